@@ -1,0 +1,49 @@
+# Build settings shared by every target of the project.
+
+if(VELMARK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
+endif()
+
+# Warnings for our own code (third-party headers come in as system includes).
+function(velmark_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(VELMARK_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# velmark_library(name SOURCES ... [DEPS ...]): a static library of the
+# project, with the repository root as its include root.
+function(velmark_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  velmark_warnings(${name})
+endfunction()
+
+# velmark_test(name SOURCES ... [DEPS ...]): a GoogleTest executable whose
+# tests CTest discovers when it runs (not at build time, so sanitizer
+# builds stay quick to build).
+function(velmark_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  velmark_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "VELMARK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+endfunction()
+
+# Adds every child folder of the current source folder that has a CMakeLists,
+# in name order, so new test folders join without editing their parent.
+macro(velmark_add_child_dirs)
+  file(GLOB _velmark_children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _velmark_children)
+  foreach(_velmark_child ${_velmark_children})
+    if(IS_DIRECTORY ${_velmark_child} AND EXISTS ${_velmark_child}/CMakeLists.txt)
+      add_subdirectory(${_velmark_child})
+    endif()
+  endforeach()
+endmacro()

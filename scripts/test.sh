@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the sanitizer configuration and runs every test: the unit tests
+# through CTest, then the browser tests when they exist.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${VELMARK_TEST_BUILD:-build-test}
+jobs=${JOBS:-$(nproc)}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DVELMARK_SANITIZE=ON -DVELMARK_WERROR=ON -DVELMARK_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs"
+
+status=0
+ASAN_OPTIONS=detect_leaks=1 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 || status=1
+
+if [[ -f tests/e2e/package.json ]]; then
+  ./tests/e2e/run.sh || status=1
+fi
+exit $status
