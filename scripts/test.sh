@@ -2,6 +2,8 @@
 # Builds the sanitizer configuration and runs every test: the unit tests
 # through CTest, then the browser tests when they exist.
 set -euo pipefail
+# Called from make: keep the outer make's flags away from the inner build.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 cd "$(dirname "$0")/.."
 
 build=${VELMARK_TEST_BUILD:-build-test}
