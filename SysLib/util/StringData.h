@@ -36,10 +36,11 @@ public:
     operator const char*() const;
     operator std::string() const;
 
-    // The text read by the C atoi rules, clamped to the int range.
-    operator int() const;
+    // The text read by the C atoi rules, clamped to the int range. Explicit,
+    // so that "text" + s or s + p cannot silently become pointer arithmetic.
+    explicit operator int() const;
     // The text read by the C atof rules, narrowed to single precision.
-    operator float() const;
+    explicit operator float() const;
 
     // The byte at pos, or 0 at or beyond the end.
     signed char operator[](unsigned pos) const;
