@@ -56,7 +56,7 @@ bool CApplication::OnCommand(const StringData&, std::vector<StringData>, unsigne
     return true;
 }
 
-bool CApplication::OnMessage(MESSAGE_TYPE, unsigned, unsigned)
+bool CApplication::OnMessage(MESSAGE_TYPE, MSGPARAM, MSGPARAM)
 {
     return true;
 }

@@ -52,7 +52,7 @@ public:
     virtual void initinstance() {}
     virtual bool OnCommand(const StringData& name, std::vector<StringData> params, unsigned wparam,
                            unsigned lparam);
-    virtual bool OnMessage(MESSAGE_TYPE msg, unsigned wparam, unsigned lparam);
+    virtual bool OnMessage(MESSAGE_TYPE msg, MSGPARAM wparam, MSGPARAM lparam);
 
 private:
     CView* m_pMainView = nullptr;

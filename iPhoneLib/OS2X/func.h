@@ -6,10 +6,22 @@
 
 #include "SysLib/util/StringData.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class CApplication;
+
+// A word of a framework message. Several messages carry an address (a view,
+// a list row, a timer item), so a word is as wide as a pointer.
+using MSGPARAM = std::uintptr_t;
+
+// The word that carries an object's address in a framework message.
+template <class T>
+MSGPARAM msgParamOf(T* object)
+{
+    return reinterpret_cast<MSGPARAM>(object);
+}
 
 // Framework messages carried by OnMessage(msg, wparam, lparam). Values 1, 2,
 // 6 and 16 are not used.
