@@ -42,9 +42,11 @@ Result<std::string> readAll(const FileDescriptor& file, std::string_view context
                 continue;
             return errnoError(errno, context);
         }
-        if (got == 0)
-            return text;
         text.append(chunk, static_cast<std::size_t>(got));
+        // A /proc file hands over all of its text in one read that fits;
+        // asking again would make the kernel build the text a second time.
+        if (static_cast<std::size_t>(got) < sizeof chunk)
+            return text;
     }
 }
 

@@ -29,7 +29,8 @@ private:
 
 Result<FileDescriptor> openForReading(const std::filesystem::path& path);
 
-// Reads from offset 0 to the end; /proc files give their text in one go.
+// Reads from offset 0 to the end, stopping at the first short read (a /proc
+// file gives all its text in one read that has room for it).
 Result<std::string> readAll(const FileDescriptor& file, std::string_view context);
 
 Result<std::string> readTextFile(const std::filesystem::path& path);
