@@ -143,6 +143,8 @@ Status FakeKernel::sendSignal(Pid pid, int signal)
 void FakeKernel::sleep(std::chrono::seconds duration)
 {
     m_sleeps.push_back(duration);
+    if (whileSleeping)
+        whileSleeping(duration);
 }
 
 bool FakeKernel::fillAndRelease(std::size_t)

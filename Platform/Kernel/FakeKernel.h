@@ -2,6 +2,7 @@
 // signals are recorded, nothing touches the real system.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -31,6 +32,8 @@ public:
     PageCounts pages;
     CpuTicks ticks;
     std::map<Uid, std::string> accounts;
+    // Runs inside sleep(), so a test can script what changes meanwhile.
+    std::function<void(std::chrono::seconds)> whileSleeping;
 
     // Tasks in the kernel's order. Adding a task whose pid is taken replaces
     // it in place (the old task ended and its id was given again).
