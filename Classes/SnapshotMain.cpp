@@ -39,7 +39,9 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    kernel::LinuxKernel kernel;
+    // One or two passes over the tasks: keeping their files open would cost
+    // more than it saves.
+    kernel::LinuxKernel kernel(kernel::StatFiles::CloseAfterRead);
     const std::string procListPath = options->procListPath.empty() ? defaultProcListPath() : options->procListPath;
     SysInfo sysInfo(kernel, StringData(procListPath.c_str()));
     const Snapshot snapshot = takeSnapshot(sysInfo, kernel, *options);

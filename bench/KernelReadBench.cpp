@@ -45,7 +45,7 @@ void BM_LinuxKernelFirstPass(benchmark::State& state)
 {
     sleepingChildren().resize(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        kernel::LinuxKernel linux;
+        kernel::LinuxKernel linux(kernel::StatFiles::CloseAfterRead);
         benchmark::DoNotOptimize(readEveryTask(linux));
     }
     reportPerProcess(state);
@@ -103,5 +103,3 @@ BENCHMARK(BM_LibProc2StatOnly) POPULATIONS;
 BENCHMARK(BM_LibProc2WithStatus) POPULATIONS;
 
 }  // namespace
-
-BENCHMARK_MAIN();

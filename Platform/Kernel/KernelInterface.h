@@ -14,9 +14,11 @@
 //   taskIds         the numeric entries of /proc (one per thread group)
 //   taskInfo        /proc/<pid>/stat: state, comm (cut to 15 bytes, as the
 //                   kernel keeps it), utime, stime, starttime, vsize, rss;
-//                   the effective user id from the owner of /proc/<pid>, or
-//                   from the Uid line of status when that owner is root
-//                   (a non-dumpable process's files belong to root)
+//                   the effective user id from the owner of the /proc/<pid>
+//                   directory, which since Linux 4.11 is the effective user
+//                   also for a non-dumpable task (the files in it belong to
+//                   root then); on older kernels a root-owned directory is
+//                   checked against the Uid line of status
 //   processTable    the same entries with pid and comm, in /proc's order
 //   userName        getpwuid_r
 //   sendSignal      kill(2)

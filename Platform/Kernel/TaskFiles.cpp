@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "Platform/Kernel/ProcText.h"
@@ -37,6 +40,19 @@ FileDescriptor keepable(FileDescriptor file)
     return FileDescriptor(high);
 }
 
+// Since Linux 4.11 a task's /proc directory belongs to its effective user
+// even when the task is not dumpable (only the files in it go to root).
+bool directoryShowsEffectiveUser()
+{
+    utsname names{};
+    if (::uname(&names) != 0)
+        return false;
+    int major = 0, minor = 0;
+    if (std::sscanf(names.release, "%d.%d", &major, &minor) != 2)
+        return false;
+    return major > 4 || (major == 4 && minor >= 11);
+}
+
 Error ended(Pid pid)
 {
     return Error{ESRCH, "task " + std::to_string(pid) + " has ended"};
@@ -57,14 +73,44 @@ Result<std::string_view> readInto(const FileDescriptor& file, std::span<char> bu
 
 }  // namespace
 
-TaskFiles::TaskFiles(std::filesystem::path procRoot) : m_procRoot(std::move(procRoot))
+TaskFiles::TaskFiles(std::filesystem::path procRoot, StatFiles statFiles)
+    : m_procRoot(std::move(procRoot)), m_statFiles(statFiles),
+      m_directoryShowsEffectiveUser(directoryShowsEffectiveUser())
 {
-    raiseOpenFileLimit();
+    if (m_statFiles == StatFiles::KeepOpen)
+        raiseOpenFileLimit();
 }
 
-std::filesystem::path TaskFiles::taskPath(Pid pid, std::string_view file) const
+TaskFiles::TaskPath::TaskPath(Pid pid, std::string_view file)
 {
-    return m_procRoot / std::to_string(pid) / file;
+    char* end = std::to_chars(m_text, m_text + 12, pid).ptr;
+    if (!file.empty()) {
+        *end++ = '/';
+        end = std::copy(file.begin(), file.end(), end);
+    }
+    *end = '\0';
+}
+
+Result<int> TaskFiles::procDirectory()
+{
+    if (!m_procDirectory.valid()) {
+        m_procDirectory = FileDescriptor(::open(m_procRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!m_procDirectory.valid())
+            return errnoError(errno, m_procRoot.native());
+    }
+    return m_procDirectory.get();
+}
+
+Result<FileDescriptor> TaskFiles::openTaskFile(Pid pid, std::string_view file)
+{
+    const auto directory = procDirectory();
+    if (!directory)
+        return directory.error();
+    const TaskPath path(pid, file);
+    const int fd = ::openat(*directory, path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0)
+        return FileDescriptor(fd);
+    return errno == ENOENT ? ended(pid) : errnoError(errno, m_procRoot.native() + "/" + path.c_str());
 }
 
 Result<std::string_view> TaskFiles::readStat(Pid pid, std::span<char> buffer)
@@ -78,11 +124,11 @@ Result<std::string_view> TaskFiles::readStat(Pid pid, std::span<char> buffer)
         m_entries.erase(it);
     }
 
-    auto opened = openForReading(taskPath(pid, "stat"));
+    auto opened = openTaskFile(pid, "stat");
     if (!opened)
-        return opened.error().code == ENOENT ? Result<std::string_view>(ended(pid)) : opened.error();
+        return opened.error();
     auto text = readInto(*opened, buffer, pid);
-    if (text)
+    if (text && m_statFiles == StatFiles::KeepOpen)
         m_entries[pid].stat = keepable(std::move(opened).value());
     return text;
 }
@@ -91,7 +137,7 @@ Result<Uid> TaskFiles::owner(Pid pid, std::uint64_t startTime)
 {
     Entry& entry = m_entries[pid];
     if (entry.ownerStartTime != startTime) {
-        auto uid = readOwner(pid, entry);
+        auto uid = readOwner(pid);
         if (!uid)
             return uid;
         entry.owner = *uid;
@@ -100,20 +146,24 @@ Result<Uid> TaskFiles::owner(Pid pid, std::uint64_t startTime)
     return entry.owner;
 }
 
-Result<Uid> TaskFiles::readOwner(Pid pid, const Entry& entry) const
+Result<Uid> TaskFiles::readOwner(Pid pid)
 {
+    const auto directory = procDirectory();
+    if (!directory)
+        return directory.error();
     struct stat info {};
-    const int result = entry.stat.valid() ? ::fstat(entry.stat.get(), &info)
-                                          : ::stat(taskPath(pid, "").c_str(), &info);
-    if (result != 0)
+    if (::fstatat(*directory, TaskPath(pid, "").c_str(), &info, 0) != 0)
         return errno == ENOENT ? ended(pid) : errnoError(errno, "owner of task " + std::to_string(pid));
-    // The files of a non-dumpable task belong to root whoever runs it, so a
-    // root owner is checked against the task's own credentials.
-    if (info.st_uid != 0)
+    if (info.st_uid != 0 || m_directoryShowsEffectiveUser)
         return static_cast<Uid>(info.st_uid);
-    auto status = readTextFile(taskPath(pid, "status"));
+    // An older kernel gives a non-dumpable task's directory to root as well,
+    // so a root owner there is checked against the task's own credentials.
+    const auto file = openTaskFile(pid, "status");
+    if (!file)
+        return file.error();
+    const auto status = readAll(*file, "status of task " + std::to_string(pid));
     if (!status)
-        return status.error().code == ENOENT ? ended(pid) : status.error();
+        return status.error();
     if (const auto uid = parseEffectiveUid(*status))
         return *uid;
     return Error{EINVAL, "no Uid line in the status of task " + std::to_string(pid)};

@@ -1,6 +1,7 @@
 // Keeps each task's stat file open between refreshes, so that a refresh costs
-// one pread per task instead of an open, a read and a close, and remembers
-// each task's owner, which does not change while the task lives.
+// one pread per task instead of an open, a read and a close, and
+// remembers each task's owner, read once when the task is first seen (the
+// core settles a process's owner then too).
 #pragma once
 
 #include <filesystem>
@@ -14,9 +15,13 @@
 
 namespace kernel {
 
+// Whether stat files stay open for the next refresh. A program that reads
+// the tasks only once saves the descriptor work by closing them at once.
+enum class StatFiles { KeepOpen, CloseAfterRead };
+
 class TaskFiles {
 public:
-    explicit TaskFiles(std::filesystem::path procRoot);
+    TaskFiles(std::filesystem::path procRoot, StatFiles statFiles);
 
     // The text of <procRoot>/<pid>/stat, in `buffer`. Fails with ESRCH when
     // the task has ended.
@@ -36,10 +41,25 @@ private:
         Uid owner = 0;
     };
 
-    std::filesystem::path taskPath(Pid pid, std::string_view file) const;
-    Result<Uid> readOwner(Pid pid, const Entry& entry) const;
+    // "<pid>/<file>" (or "<pid>" alone) relative to the proc root.
+    class TaskPath {
+    public:
+        TaskPath(Pid pid, std::string_view file);
+        const char* c_str() const { return m_text; }
+
+    private:
+        char m_text[32];
+    };
+
+    Result<int> procDirectory();
+    // Opens a file of the task; ESRCH when the task has ended.
+    Result<FileDescriptor> openTaskFile(Pid pid, std::string_view file);
+    Result<Uid> readOwner(Pid pid);
 
     std::filesystem::path m_procRoot;
+    FileDescriptor m_procDirectory;  // opened on first use
+    StatFiles m_statFiles;
+    bool m_directoryShowsEffectiveUser;
     std::unordered_map<Pid, Entry> m_entries;
 };
 

@@ -207,7 +207,7 @@ TEST_F(SysInfoTest, MoreThanAHundredProcessesAreAllInBothOrders)
 {
     constexpr int kProcesses = 250;
     for (int pid = 1; pid <= kProcesses; ++pid)
-        fake.addTask(makeTask(pid, "p" + std::to_string(pid), pid % 7));
+        fake.addTask(makeTask(pid, std::string("p").append(std::to_string(pid)), pid % 7));
     sysInfo().updateInfo();
     ASSERT_EQ(sysInfo().retProcessNum(), kProcesses);
     for (const SORTTYPE type : {SORT_BY_NAME, SORT_BY_MEM}) {

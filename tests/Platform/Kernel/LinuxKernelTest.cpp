@@ -24,7 +24,7 @@ std::filesystem::path fixtureProc()
 
 TEST(LinuxKernelFixture, HostFiguresInPagesAndTicks)
 {
-    LinuxKernel kernel(fixtureProc());
+    LinuxKernel kernel(StatFiles::KeepOpen, fixtureProc());
     const std::uint64_t page = *kernel.pageSize();
     const auto pages = kernel.pageCounts();
     ASSERT_TRUE(pages.ok()) << pages.error().text;
@@ -41,7 +41,7 @@ TEST(LinuxKernelFixture, HostFiguresInPagesAndTicks)
 
 TEST(LinuxKernelFixture, TaskFiguresInBytesAndMicroseconds)
 {
-    LinuxKernel kernel(fixtureProc());
+    LinuxKernel kernel(StatFiles::KeepOpen, fixtureProc());
     const auto pids = kernel.taskIds();
     ASSERT_TRUE(pids.ok());
     EXPECT_EQ(*pids, std::vector<Pid>{42});
@@ -69,30 +69,34 @@ TEST(LinuxKernelFixture, TaskFiguresInBytesAndMicroseconds)
 
 TEST(LinuxKernelFixture, MissingFilesAreErrorsWithText)
 {
-    LinuxKernel kernel(fixtureProc() / "absent");
+    LinuxKernel kernel(StatFiles::KeepOpen, fixtureProc() / "absent");
     for (const auto& error : {kernel.pageCounts().error(), kernel.cpuTicks().error(), kernel.taskIds().error()}) {
         EXPECT_EQ(error.code, ENOENT);
         EXPECT_NE(error.text.find("absent"), std::string::npos) << error.text;
     }
 }
 
-TEST(LinuxKernel, ReadsAChildOfItsOwn)
+TEST(LinuxKernel, ReadsAChildOfItsOwnOnEveryRefresh)
 {
-    LinuxKernel kernel;
     const std::string name = uniqueShortName("lk");
     ChildProcess child(name, 8u << 20);
-    const auto task = kernel.taskInfo(child.pid());
-    ASSERT_TRUE(task.ok()) << task.error().text;
-    EXPECT_EQ(task->shortName, name);
-    EXPECT_EQ(task->effectiveUid, ::geteuid());
-    EXPECT_GE(task->residentBytes, 8u << 20);
-    EXPECT_GE(task->virtualBytes, task->residentBytes);
-
-    const auto table = kernel.processTable();
-    ASSERT_TRUE(table.ok());
-    EXPECT_TRUE(std::any_of(table->begin(), table->end(), [&](const ProcessEntry& entry) {
-        return entry.pid == child.pid() && entry.shortName == name;
-    }));
+    for (const StatFiles statFiles : {StatFiles::KeepOpen, StatFiles::CloseAfterRead}) {
+        SCOPED_TRACE(statFiles == StatFiles::KeepOpen ? "kept open" : "closed after reading");
+        LinuxKernel kernel(statFiles);
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            const auto task = kernel.taskInfo(child.pid());
+            ASSERT_TRUE(task.ok()) << task.error().text;
+            EXPECT_EQ(task->shortName, name);
+            EXPECT_EQ(task->effectiveUid, ::geteuid());
+            EXPECT_GE(task->residentBytes, 8u << 20);
+            EXPECT_GE(task->virtualBytes, task->residentBytes);
+        }
+        const auto table = kernel.processTable();
+        ASSERT_TRUE(table.ok());
+        EXPECT_TRUE(std::any_of(table->begin(), table->end(), [&](const ProcessEntry& entry) {
+            return entry.pid == child.pid() && entry.shortName == name;
+        }));
+    }
 }
 
 TEST(LinuxKernel, AnEndedTaskReadsAsEndedThroughItsKeptFile)
