@@ -1,0 +1,66 @@
+// Keeps each task's stat file open between refreshes, so that a refresh costs
+// one pread per task instead of an open, a read and a close, and
+// remembers each task's owner, read once when the task is first seen (the
+// core settles a process's owner then too).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+
+#include "Platform/Kernel/FileDescriptor.h"
+#include "Platform/Kernel/KernelInterface.h"
+
+namespace kernel {
+
+// Whether stat files stay open for the next refresh. A program that reads
+// the tasks only once saves the descriptor work by closing them at once.
+enum class StatFiles { KeepOpen, CloseAfterRead };
+
+class TaskFiles {
+public:
+    TaskFiles(std::filesystem::path procRoot, StatFiles statFiles);
+
+    // The text of <procRoot>/<pid>/stat, in `buffer`. Fails with ESRCH when
+    // the task has ended.
+    Result<std::string_view> readStat(Pid pid, std::span<char> buffer);
+
+    // The effective user id of the task `pid` started at `startTime`, read
+    // once per task.
+    Result<Uid> owner(Pid pid, std::uint64_t startTime);
+
+    // Closes the files of tasks not in `livingPids` (sorted ascending).
+    void keepOnly(std::span<const Pid> livingPids);
+
+private:
+    struct Entry {
+        FileDescriptor stat;  // invalid when no descriptor could be spared
+        std::optional<std::uint64_t> ownerStartTime;
+        Uid owner = 0;
+    };
+
+    // "<pid>/<file>" (or "<pid>" alone) relative to the proc root.
+    class TaskPath {
+    public:
+        TaskPath(Pid pid, std::string_view file);
+        const char* c_str() const { return m_text; }
+
+    private:
+        char m_text[32];
+    };
+
+    Result<int> procDirectory();
+    // Opens a file of the task; ESRCH when the task has ended.
+    Result<FileDescriptor> openTaskFile(Pid pid, std::string_view file);
+    Result<Uid> readOwner(Pid pid);
+
+    std::filesystem::path m_procRoot;
+    FileDescriptor m_procDirectory;  // opened on first use
+    StatFiles m_statFiles;
+    bool m_directoryShowsEffectiveUser;
+    std::unordered_map<Pid, Entry> m_entries;
+};
+
+}  // namespace kernel
