@@ -1,9 +1,12 @@
 #include "iPhoneLib/OS2X/Application.h"
 
+#include "iPhoneLib/OS2X/View.h"
+
 #include "SysLib/util/VFile.h"
 #include "SysLib/util/cpLog.h"
 
 CApplication* g_app = nullptr;
+PApplication* g_UIApp = nullptr;
 
 CApplication::~CApplication() = default;
 
@@ -49,6 +52,13 @@ IniFile* CApplication::getSkinFile(const StringData& name)
         return nullptr;
     cached = std::move(file);
     return cached.get();
+}
+
+int CApplication::run(int argc, char** argv)
+{
+    auto application = toolkit::makeRef<PApplication>();
+    PApplication* delegate = application.get();
+    return toolkit::applicationMain(argc, argv, std::move(application), delegate);
 }
 
 bool CApplication::OnCommand(const StringData&, std::vector<StringData>, unsigned, unsigned)
@@ -106,4 +116,82 @@ void accelermeterCallback(float x, float y, float z)
 {
     if (detectShake(s_accSamplingBuffer, s_accSamplingEndPos, s_lastTimeTick, s_timetick, x, y, z) && g_app)
         g_app->OnMessage(WM_SHAKE, 0, 0);
+}
+
+void PApplication::applicationDidFinishLaunching(toolkit::Application&)
+{
+    g_UIApp = this;
+    m_window = toolkit::makeRef<toolkit::Window>(toolkit::Window::screenBounds());
+    CApplication* app = CApplication::instance();
+    if (CView* root = app->getMainView(); root && root->getView())
+        m_window->addSubview(*root->getView());
+    m_window->makeKeyAndVisible();
+    setStatusBarStyle(toolkit::StatusBarStyle::BlackTranslucent);
+    // FIXME: the accelerometer at 0.1 s (feeding accelermeterCallback) and
+    // the orientation observer (screenRotate) need the toolkit's device
+    // interface, which has not landed yet; m_oldDevOri stays 0 until then.
+    app->initinstance();
+}
+
+void PApplication::applicationWillTerminate(toolkit::Application&)
+{
+    if (g_app)
+        g_app->OnMessage(WM_TERMINATE, 0, 0);
+}
+
+void PApplication::applicationWillResignActive(toolkit::Application&)
+{
+    cpLog(7, "applicationWillResignActive:");
+}
+
+void PApplication::applicationDidBecomeActive(toolkit::Application&)
+{
+    cpLog(7, "applicationDidBecomeActive:");
+}
+
+void PApplication::screenRotate(int orientation)
+{
+    if (g_app)
+        g_app->OnMessage(WM_ROTATE, static_cast<MSGPARAM>(orientation), static_cast<MSGPARAM>(m_oldDevOri));
+    m_oldDevOri = orientation;
+}
+
+void PApplication::cmdfunc(const PostCmd& cmd)
+{
+    if (g_app)
+        g_app->OnCommand(*cmd.pData, *cmd.pVecData, cmd.wparam, cmd.lparam);
+}
+
+void PApplication::onPostCmd(TimerItem* item)
+{
+    if (!item)
+        return;
+    if (item->command)
+        cmdfunc(*item->command);
+    if (item->timer)
+        item->timer->invalidate();
+}
+
+void PApplication::onPostViewCmd(TimerItem* item)
+{
+    if (!item)
+        return;
+    if (item->command && item->view) {
+        const PostCmd& cmd = *item->command;
+        item->view->OnCommand(*cmd.pData, *cmd.pVecData, cmd.wparam, cmd.lparam);
+    }
+    if (item->timer)
+        item->timer->invalidate();
+}
+
+void PApplication::msgfunc(const PostMsg& msg)
+{
+    if (g_app)
+        g_app->OnMessage(msg.msg, msg.wparam, msg.lparam);
+}
+
+void PApplication::onApplcationTimer(TimerItem* item)
+{
+    if (item && item->view)
+        item->view->OnMessage(WM_TIMER, msgParamOf(item), 0);
 }

@@ -6,6 +6,12 @@
 
 #include "iPhoneLib/OS2X/func.h"
 
+#include "Platform/Toolkit/Application.h"
+#include "Platform/Toolkit/ApplicationDelegate.h"
+#include "Platform/Toolkit/Ref.h"
+#include "Platform/Toolkit/Timer.h"
+#include "Platform/Toolkit/Window.h"
+
 #include "SysLib/util/IniFile.h"
 #include "SysLib/util/StringData.h"
 
@@ -64,6 +70,63 @@ private:
 
 // The single application object; null until the first instance() call.
 extern CApplication* g_app;
+
+// One posted command: copies of the name and the parameters, owned by the
+// carrier until it is delivered.
+struct PostCmd {
+    std::unique_ptr<StringData> pData;
+    std::unique_ptr<std::vector<StringData>> pVecData;
+    unsigned wparam = 0;
+    unsigned lparam = 0;
+};
+
+// One posted message.
+struct PostMsg {
+    MESSAGE_TYPE msg = WM_TOUCHUP;
+    MSGPARAM wparam = 0;
+    MSGPARAM lparam = 0;
+};
+
+// Ties a run-loop timer to what it delivers. The timer's callback owns the
+// item; the timer itself is held by the run loop while it is scheduled.
+struct TimerItem {
+    toolkit::Timer* timer = nullptr;
+    CView* view = nullptr;              // target of a view command or a timer message
+    std::unique_ptr<PostCmd> command;   // the carried command, or null
+};
+
+// The native application object and its own delegate: builds the window at
+// launch, turns device events into framework messages and delivers posted
+// commands on the main thread.
+class PApplication : public toolkit::Application, public toolkit::ApplicationDelegate
+{
+public:
+    void applicationDidFinishLaunching(toolkit::Application& application) override;
+    void applicationWillTerminate(toolkit::Application& application) override;
+    void applicationWillResignActive(toolkit::Application& application) override;
+    void applicationDidBecomeActive(toolkit::Application& application) override;
+
+    // The orientation observer: reports the change with the previous value.
+    void screenRotate(int orientation);
+
+    // Deliver a posted command to the application object (cmdfunc, onPostCmd)
+    // or to the item's view (onPostViewCmd); a null item is ignored.
+    void cmdfunc(const PostCmd& cmd);
+    void onPostCmd(TimerItem* item);
+    void onPostViewCmd(TimerItem* item);
+    void msgfunc(const PostMsg& msg);
+    // Sends WM_TIMER with the item to the item's view.
+    void onApplcationTimer(TimerItem* item);
+
+    toolkit::Window* window() const { return m_window.get(); }
+
+private:
+    toolkit::Ref<toolkit::Window> m_window;
+    int m_oldDevOri = 0;
+};
+
+// The native application object; null until launching finished.
+extern PApplication* g_UIApp;
 
 // One strong accelerometer reading kept by the shake detector.
 struct AccSample {

@@ -44,6 +44,17 @@ struct ReceivedMessage {
     }
 };
 
+// The messages other than the redraws (WM_PAINT) the run loop's turns cause.
+inline std::vector<ReceivedMessage> withoutPaint(const std::vector<ReceivedMessage>& messages)
+{
+    std::vector<ReceivedMessage> kept;
+    for (const ReceivedMessage& message : messages) {
+        if (message.msg != WM_PAINT)
+            kept.push_back(message);
+    }
+    return kept;
+}
+
 inline ReceivedCommand received(const StringData& name, const std::vector<StringData>& params, unsigned wparam,
                                 unsigned lparam)
 {
