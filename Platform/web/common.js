@@ -1,0 +1,113 @@
+// What every native view has: frame, background, alpha, visibility,
+// transform, touch enabling; and the animations the model runs on it.
+
+export function cssColor(rgba, fallback = 'transparent') {
+  if (!rgba) return fallback;
+  const [r, g, b, a] = rgba;
+  return `rgba(${Math.round(r * 255)}, ${Math.round(g * 255)}, ${Math.round(b * 255)}, ${a})`;
+}
+
+export function cssFont(font) {
+  if (!font) return '';
+  const family = font.family ? `"${font.family.replace(/"/g, '')}", ` : '';
+  return `${font.bold ? 'bold ' : ''}${font.size}px ${family}Helvetica, Arial, sans-serif`;
+}
+
+export function applyCommon(element, state) {
+  const [x, y, width, height] = state.frame ?? [0, 0, 0, 0];
+  const style = element.style;
+  style.left = `${x}px`;
+  style.top = `${y}px`;
+  style.width = `${width}px`;
+  style.height = `${height}px`;
+  style.backgroundColor = cssColor(state.background);
+  style.opacity = String(state.alpha ?? 1);
+  style.visibility = state.hidden ? 'hidden' : '';
+  style.transform = state.transform ? `matrix(${state.transform.join(',')})` : '';
+  style.pointerEvents = state.interactive === false ? 'none' : '';
+  element.toggleAttribute('inert', state.interactive === false);
+}
+
+const SNAPSHOT_KINDS = new Set(['push', 'reveal', 'moveIn', 'flip', 'curl', 'transitionFade']);
+
+// Which CSS animation plays a model animation, on the view and on the
+// picture of its previous content.
+function keyframesFor(animation) {
+  const direction = animation.direction ?? '';
+  switch (animation.type) {
+    case 'fade':
+      return { view: 'velmark-fade' };
+    case 'transitionFade':
+      return { view: 'velmark-fade-in', snapshot: 'velmark-fade-out' };
+    case 'push':
+      return { view: `velmark-push-in-${direction}`, snapshot: `velmark-push-out-${direction}` };
+    case 'flip':
+      return { view: `velmark-flip-in-${direction}`, snapshot: `velmark-flip-out-${direction}` };
+    case 'curl':
+      return direction === 'up'
+        ? { snapshot: 'velmark-curl-up' }
+        : { view: 'velmark-curl-down', snapshot: 'velmark-hold', snapshotBelow: true };
+    default:
+      return null;
+  }
+}
+
+// Transitions show the old content leaving; take a picture of it before the
+// update lands. Canvas pixels do not survive cloneNode, so they are copied.
+export function snapshotIfTransition(element, state, played) {
+  const fresh = (state.animations ?? []).some(
+    (animation) => SNAPSHOT_KINDS.has(animation.type) && !played.has(animation.id));
+  if (!fresh || !element.isConnected) return null;
+  const snapshot = element.cloneNode(true);
+  const sourceCanvases = element.querySelectorAll('canvas');
+  snapshot.querySelectorAll('canvas').forEach((canvas, index) => {
+    const source = sourceCanvases[index];
+    canvas.width = source.width;
+    canvas.height = source.height;
+    canvas.getContext('2d').drawImage(source, 0, 0);
+  });
+  snapshot.classList.add('snapshot');
+  snapshot.removeAttribute('data-id');
+  snapshot.querySelectorAll('[data-id]').forEach((node) => node.removeAttribute('data-id'));
+  snapshot.setAttribute('aria-hidden', 'true');
+  snapshot.setAttribute('inert', '');
+  return snapshot;
+}
+
+export function playAnimations(element, animations, displayNow, snapshot = null) {
+  const played = playedSet(element);
+  for (const animation of animations) {
+    if (played.has(animation.id)) continue;
+    played.add(animation.id);
+    const elapsed = Math.max(0, displayNow - animation.start);
+    if (elapsed >= animation.duration) continue;
+    const names = keyframesFor(animation);
+    if (!names) continue;
+    const timing = `${animation.duration}s ease-in-out ${-elapsed}s 1 both`;
+    if (names.view) run(element, names.view, timing, animation);
+    if (names.snapshot && snapshot) {
+      if (names.snapshotBelow) element.before(snapshot);
+      else element.after(snapshot);
+      run(snapshot, names.snapshot, timing, animation, () => snapshot.remove());
+    }
+  }
+}
+
+export function playedSet(element) {
+  if (!element.velmarkPlayed) element.velmarkPlayed = new Set();
+  return element.velmarkPlayed;
+}
+
+function run(element, name, timing, animation, done) {
+  if (animation.type === 'fade') {
+    element.style.setProperty('--fade-from', String(animation.from));
+    element.style.setProperty('--fade-to', String(animation.to));
+  }
+  element.style.animation = `${name} ${timing}`;
+  element.dataset.animation = name;
+  element.addEventListener('animationend', () => {
+    element.style.animation = '';
+    delete element.dataset.animation;
+    done?.();
+  }, { once: true });
+}
