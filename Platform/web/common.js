@@ -28,35 +28,39 @@ export function applyCommon(element, state) {
   element.toggleAttribute('inert', state.interactive === false);
 }
 
-const SNAPSHOT_KINDS = new Set(['push', 'reveal', 'moveIn', 'flip', 'curl', 'transitionFade']);
-
-// Which CSS animation plays a model animation, on the view and on the
-// picture of its previous content.
+// Which CSS animations play a model animation: on the view, and on the
+// picture of its previous content that a transition takes away.
 function keyframesFor(animation) {
-  const direction = animation.direction ?? '';
-  switch (animation.type) {
-    case 'fade':
-      return { view: 'velmark-fade' };
-    case 'transitionFade':
-      return { view: 'velmark-fade-in', snapshot: 'velmark-fade-out' };
-    case 'push':
-      return { view: `velmark-push-in-${direction}`, snapshot: `velmark-push-out-${direction}` };
-    case 'flip':
-      return { view: `velmark-flip-in-${direction}`, snapshot: `velmark-flip-out-${direction}` };
-    case 'curl':
-      return direction === 'up'
-        ? { snapshot: 'velmark-curl-up' }
-        : { view: 'velmark-curl-down', snapshot: 'velmark-hold', snapshotBelow: true };
-    default:
-      return null;
+  if (animation.kind === 'basic') {
+    return animation.keyPath === 'opacity' ? { view: 'velmark-fade' } : null;
   }
+  const direction = animation.subtype || 'fromRight';
+  switch (animation.type) {
+    case 'fade': return { view: 'velmark-fade-in', snapshot: 'velmark-fade-out' };
+    case 'push': return { view: `velmark-push-in-${direction}`, snapshot: `velmark-push-out-${direction}` };
+    case 'moveIn': return { view: `velmark-push-in-${direction}` };
+    case 'reveal': return { snapshot: `velmark-push-out-${direction}` };
+    case 'flipFromLeft': return { view: 'velmark-flip-in-fromLeft', snapshot: 'velmark-flip-out-fromLeft' };
+    case 'flipFromRight': return { view: 'velmark-flip-in-fromRight', snapshot: 'velmark-flip-out-fromRight' };
+    case 'curlUp': return { snapshot: 'velmark-curl-up' };
+    case 'curlDown': return { view: 'velmark-curl-down', snapshot: 'velmark-hold', snapshotBelow: true };
+    default: return null;
+  }
+}
+
+function animationId(animation) {
+  return `${animation.key}@${animation.startTime}`;
+}
+
+function totalDuration(animation) {
+  return animation.duration * Math.max(1, animation.repeatCount ?? 1) * (animation.autoreverses ? 2 : 1);
 }
 
 // Transitions show the old content leaving; take a picture of it before the
 // update lands. Canvas pixels do not survive cloneNode, so they are copied.
 export function snapshotIfTransition(element, state, played) {
   const fresh = (state.animations ?? []).some(
-    (animation) => SNAPSHOT_KINDS.has(animation.type) && !played.has(animation.id));
+    (animation) => keyframesFor(animation)?.snapshot && !played.has(animationId(animation)));
   if (!fresh || !element.isConnected) return null;
   const snapshot = element.cloneNode(true);
   const sourceCanvases = element.querySelectorAll('canvas');
@@ -77,13 +81,17 @@ export function snapshotIfTransition(element, state, played) {
 export function playAnimations(element, animations, displayNow, snapshot = null) {
   const played = playedSet(element);
   for (const animation of animations) {
-    if (played.has(animation.id)) continue;
-    played.add(animation.id);
-    const elapsed = Math.max(0, displayNow - animation.start);
-    if (elapsed >= animation.duration) continue;
+    const id = animationId(animation);
+    if (played.has(id)) continue;
+    played.add(id);
+    const elapsed = Math.max(0, displayNow - animation.startTime);
+    if (elapsed >= totalDuration(animation)) continue;
     const names = keyframesFor(animation);
     if (!names) continue;
-    const timing = `${animation.duration}s ease-in-out ${-elapsed}s 1 both`;
+    const easing = animation.timing === 'linear' ? 'linear' : 'ease-in-out';
+    const count = Math.max(1, animation.repeatCount ?? 1) * (animation.autoreverses ? 2 : 1);
+    const direction = animation.autoreverses ? 'alternate' : 'normal';
+    const timing = `${animation.duration}s ${easing} ${-elapsed}s ${count} ${direction} both`;
     if (names.view) run(element, names.view, timing, animation);
     if (names.snapshot && snapshot) {
       if (names.snapshotBelow) element.before(snapshot);
@@ -99,9 +107,9 @@ export function playedSet(element) {
 }
 
 function run(element, name, timing, animation, done) {
-  if (animation.type === 'fade') {
-    element.style.setProperty('--fade-from', String(animation.from));
-    element.style.setProperty('--fade-to', String(animation.to));
+  if (animation.kind === 'basic') {
+    element.style.setProperty('--fade-from', String(animation.fromValue));
+    element.style.setProperty('--fade-to', String(animation.toValue));
   }
   element.style.animation = `${name} ${timing}`;
   element.dataset.animation = name;
