@@ -1,0 +1,103 @@
+#include "Platform/Toolkit/ChangeTracker.h"
+
+#include "Platform/Toolkit/RedrawQueue.h"
+#include "Platform/Toolkit/RunLoop.h"
+
+#include <algorithm>
+
+namespace toolkit {
+
+bool ObjectChange::changed(std::string_view property) const
+{
+    return std::find(properties.begin(), properties.end(), property) != properties.end();
+}
+
+ChangeTracker& ChangeTracker::shared()
+{
+    static ChangeTracker tracker;
+    return tracker;
+}
+
+ObjectChange& ChangeTracker::entryFor(const Object& object)
+{
+    scheduleFlush();
+    auto [it, inserted] = m_changeIndex.try_emplace(object.id(), m_changes.size());
+    if (inserted) {
+        ObjectChange& change = m_changes.emplace_back();
+        change.id = object.id();
+        change.object = &object;
+    }
+    return m_changes[it->second];
+}
+
+void ChangeTracker::objectCreated(const Object& object)
+{
+    m_live.emplace(object.id(), const_cast<Object*>(&object));
+    entryFor(object).created = true;
+}
+
+void ChangeTracker::objectDestroyed(const Object& object)
+{
+    m_live.erase(object.id());
+    ObjectChange& change = entryFor(object);
+    change.destroyed = true;
+    change.object = nullptr;
+}
+
+void ChangeTracker::propertyChanged(const Object& object, std::string_view name)
+{
+    ObjectChange& change = entryFor(object);
+    if (!change.changed(name))
+        change.properties.push_back(name);
+}
+
+void ChangeTracker::subviewsChanged(const Object& object)
+{
+    entryFor(object).subviewsChanged = true;
+}
+
+void ChangeTracker::scheduleFlush()
+{
+    RunLoop* loop = RunLoop::current();
+    if (!loop || m_flushPostedTo == loop->generation())
+        return;
+    m_flushPostedTo = loop->generation();
+    loop->post([this] { flush(); });
+}
+
+Object* ChangeTracker::find(ObjectId id) const
+{
+    auto it = m_live.find(id);
+    return it == m_live.end() ? nullptr : it->second;
+}
+
+ChangeBatch ChangeTracker::takeChanges()
+{
+    ChangeBatch batch;
+    batch.reserve(m_changes.size());
+    for (ObjectChange& change : m_changes) {
+        if (change.created && change.destroyed)
+            continue;
+        // Read now, not when marked: during construction every object still
+        // reports its base class's kind.
+        if (change.object)
+            change.kind = change.object->kindName();
+        batch.push_back(std::move(change));
+    }
+    m_changes.clear();
+    m_changeIndex.clear();
+    return batch;
+}
+
+void ChangeTracker::flush()
+{
+    // m_flushPostedTo still names this loop, so the changes drawing makes
+    // join this batch instead of posting another flush.
+    RedrawQueue::shared().drawPending();
+    ChangeBatch batch = takeChanges();
+    m_flushPostedTo = 0;
+    if (m_listener && !batch.empty())
+        m_listener(batch);
+}
+
+} // namespace toolkit

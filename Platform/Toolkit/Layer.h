@@ -1,0 +1,65 @@
+// The layer behind each view: its position (the centre of the view's frame),
+// its affine transform, and the animations running on it under string keys.
+// Adding an animation changes no model value; the caller sets the final
+// state itself, as the animation only shows the way there.
+#pragma once
+
+#include "Platform/Toolkit/AnimationInfo.h"
+#include "Platform/Toolkit/Geometry.h"
+#include "Platform/Toolkit/Ref.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace toolkit {
+
+class Animation;
+class Timer;
+class View;
+
+class Layer {
+public:
+    explicit Layer(View& view);
+    ~Layer();
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+    View& view() const { return m_view; }
+
+    Point position() const;
+    void setPosition(Point position);
+    AffineTransform transform() const { return m_transform; }
+    void setTransform(AffineTransform transform);
+    // The view's alpha, as layers call it.
+    float opacity() const;
+    void setOpacity(float opacity);
+
+    // Runs a copy of `animation` under `key`, replacing (and stopping) one
+    // already running under it. Needs the main run loop for its callbacks.
+    void addAnimation(const Animation& animation, std::string key);
+    // Stops the animation early; its delegate hears it stop unfinished.
+    void removeAnimation(std::string_view key);
+    void removeAllAnimations();
+    // The running copy under `key`, or nullptr.
+    Animation* animation(std::string_view key) const;
+    std::vector<std::string> animationKeys() const;
+    std::vector<AnimationInfo> animationInfos() const;
+
+private:
+    struct Running {
+        std::string key;
+        Ref<Animation> animation;
+        Ref<Timer> stopTimer;
+    };
+    void stopRunning(std::size_t index, bool finished);
+    void deliverStop(const Ref<Animation>& animation, bool finished);
+
+    View& m_view;
+    AffineTransform m_transform;
+    std::vector<Running> m_running;
+    // Copies whose stop callback has not been delivered yet, running or not.
+    std::vector<Ref<Animation>> m_awaitingStop;
+};
+
+} // namespace toolkit

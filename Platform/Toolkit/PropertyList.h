@@ -1,0 +1,60 @@
+// The readable properties of an object as name/value pairs, so a display
+// can serialise any toolkit object without knowing its class.
+#pragma once
+
+#include "Platform/Toolkit/AnimationInfo.h"
+#include "Platform/Toolkit/Color.h"
+#include "Platform/Toolkit/DisplayList.h"
+#include "Platform/Toolkit/Font.h"
+#include "Platform/Toolkit/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace toolkit {
+
+using PropertyValue =
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, Point, Size, Rect, AffineTransform,
+                 Color, Font, std::vector<std::string>, std::vector<std::int64_t>, std::vector<AnimationInfo>,
+                 std::shared_ptr<const DisplayList>>;
+
+struct Property {
+    std::string_view name; // a literal: names outlive every list
+    PropertyValue value;
+};
+
+class PropertyList {
+public:
+    // Integers are stored as int64, floats as double, C strings as strings.
+    template <class T>
+    void add(std::string_view name, T&& value)
+    {
+        using Plain = std::decay_t<T>;
+        if constexpr (std::is_same_v<Plain, bool>)
+            push(name, value);
+        else if constexpr (std::is_integral_v<Plain>)
+            push(name, static_cast<std::int64_t>(value));
+        else if constexpr (std::is_floating_point_v<Plain>)
+            push(name, static_cast<double>(value));
+        else if constexpr (std::is_convertible_v<Plain, const char*>)
+            push(name, std::string(value));
+        else
+            push(name, PropertyValue(std::forward<T>(value)));
+    }
+
+    // The value of a property, or nullptr when the object has none by that name.
+    const PropertyValue* find(std::string_view name) const;
+    const std::vector<Property>& all() const { return m_properties; }
+
+private:
+    void push(std::string_view name, PropertyValue value) { m_properties.push_back({name, std::move(value)}); }
+
+    std::vector<Property> m_properties;
+};
+
+} // namespace toolkit

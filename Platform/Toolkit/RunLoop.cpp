@@ -1,0 +1,241 @@
+#include "Platform/Toolkit/RunLoop.h"
+
+#include "Platform/Toolkit/TestClock.h"
+#include "Platform/Toolkit/Timer.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <map>
+#include <utility>
+
+namespace toolkit {
+
+namespace {
+RunLoop* s_main = nullptr;
+std::atomic<std::uint64_t> s_nextGeneration{1};
+// A task that re-posts itself forever would keep runUntilIdle busy for good.
+constexpr std::size_t kMaxIdleRounds = 1'000'000;
+
+void runGuarded(const std::function<void()>& task)
+{
+    try {
+        task();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "toolkit: a posted task threw: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "toolkit: a posted task threw an unknown exception\n");
+    }
+}
+} // namespace
+
+struct RunLoop::Impl {
+    boost::asio::io_context io;
+    boost::asio::steady_timer wakeTimer{io};
+    std::unique_ptr<boost::asio::signal_set> signals;
+    std::function<void(int)> signalHandler;
+    // Keyed by due time, then by scheduling order.
+    std::map<std::pair<TimePoint, std::uint64_t>, Ref<Timer>> timers;
+    std::uint64_t nextSequence = 1;
+    std::atomic<bool> stopRequested{false};
+
+    void awaitSignal()
+    {
+        signals->async_wait([this](const boost::system::error_code& error, int signal) {
+            if (error)
+                return;
+            if (signalHandler)
+                signalHandler(signal);
+            awaitSignal();
+        });
+    }
+};
+
+RunLoop::RunLoop(std::unique_ptr<Clock> clock)
+    : m_clock(std::move(clock)), m_impl(std::make_unique<Impl>()), m_generation(s_nextGeneration++)
+{
+    if (!s_main)
+        s_main = this;
+}
+
+RunLoop::~RunLoop()
+{
+    if (s_main == this)
+        s_main = nullptr;
+    auto timers = std::move(m_impl->timers);
+    for (auto& [key, timer] : timers)
+        timer->m_loop = nullptr;
+    timers.clear();
+    if (m_impl->signals) {
+        boost::system::error_code ignored;
+        m_impl->signals->cancel(ignored);
+    }
+    m_impl.reset(); // drops queued tasks and what they hold
+}
+
+RunLoop* RunLoop::current()
+{
+    return s_main;
+}
+
+RunLoop& RunLoop::main()
+{
+    if (!s_main) {
+        std::fprintf(stderr, "toolkit: no run loop exists\n");
+        std::abort();
+    }
+    return *s_main;
+}
+
+boost::asio::io_context& RunLoop::ioContext()
+{
+    return m_impl->io;
+}
+
+void RunLoop::post(std::function<void()> task)
+{
+    boost::asio::post(m_impl->io, [task = std::move(task)] { runGuarded(task); });
+}
+
+void RunLoop::run()
+{
+    m_impl->stopRequested = false;
+    auto work = boost::asio::make_work_guard(m_impl->io);
+    m_impl->io.restart();
+    armWakeTimer();
+    while (!m_impl->stopRequested) {
+        if (m_clock->isManual()) {
+            // Nothing moves a manual clock while we wait; serve tasks only.
+            m_impl->io.run_one();
+        } else {
+            m_impl->io.run_one();
+            while (fireOneDueTimer()) {
+            }
+            armWakeTimer();
+        }
+        if (m_impl->io.stopped())
+            break;
+    }
+}
+
+void RunLoop::stop()
+{
+    m_impl->stopRequested = true;
+    // Wakes run_one() on the main thread.
+    boost::asio::post(m_impl->io, [] {});
+}
+
+std::size_t RunLoop::runUntilIdle()
+{
+    std::size_t total = 0;
+    for (std::size_t round = 0; round < kMaxIdleRounds; ++round) {
+        m_impl->io.restart();
+        std::size_t ran = m_impl->io.poll();
+        while (fireOneDueTimer())
+            ++ran;
+        if (ran == 0)
+            break;
+        total += ran;
+    }
+    return total;
+}
+
+void RunLoop::advanceBy(Duration duration)
+{
+    auto* manual = dynamic_cast<TestClock*>(m_clock.get());
+    if (!manual) {
+        std::fprintf(stderr, "toolkit: advanceBy needs a test clock\n");
+        std::abort();
+    }
+    const TimePoint target = manual->now() + duration;
+    runUntilIdle();
+    for (auto due = nextTimerDue(); due && *due <= target; due = nextTimerDue()) {
+        manual->setNow(*due);
+        runUntilIdle();
+    }
+    manual->setNow(target);
+    runUntilIdle();
+}
+
+void RunLoop::sleepFor(Duration duration)
+{
+    m_clock->sleepFor(duration);
+}
+
+void RunLoop::handleTerminationSignals(std::function<void(int)> handler)
+{
+    m_impl->signalHandler = std::move(handler);
+    if (m_impl->signals)
+        return;
+    m_impl->signals = std::make_unique<boost::asio::signal_set>(m_impl->io, SIGINT, SIGTERM);
+    m_impl->awaitSignal();
+}
+
+std::optional<TimePoint> RunLoop::nextTimerDue() const
+{
+    if (m_impl->timers.empty())
+        return std::nullopt;
+    return m_impl->timers.begin()->first.first;
+}
+
+std::size_t RunLoop::timerCount() const
+{
+    return m_impl->timers.size();
+}
+
+void RunLoop::addTimer(Timer& timer)
+{
+    timer.m_sequence = m_impl->nextSequence++;
+    m_impl->timers.emplace(std::pair{timer.m_fireTime, timer.m_sequence}, Ref<Timer>(&timer));
+    armWakeTimer();
+}
+
+void RunLoop::removeTimer(Timer& timer)
+{
+    // The map holds a reference; keep the timer alive until we are done.
+    Ref<Timer> keep(&timer);
+    m_impl->timers.erase({timer.m_fireTime, timer.m_sequence});
+}
+
+bool RunLoop::fireOneDueTimer()
+{
+    if (m_impl->timers.empty())
+        return false;
+    auto first = m_impl->timers.begin();
+    if (first->first.first > now())
+        return false;
+    Ref<Timer> timer = std::move(first->second);
+    m_impl->timers.erase(first);
+    timer->fire();
+    return true;
+}
+
+void RunLoop::armWakeTimer()
+{
+    if (m_clock->isManual())
+        return;
+    auto due = nextTimerDue();
+    if (!due) {
+        m_impl->wakeTimer.cancel();
+        return;
+    }
+    // The system clock is the steady clock, so its time points carry over.
+    m_impl->wakeTimer.expires_at(std::chrono::steady_clock::time_point(due->time_since_epoch()));
+    m_impl->wakeTimer.async_wait([this](const boost::system::error_code& error) {
+        if (error)
+            return;
+        while (fireOneDueTimer()) {
+        }
+        armWakeTimer();
+    });
+}
+
+} // namespace toolkit

@@ -1,0 +1,79 @@
+// The main run loop: one thread runs an Asio io_context that carries posted
+// tasks, the timers, termination signals and whatever sockets others put on
+// it (the display's server). Only the main thread touches the toolkit; other
+// threads hand it work through post().
+#pragma once
+
+#include "Platform/Toolkit/Clock.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace boost::asio {
+class io_context;
+}
+
+namespace toolkit {
+
+class Timer;
+
+class RunLoop {
+public:
+    // The first run loop alive becomes the main one; pass a TestClock in tests.
+    explicit RunLoop(std::unique_ptr<Clock> clock = std::make_unique<SystemClock>());
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    // The main run loop, or nullptr when none exists.
+    static RunLoop* current();
+    // The main run loop; a fatal error when none exists.
+    static RunLoop& main();
+    // Tells run loops apart even when one reuses another's address.
+    std::uint64_t generation() const { return m_generation; }
+
+    boost::asio::io_context& ioContext();
+    Clock& clock() { return *m_clock; }
+    TimePoint now() const { return m_clock->now(); }
+
+    // Queues a task for the main thread; callable from any thread. Tasks run
+    // in the order posted, each on a later pass, never inside post().
+    void post(std::function<void()> task);
+
+    // Runs until stop(); the program's loop.
+    void run();
+    // Makes run() return after the current task; callable from any thread.
+    void stop();
+    // Runs every ready task and due timer, including those they make ready,
+    // and returns how many ran. Does not wait for anything.
+    std::size_t runUntilIdle();
+    // Manual clock only: moves time forward by `duration`, firing the timers
+    // due on the way in due order and running what they post in between.
+    void advanceBy(Duration duration);
+    // Blocks the main thread; under a test clock time jumps on instead.
+    void sleepFor(Duration duration);
+
+    // Calls `handler` with the signal number on SIGINT or SIGTERM, on the
+    // main thread, each time one arrives.
+    void handleTerminationSignals(std::function<void(int)> handler);
+
+    std::optional<TimePoint> nextTimerDue() const;
+    std::size_t timerCount() const;
+
+private:
+    friend class Timer;
+    void addTimer(Timer& timer);
+    void removeTimer(Timer& timer);
+    bool fireOneDueTimer();
+    void armWakeTimer();
+
+    struct Impl;
+    std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<Impl> m_impl;
+    std::uint64_t m_generation;
+};
+
+} // namespace toolkit

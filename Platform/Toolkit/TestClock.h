@@ -1,0 +1,25 @@
+// A manual clock for tests. Time stands still until the run loop advances
+// it (RunLoop::advanceBy), which fires the timers due on the way, in order.
+// A blocking sleep moves the time on at once without firing anything, as a
+// real sleep would leave the timers overdue.
+#pragma once
+
+#include "Platform/Toolkit/Clock.h"
+
+namespace toolkit {
+
+class TestClock final : public Clock {
+public:
+    TimePoint now() const override { return m_now; }
+    void sleepFor(Duration duration) override { m_now += duration; }
+    bool isManual() const override { return true; }
+
+    // Moves the time to `time`; never backwards.
+    void setNow(TimePoint time);
+
+private:
+    // Starts at one second so that a zero time never means "now".
+    TimePoint m_now{std::chrono::seconds(1)};
+};
+
+} // namespace toolkit

@@ -1,0 +1,317 @@
+#include "Platform/Toolkit/View.h"
+
+#include "Platform/Toolkit/ChangeTracker.h"
+#include "Platform/Toolkit/GraphicsContext.h"
+#include "Platform/Toolkit/PropertyList.h"
+#include "Platform/Toolkit/RedrawQueue.h"
+#include "Platform/Toolkit/Window.h"
+
+#include <algorithm>
+
+namespace toolkit {
+
+namespace {
+const auto kEmptyDisplayList = std::make_shared<const DisplayList>();
+} // namespace
+
+Point Touch::locationIn(const View& view) const
+{
+    return view.convertFromWindow(windowLocation);
+}
+
+View::View(Rect frame)
+    : m_frame(frame), m_bounds({0, 0}, frame.size), m_displayList(kEmptyDisplayList), m_layer(*this)
+{
+    ChangeTracker::shared().objectCreated(*this);
+    setNeedsDisplay();
+}
+
+View::~View()
+{
+    RedrawQueue::shared().remove(*this);
+    for (Ref<View>& subview : m_subviews)
+        subview->m_superview = nullptr;
+    ChangeTracker::shared().objectDestroyed(*this);
+}
+
+void View::inspect(PropertyList& properties) const
+{
+    Object::inspect(properties);
+    properties.add("frame", m_frame);
+    properties.add("bounds", m_bounds);
+    properties.add("superview", static_cast<std::int64_t>(m_superview ? m_superview->id() : 0));
+    std::vector<std::int64_t> subviewIds;
+    subviewIds.reserve(m_subviews.size());
+    for (const Ref<View>& subview : m_subviews)
+        subviewIds.push_back(static_cast<std::int64_t>(subview->id()));
+    properties.add("subviews", std::move(subviewIds));
+    properties.add("backgroundColor", m_backgroundColor);
+    properties.add("alpha", m_alpha);
+    properties.add("hidden", m_hidden);
+    properties.add("userInteractionEnabled", m_userInteractionEnabled);
+    properties.add("tag", m_tag);
+    properties.add("transform", m_layer.transform());
+    properties.add("animations", m_layer.animationInfos());
+    properties.add("displayList", m_displayList);
+}
+
+void View::propertyChanged(std::string_view name) const
+{
+    ChangeTracker::shared().propertyChanged(*this, name);
+}
+
+void View::setFrame(Rect frame)
+{
+    if (frame == m_frame)
+        return;
+    const bool resized = frame.size != m_frame.size;
+    m_frame = frame;
+    propertyChanged("frame");
+    if (resized) {
+        m_bounds.size = frame.size;
+        propertyChanged("bounds");
+        setNeedsDisplay();
+    }
+}
+
+void View::setBounds(Rect bounds)
+{
+    if (bounds == m_bounds)
+        return;
+    const bool resized = bounds.size != m_bounds.size;
+    m_bounds = bounds;
+    propertyChanged("bounds");
+    if (resized) {
+        // The centre stays where it is, as the layer's position does.
+        const Point center = m_frame.center();
+        m_frame = {{center.x - bounds.width() / 2, center.y - bounds.height() / 2}, bounds.size};
+        propertyChanged("frame");
+        setNeedsDisplay();
+    }
+}
+
+void View::setCenter(Point center)
+{
+    setFrame({{center.x - m_frame.width() / 2, center.y - m_frame.height() / 2}, m_frame.size});
+}
+
+std::size_t View::indexOfSubview(const View& view) const
+{
+    auto it = std::find_if(m_subviews.begin(), m_subviews.end(),
+                           [&view](const Ref<View>& subview) { return subview.get() == &view; });
+    return static_cast<std::size_t>(it - m_subviews.begin());
+}
+
+bool View::insertSubview(View& view, std::size_t index)
+{
+    if (&view == this || isDescendantOf(view))
+        return false;
+    Ref<View> keep(&view);
+    if (view.m_superview) {
+        View& oldSuperview = *view.m_superview;
+        const std::size_t oldIndex = oldSuperview.indexOfSubview(view);
+        if (&oldSuperview == this && oldIndex < index)
+            --index;
+        oldSuperview.detachSubview(oldIndex);
+    }
+    index = std::min(index, m_subviews.size());
+    m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), keep);
+    view.m_superview = this;
+    view.propertyChanged("superview");
+    ChangeTracker::shared().subviewsChanged(*this);
+    return true;
+}
+
+bool View::addSubview(View& view)
+{
+    return insertSubview(view, m_subviews.size());
+}
+
+bool View::insertSubviewAbove(View& view, const View& sibling)
+{
+    if (sibling.m_superview != this)
+        return addSubview(view);
+    return insertSubview(view, indexOfSubview(sibling) + 1);
+}
+
+bool View::insertSubviewBelow(View& view, const View& sibling)
+{
+    if (sibling.m_superview != this)
+        return insertSubview(view, 0);
+    return insertSubview(view, indexOfSubview(sibling));
+}
+
+void View::detachSubview(std::size_t index)
+{
+    Ref<View> subview = std::move(m_subviews[index]);
+    m_subviews.erase(m_subviews.begin() + static_cast<std::ptrdiff_t>(index));
+    subview->m_superview = nullptr;
+    subview->propertyChanged("superview");
+    ChangeTracker::shared().subviewsChanged(*this);
+}
+
+void View::removeFromSuperview()
+{
+    if (m_superview)
+        m_superview->detachSubview(m_superview->indexOfSubview(*this)); // may destroy this view
+}
+
+void View::bringSubviewToFront(View& view)
+{
+    if (view.m_superview == this)
+        insertSubview(view, m_subviews.size());
+}
+
+void View::sendSubviewToBack(View& view)
+{
+    if (view.m_superview == this)
+        insertSubview(view, 0);
+}
+
+bool View::isDescendantOf(const View& ancestor) const
+{
+    for (const View* view = this; view; view = view->m_superview)
+        if (view == &ancestor)
+            return true;
+    return false;
+}
+
+Window* View::window() const
+{
+    const View* top = this;
+    while (top->m_superview)
+        top = top->m_superview;
+    return dynamic_cast<Window*>(const_cast<View*>(top));
+}
+
+Point View::convertToWindow(Point point) const
+{
+    for (const View* view = this; view && view->m_superview; view = view->m_superview) {
+        point.x += view->m_frame.x() - view->m_bounds.x();
+        point.y += view->m_frame.y() - view->m_bounds.y();
+    }
+    return point;
+}
+
+Point View::convertFromWindow(Point point) const
+{
+    const Point origin = convertToWindow({0, 0});
+    return {point.x - origin.x, point.y - origin.y};
+}
+
+void View::setBackgroundColor(Color color)
+{
+    if (color == m_backgroundColor)
+        return;
+    m_backgroundColor = color;
+    propertyChanged("backgroundColor");
+}
+
+void View::setAlpha(float alpha)
+{
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    if (alpha == m_alpha)
+        return;
+    m_alpha = alpha;
+    propertyChanged("alpha");
+}
+
+void View::setHidden(bool hidden)
+{
+    if (hidden == m_hidden)
+        return;
+    m_hidden = hidden;
+    propertyChanged("hidden");
+}
+
+void View::setTag(int tag)
+{
+    if (tag == m_tag)
+        return;
+    m_tag = tag;
+    propertyChanged("tag");
+}
+
+void View::setUserInteractionEnabled(bool enabled)
+{
+    if (enabled == m_userInteractionEnabled)
+        return;
+    m_userInteractionEnabled = enabled;
+    propertyChanged("userInteractionEnabled");
+}
+
+View* View::hitTest(Point point)
+{
+    // Nearly transparent views let touches through, as on the handheld.
+    if (m_hidden || !m_userInteractionEnabled || m_alpha < 0.01f)
+        return nullptr;
+    if (!Rect({0, 0}, m_bounds.size).contains({point.x - m_bounds.x(), point.y - m_bounds.y()}))
+        return nullptr;
+    for (auto it = m_subviews.rbegin(); it != m_subviews.rend(); ++it) {
+        View& subview = **it;
+        const Point inSubview{point.x - subview.m_frame.x() + subview.m_bounds.x(),
+                              point.y - subview.m_frame.y() + subview.m_bounds.y()};
+        if (View* hit = subview.hitTest(inSubview))
+            return hit;
+    }
+    return this;
+}
+
+void View::touchBegan(const Touch& touch)
+{
+    if (m_superview)
+        m_superview->touchBegan(touch);
+}
+
+void View::touchMoved(const Touch& touch)
+{
+    if (m_superview)
+        m_superview->touchMoved(touch);
+}
+
+void View::touchEnded(const Touch& touch)
+{
+    if (m_superview)
+        m_superview->touchEnded(touch);
+}
+
+void View::touchCancelled(const Touch& touch)
+{
+    if (m_superview)
+        m_superview->touchCancelled(touch);
+}
+
+void View::setNeedsDisplay()
+{
+    if (m_needsDisplay)
+        return;
+    m_needsDisplay = true;
+    RedrawQueue::shared().add(*this);
+}
+
+void View::displayIfNeeded()
+{
+    if (!m_needsDisplay)
+        return;
+    m_needsDisplay = false;
+    RedrawQueue::shared().remove(*this);
+    auto list = std::make_shared<DisplayList>();
+    {
+        GraphicsContext context(*list);
+        GraphicsContext::Scope current(context);
+        draw(context, m_bounds);
+    }
+    // A view that draws nothing shares one empty list instead of owning its own.
+    if (list->empty() && m_displayList->empty())
+        return;
+    m_displayList = list->empty() ? kEmptyDisplayList : std::shared_ptr<const DisplayList>(std::move(list));
+    propertyChanged("displayList");
+}
+
+void View::draw(GraphicsContext& context, Rect rect)
+{
+    (void)context;
+    (void)rect;
+}
+
+} // namespace toolkit

@@ -1,0 +1,94 @@
+#include "Platform/Toolkit/ChangeTracker.h"
+#include "Platform/Toolkit/PropertyList.h"
+#include "Platform/Toolkit/View.h"
+#include "Platform/Toolkit/Window.h"
+
+#include "ToolkitFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace toolkit;
+
+namespace {
+const ObjectChange* changeFor(const ChangeBatch& batch, const Object& object)
+{
+    for (const ObjectChange& change : batch)
+        if (change.id == object.id())
+            return &change;
+    return nullptr;
+}
+} // namespace
+
+class ChangeTrackerTest : public ToolkitFixture {};
+
+TEST_F(ChangeTrackerTest, OneBatchPerTurnWithWhatChanged)
+{
+    auto window = makeRef<Window>();
+    auto view = makeRef<View>(Rect(0, 0, 10, 10));
+    window->addSubview(*view);
+    turn();
+    ASSERT_EQ(m_batches.size(), 1u);
+    const ObjectChange* created = changeFor(m_batches[0], *view);
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(created->created);
+    EXPECT_EQ(created->kind, "View");
+    EXPECT_EQ(changeFor(m_batches[0], *window)->kind, "Window");
+    EXPECT_TRUE(changeFor(m_batches[0], *window)->subviewsChanged);
+
+    turn();
+    EXPECT_EQ(m_batches.size(), 1u) << "a turn without changes sends nothing";
+
+    view->setAlpha(0.5f);
+    view->setAlpha(0.25f);
+    view->setBackgroundColor(Color::black());
+    view->setBackgroundColor(Color::black());
+    turn();
+    ASSERT_EQ(m_batches.size(), 2u);
+    ASSERT_EQ(m_batches[1].size(), 1u);
+    const ObjectChange& change = m_batches[1][0];
+    EXPECT_FALSE(change.created);
+    EXPECT_EQ(change.properties, (std::vector<std::string_view>{"alpha", "backgroundColor"}));
+}
+
+TEST_F(ChangeTrackerTest, DestroyedObjectsAreReportedAndForgotten)
+{
+    auto window = makeRef<Window>();
+    auto view = makeRef<View>();
+    const ObjectId id = view->id();
+    window->addSubview(*view);
+    turn();
+    EXPECT_EQ(ChangeTracker::shared().find(id), view.get());
+
+    view->removeFromSuperview();
+    view.reset();
+    auto shortLived = makeRef<View>();
+    shortLived.reset();
+    turn();
+    ASSERT_EQ(m_batches.size(), 2u);
+    const ChangeBatch& batch = m_batches[1];
+    ASSERT_EQ(batch.size(), 2u) << "a view created and destroyed in one turn is not reported";
+    EXPECT_TRUE(changeFor(batch, *window)->subviewsChanged);
+    const ObjectChange& gone = batch[0].id == id ? batch[0] : batch[1];
+    EXPECT_EQ(gone.id, id);
+    EXPECT_TRUE(gone.destroyed);
+    EXPECT_EQ(gone.object, nullptr);
+    EXPECT_EQ(ChangeTracker::shared().find(id), nullptr);
+}
+
+TEST_F(ChangeTrackerTest, EveryChangedPropertyIsReadable)
+{
+    auto view = makeRef<View>(Rect(1, 2, 3, 4));
+    turn();
+    view->setHidden(true);
+    view->setTag(7);
+    view->layer().setTransform(AffineTransform::rotation(1));
+    turn();
+    PropertyList properties;
+    view->inspect(properties);
+    for (std::string_view name : m_batches.back()[0].properties) {
+        SCOPED_TRACE(std::string(name));
+        EXPECT_TRUE(properties.find(name));
+    }
+    EXPECT_EQ(std::get<Rect>(*properties.find("frame")), Rect(1, 2, 3, 4));
+    EXPECT_EQ(std::get<std::int64_t>(*properties.find("tag")), 7);
+}

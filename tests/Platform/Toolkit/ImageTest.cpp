@@ -1,0 +1,41 @@
+#include "Platform/Toolkit/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+using namespace toolkit;
+
+namespace {
+std::string dataFile(const char* name)
+{
+    return std::string(std::getenv("VELMARK_TEST_DATA")) + "/" + name;
+}
+} // namespace
+
+TEST(Image, LoadsPngAndJpegWithTheirSize)
+{
+    struct Row {
+        const char* file;
+        int width;
+        int height;
+    };
+    for (const Row& row : {Row{"good.png", 12, 8}, Row{"good.jpg", 16, 16}}) {
+        SCOPED_TRACE(row.file);
+        auto image = Image::fromFile(dataFile(row.file));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width(), row.width);
+        EXPECT_EQ(image->height(), row.height);
+        EXPECT_EQ(image->path(), dataFile(row.file));
+    }
+}
+
+TEST(Image, MissingOrCorruptFileGivesNoImage)
+{
+    // truncated.png has a sound header: only a full decode notices.
+    for (const char* file : {"missing.png", "truncated.png", "notanimage.png", ""}) {
+        SCOPED_TRACE(file);
+        EXPECT_FALSE(Image::fromFile(dataFile(file)));
+    }
+}

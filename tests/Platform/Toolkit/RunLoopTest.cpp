@@ -1,0 +1,140 @@
+#include "Platform/Toolkit/RunLoop.h"
+#include "Platform/Toolkit/Timer.h"
+
+#include "ToolkitFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace toolkit;
+using namespace std::chrono_literals;
+
+class RunLoopTest : public ToolkitFixture {};
+
+TEST_F(RunLoopTest, PostsRunLaterInOrder)
+{
+    std::vector<int> order;
+    loop().post([&] {
+        order.push_back(1);
+        loop().post([&] { order.push_back(3); });
+    });
+    loop().post([&] { order.push_back(2); });
+    EXPECT_TRUE(order.empty()) << "post never runs the task inside the call";
+    turn();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(RunLoopTest, PostFromAnotherThreadArrivesOnTheLoop)
+{
+    bool ran = false;
+    std::thread worker([&] { loop().post([&] { ran = true; }); });
+    worker.join();
+    turn();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(RunLoopTest, ThrowingTaskDoesNotStopTheOthers)
+{
+    bool ran = false;
+    loop().post([] { throw std::runtime_error("boom"); });
+    loop().post([&] { ran = true; });
+    turn();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(RunLoopTest, TimersFireInDueOrderAsTheClockAdvances)
+{
+    std::vector<std::string> fired;
+    auto late = Timer::schedule(500ms, Repeats::No, [&](Timer&) { fired.push_back("late"); });
+    auto early = Timer::schedule(200ms, Repeats::No, [&](Timer&) {
+        fired.push_back("early");
+        loop().post([&] { fired.push_back("posted by early"); });
+    });
+    auto sameAsLate = Timer::schedule(500ms, Repeats::No, [&](Timer&) { fired.push_back("second at 500"); });
+
+    loop().advanceBy(199ms);
+    EXPECT_TRUE(fired.empty());
+    loop().advanceBy(400ms);
+    EXPECT_EQ(fired, (std::vector<std::string>{"early", "posted by early", "late", "second at 500"}));
+    EXPECT_FALSE(early->isValid()) << "a one-shot timer ends after firing";
+    EXPECT_EQ(loop().timerCount(), 0u);
+}
+
+TEST_F(RunLoopTest, RepeatingTimerFiresEachIntervalUntilInvalidated)
+{
+    int count = 0;
+    auto timer = Timer::schedule(100ms, Repeats::Yes, [&](Timer& self) {
+        if (++count == 5)
+            self.invalidate();
+    });
+    loop().advanceBy(1s);
+    EXPECT_EQ(count, 5);
+    EXPECT_FALSE(timer->isValid());
+}
+
+TEST_F(RunLoopTest, InvalidatedTimerNeverFires)
+{
+    bool fired = false;
+    auto timer = Timer::schedule(100ms, Repeats::No, [&](Timer&) { fired = true; });
+    timer->invalidate();
+    timer->invalidate();
+    loop().advanceBy(1s);
+    EXPECT_FALSE(fired);
+}
+
+TEST_F(RunLoopTest, LoopKeepsAScheduledTimerAlive)
+{
+    bool fired = false;
+    Timer::schedule(100ms, Repeats::No, [&](Timer&) { fired = true; });
+    loop().advanceBy(100ms);
+    EXPECT_TRUE(fired);
+}
+
+TEST_F(RunLoopTest, SleepUnderTheTestClockJumpsWithoutFiring)
+{
+    int fired = 0;
+    Timer::schedule(100ms, Repeats::Yes, [&](Timer&) { ++fired; });
+    const auto before = loop().now();
+    loop().sleepFor(1s);
+    EXPECT_EQ(loop().now() - before, 1s);
+    EXPECT_EQ(fired, 0);
+    turn();
+    // Overdue firings are skipped, not delivered in a burst.
+    EXPECT_EQ(fired, 1);
+}
+
+TEST(RunLoopSystemClock, RunServesTimersAndStops)
+{
+    RunLoop loop;
+    int fired = 0;
+    Timer::schedule(loop, 1ms, Repeats::Yes, [&](Timer& timer) {
+        if (++fired == 3) {
+            timer.invalidate();
+            loop.stop();
+        }
+    });
+    // Bound: a stuck loop fails the test instead of hanging it.
+    auto guard = Timer::schedule(loop, 5s, Repeats::No, [&](Timer&) { loop.stop(); });
+    loop.run();
+    EXPECT_EQ(fired, 3);
+}
+
+TEST(RunLoopSystemClock, TerminationSignalReachesTheHandler)
+{
+    RunLoop loop;
+    int received = 0;
+    loop.handleTerminationSignals([&](int signal) {
+        received = signal;
+        loop.stop();
+    });
+    auto guard = Timer::schedule(loop, 5s, Repeats::No, [&](Timer&) { loop.stop(); });
+    loop.post([] { std::raise(SIGTERM); });
+    loop.run();
+    EXPECT_EQ(received, SIGTERM);
+}

@@ -1,0 +1,42 @@
+// A main run loop on a test clock for each test, and the change batches
+// the end-of-turn flushes deliver.
+#pragma once
+
+#include "Platform/Toolkit/ChangeTracker.h"
+#include "Platform/Toolkit/RunLoop.h"
+#include "Platform/Toolkit/TestClock.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class ToolkitFixture : public ::testing::Test {
+protected:
+    ToolkitFixture()
+    {
+        auto clock = std::make_unique<toolkit::TestClock>();
+        m_clock = clock.get();
+        m_loop = std::make_unique<toolkit::RunLoop>(std::move(clock));
+        toolkit::ChangeTracker::shared().takeChanges();
+        toolkit::ChangeTracker::shared().setListener(
+            [this](const toolkit::ChangeBatch& batch) { m_batches.push_back(batch); });
+    }
+    ~ToolkitFixture() override
+    {
+        toolkit::ChangeTracker::shared().setListener(nullptr);
+        m_loop.reset();
+        toolkit::ChangeTracker::shared().takeChanges();
+    }
+
+    toolkit::RunLoop& loop() { return *m_loop; }
+    toolkit::TestClock& clock() { return *m_clock; }
+    // Runs the turn: posted work, then the flush that collects the changes.
+    void turn() { m_loop->runUntilIdle(); }
+
+    std::vector<toolkit::ChangeBatch> m_batches;
+
+private:
+    toolkit::TestClock* m_clock = nullptr;
+    std::unique_ptr<toolkit::RunLoop> m_loop;
+};
