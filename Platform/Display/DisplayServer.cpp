@@ -4,16 +4,14 @@
 
 namespace display {
 
-DisplayServer::DisplayServer(boost::asio::io_context& context, ScreenSource& screen, AccessToken token,
-                             ServerSettings settings)
+DisplayServer::DisplayServer(boost::asio::io_context& context, ScreenSource& screen, const ResourceResolver& files,
+                             AccessToken token, ServerSettings settings)
     : m_screen(screen),
       m_token(std::move(token)),
       m_settings(std::move(settings)),
+      m_files(files),
       m_server(context, *this, m_settings.limits)
 {
-    m_files.mount("/", m_settings.clientFolder);
-    for (std::size_t i = 0; i < m_settings.resourceFolders.size(); ++i)
-        m_files.mount(std::string(RequestRouter::kResourcePrefix) + std::to_string(i) + "/", m_settings.resourceFolders[i]);
 }
 
 ListenResult DisplayServer::start()

@@ -9,25 +9,22 @@
 #include "Platform/Display/ScreenSource.h"
 #include "Platform/Display/WebServer.h"
 
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace display {
 
 struct ServerSettings {
     std::string listenAddress = "127.0.0.1";
     std::uint16_t port = 0;
-    std::filesystem::path clientFolder;
-    std::vector<std::filesystem::path> resourceFolders;
     ServerLimits limits;
 };
 
 class DisplayServer final : public WebHandler {
 public:
-    DisplayServer(boost::asio::io_context& context, ScreenSource& screen, AccessToken token, ServerSettings settings);
+    DisplayServer(boost::asio::io_context& context, ScreenSource& screen, const ResourceResolver& files,
+                  AccessToken token, ServerSettings settings);
 
     // Binds the port; on success `address()` is the address to open.
     ListenResult start();
@@ -36,7 +33,6 @@ public:
     // Sends one message (a batch of changes) to every browser.
     void publish(std::string message);
 
-    const ResourceResolver& resources() const { return m_files; }
     std::size_t browserCount() const { return m_browsers.size(); }
 
     HttpResponse handleRequest(const HttpRequest& request) override;
@@ -49,7 +45,7 @@ private:
     ScreenSource& m_screen;
     AccessToken m_token;
     ServerSettings m_settings;
-    ResourceResolver m_files;
+    const ResourceResolver& m_files;
     std::unique_ptr<AccessGuard> m_guard;  // made once the port is known
     std::unique_ptr<RequestRouter> m_router;
     WebServer m_server;

@@ -13,6 +13,12 @@ export function cssFont(font) {
   return `${font.bold ? 'bold ' : ''}${font.size}px ${family}Helvetica, Arial, sans-serif`;
 }
 
+function isIdentity(transform) {
+  if (!transform) return true;
+  const [a, b, c, d, tx, ty] = transform;
+  return a === 1 && b === 0 && c === 0 && d === 1 && tx === 0 && ty === 0;
+}
+
 export function applyCommon(element, state) {
   const [x, y, width, height] = state.frame ?? [0, 0, 0, 0];
   const style = element.style;
@@ -20,12 +26,13 @@ export function applyCommon(element, state) {
   style.top = `${y}px`;
   style.width = `${width}px`;
   style.height = `${height}px`;
-  style.backgroundColor = cssColor(state.background);
+  style.backgroundColor = cssColor(state.backgroundColor);
   style.opacity = String(state.alpha ?? 1);
   style.visibility = state.hidden ? 'hidden' : '';
-  style.transform = state.transform ? `matrix(${state.transform.join(',')})` : '';
-  style.pointerEvents = state.interactive === false ? 'none' : '';
-  element.toggleAttribute('inert', state.interactive === false);
+  style.transform = isIdentity(state.transform) ? '' : `matrix(${state.transform.join(',')})`;
+  // Like the toolkit, a view that takes no touches lets them through to
+  // what lies behind it, and so do its subviews.
+  style.pointerEvents = state.userInteractionEnabled === false ? 'none' : '';
 }
 
 // Which CSS animations play a model animation: on the view, and on the

@@ -59,6 +59,35 @@ function drawText(context, op) {
   return lines.join(' ');
 }
 
+// The toolkit's own look for parts of its controls that a program may
+// replace with its own drawing.
+function drawStandard(context, op) {
+  const [x, y, width, height] = op.rect;
+  context.save();
+  const gradient = context.createLinearGradient(0, y, 0, y + height);
+  if (op.element === 'backButton') {
+    gradient.addColorStop(0, '#8b9bb3');
+    gradient.addColorStop(1, '#4a6185');
+    context.fillStyle = gradient;
+    const radius = 4;
+    const point = Math.min(12, width / 3);
+    context.beginPath();
+    context.moveTo(x, y + height / 2);
+    context.lineTo(x + point, y);
+    context.arcTo(x + width, y, x + width, y + height, radius);
+    context.arcTo(x + width, y + height, x + point, y + height, radius);
+    context.lineTo(x + point, y + height);
+    context.closePath();
+    context.fill();
+  } else {
+    gradient.addColorStop(0, '#b0bccd');
+    gradient.addColorStop(1, '#6d84a2');
+    context.fillStyle = gradient;
+    context.fillRect(x, y, width, height);
+  }
+  context.restore();
+}
+
 const images = new Map();
 
 function imageFor(url, redraw) {
@@ -100,7 +129,13 @@ export function replay(canvas, operations, width, height, redraw) {
         if (image.complete && image.naturalWidth) context.drawImage(image, ...op.rect);
         break;
       }
-      case 'text': texts.push(drawText(context, op)); break;
+      case 'text':
+        context.save();
+        if (op.color) context.fillStyle = cssColor(op.color);
+        texts.push(drawText(context, op));
+        context.restore();
+        break;
+      case 'standard': drawStandard(context, op); break;
       default: break; // an operation this client does not know draws nothing
     }
   }

@@ -72,11 +72,11 @@ export class Scene {
   // scrolling content). Alerts and sheets go to the overlay layer.
   placeChildren(state) {
     const parent = this.nodes.get(state.id);
-    if (!parent || !state.children) return;
+    if (!parent || !state.subviews) return;
     const container = parent.renderer.childContainer?.(parent.element) ?? parent.element;
     let anchor = lastOwnElement(container);
     const wanted = new Set();
-    for (const childId of state.children) {
+    for (const childId of state.subviews) {
       const child = this.nodes.get(childId);
       if (!child) continue;
       wanted.add(child.element);

@@ -17,7 +17,7 @@ export function update(element, state, scene) {
 
 export function drawInto(element, state, scene) {
   let canvas = element.querySelector(':scope > canvas.drawing');
-  if (!state.drawing || state.drawing.length === 0) {
+  if (!state.displayList || state.displayList.length === 0) {
     canvas?.remove();
     if (element.dataset.drawn) {
       element.removeAttribute('aria-label');
@@ -33,7 +33,7 @@ export function drawInto(element, state, scene) {
   }
   const [, , width, height] = state.frame;
   const redraw = () => scene.nodes.get(state.id)?.state === state && drawInto(element, state, scene);
-  const text = replay(canvas, state.drawing, width, height, redraw);
+  const text = replay(canvas, state.displayList, width, height, redraw);
   element.dataset.drawn = 'true';
   if (text) {
     element.setAttribute('role', 'img');
