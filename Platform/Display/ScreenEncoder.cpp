@@ -76,8 +76,15 @@ json ScreenEncoder::encodeObject(const toolkit::Object& object) const
     json encoded = {{"id", object.id()}, {"kind", clientKind(object.kindName())}};
     for (const auto& property : properties.all()) {
         // The id is the same; the kind goes by the client's name for it.
-        if (property.name != "id" && property.name != "kind")
-            encoded[std::string(property.name)] = m_properties.encode(property.name, property.value);
+        if (property.name == "id" || property.name == "kind")
+            continue;
+        json value = m_properties.encode(property.name, property.value);
+        // Most views carry no drawing, animation or transform; leaving those
+        // out keeps a large tree small, and the client reads absent as none.
+        if (value.is_null() || (value.is_array() && value.empty() && property.name != "subviews") ||
+            (property.name == "transform" && value == json::array({1, 0, 0, 1, 0, 0})))
+            continue;
+        encoded[std::string(property.name)] = std::move(value);
     }
     return encoded;
 }

@@ -87,6 +87,8 @@ public:
         beast::get_lowest_layer(m_socket).expires_never();
         m_socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         m_socket.read_message_max(m_server->m_limits.messageBytes);
+        // A whole tree goes out as one frame rather than in 4 KiB pieces.
+        m_socket.auto_fragment(false);
         m_socket.async_accept(request, [self = shared_from_this()](beast::error_code error) {
             if (error || self->m_server->m_stopped)
                 return;
