@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace display {
 namespace {
@@ -22,7 +23,7 @@ using nlohmann::json;
 
 const std::filesystem::path kData = std::getenv("VELMARK_TEST_DATA") ? std::getenv("VELMARK_TEST_DATA") : "data";
 
-std::filesystem::path outsidePath() { return std::filesystem::temp_directory_path() / "velmark-outside-dot.png"; }
+std::filesystem::path outsidePath() { return std::filesystem::temp_directory_path() / ("velmark-outside-" + std::to_string(::getpid()) + ".png"); }
 
 // Draws a little of everything the client replays, with an image from the
 // served folder and one from elsewhere.
