@@ -28,7 +28,10 @@ TaskInfo* FakeKernel::task(Pid pid)
 
 void FakeKernel::fail(Call call, Error error, std::optional<int> times)
 {
-    m_failures[call] = ScriptedFailure{std::move(error), times};
+    if (times && *times <= 0)
+        m_failures.erase(call);
+    else
+        m_failures[call] = ScriptedFailure{std::move(error), times};
 }
 
 void FakeKernel::failTask(Pid pid, Error error)
@@ -132,6 +135,8 @@ Status FakeKernel::sendSignal(Pid pid, int signal)
 {
     if (auto error = enter(Call::SendSignal))
         return *error;
+    if (pid <= 0)
+        return Error{EINVAL, "not the id of one process"};
     if (find(pid) == m_tasks.end())
         return Error{ESRCH, "No such process"};
     m_signals.emplace_back(pid, signal);

@@ -13,7 +13,9 @@
 //                   nice, system (+ irq + softirq), idle (+ iowait)
 //   taskIds         the numeric entries of /proc (one per thread group)
 //   taskInfo        /proc/<pid>/stat: state, comm (cut to 15 bytes, as the
-//                   kernel keeps it), utime, stime, starttime, vsize, rss;
+//                   kernel keeps it), utime, stime, starttime, vsize; the
+//                   resident size from statm (exact, where stat's rss is a
+//                   per-CPU estimate);
 //                   the effective user id from the owner of the /proc/<pid>
 //                   directory, which since Linux 4.11 is the effective user
 //                   also for a non-dumpable task (the files in it belong to
@@ -21,7 +23,7 @@
 //                   checked against the Uid line of status
 //   processTable    the same entries with pid and comm, in /proc's order
 //   userName        getpwuid_r
-//   sendSignal      kill(2)
+//   sendSignal      kill(2), for one process id only
 // The Mach region walk (empty regions counted out of the virtual size) has
 // no counterpart: Linux's vsize already leaves unmapped space out.
 #pragma once
@@ -105,6 +107,7 @@ public:
 
     // Login name of a user id; empty when the id has no account.
     virtual Result<std::string> userName(Uid uid) = 0;
+    // Signals one process; ids that are not one process's (0 and below) fail.
     virtual Status sendSignal(Pid pid, int signal) = 0;
 
     // Blocks the caller; tests replace it so that nothing really waits.

@@ -21,6 +21,8 @@ namespace {
 // A stat line is about 300 bytes; kernel threads' long names and 20-digit
 // fields stay well inside this.
 constexpr std::size_t kStatBufferBytes = 2048;
+// statm holds seven numbers.
+constexpr std::size_t kStatmBufferBytes = 256;
 
 std::uint64_t systemValue(int name, long fallback)
 {
@@ -111,7 +113,7 @@ Result<std::vector<Pid>> LinuxKernel::taskIds()
 Result<StatFields> LinuxKernel::readStat(Pid pid)
 {
     std::array<char, kStatBufferBytes> buffer;
-    const auto text = m_taskFiles.readStat(pid, buffer);
+    const auto text = m_taskFiles.read(pid, TaskFile::Stat, buffer);
     if (!text)
         return text.error();
     return parseStat(*text);
@@ -122,6 +124,13 @@ Result<TaskInfo> LinuxKernel::taskInfo(Pid pid)
     const auto stat = readStat(pid);
     if (!stat)
         return stat.error();
+    std::array<char, kStatmBufferBytes> statmBuffer;
+    const auto statm = m_taskFiles.read(pid, TaskFile::Statm, statmBuffer);
+    if (!statm)
+        return statm.error();
+    const auto residentPages = parseStatmResident(*statm);
+    if (!residentPages)
+        return residentPages.error();
     const auto owner = m_taskFiles.owner(pid, stat->startTime);
     if (!owner)
         return owner.error();
@@ -134,7 +143,7 @@ Result<TaskInfo> LinuxKernel::taskInfo(Pid pid)
         .state = stat->state,
         .shortName = stat->shortName,
         .effectiveUid = *owner,
-        .residentBytes = stat->residentPages * m_pageSize,
+        .residentBytes = *residentPages * m_pageSize,
         .virtualBytes = stat->virtualBytes,
         .userTime = toMicroseconds(stat->userTicks),
         .systemTime = toMicroseconds(stat->systemTicks),
@@ -182,6 +191,10 @@ Result<std::string> LinuxKernel::userName(Uid uid)
 
 Status LinuxKernel::sendSignal(Pid pid, int signal)
 {
+    // kill(2) reads 0 and negative ids as process groups, -1 as every
+    // process there is; none of them names one process.
+    if (pid <= 0)
+        return Error{EINVAL, "kill(" + std::to_string(pid) + "): not the id of one process"};
     if (::kill(pid, signal) != 0)
         return errnoError(errno, "kill(" + std::to_string(pid) + ")");
     return Done{};

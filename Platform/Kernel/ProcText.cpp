@@ -65,10 +65,10 @@ Result<StatFields> parseStat(std::string_view text)
     fields.shortName = std::string(text.substr(open + 1, close - open - 1).substr(0, kShortNameBytes));
 
     // Field numbers as proc(5) counts them; the state is field 3.
-    constexpr int kUtime = 14, kStime = 15, kStartTime = 22, kVsize = 23, kRss = 24;
+    constexpr int kUtime = 14, kStime = 15, kStartTime = 22, kVsize = 23;
     std::string_view rest = text.substr(close + 1);
     fields.state = toRunState(nextWord(rest));
-    for (int field = 4; field <= kRss; ++field) {
+    for (int field = 4; field <= kVsize; ++field) {
         const auto word = nextWord(rest);
         if (word.empty())
             return malformed("stat line: too few fields");
@@ -76,7 +76,6 @@ Result<StatFields> parseStat(std::string_view text)
                                 : field == kStime     ? &fields.systemTicks
                                 : field == kStartTime ? &fields.startTime
                                 : field == kVsize     ? &fields.virtualBytes
-                                : field == kRss       ? &fields.residentPages
                                                       : nullptr;
         if (!target)
             continue;
@@ -86,6 +85,14 @@ Result<StatFields> parseStat(std::string_view text)
         *target = *value;
     }
     return fields;
+}
+
+Result<std::uint64_t> parseStatmResident(std::string_view text)
+{
+    nextWord(text);  // total size
+    if (const auto resident = parseNumber(nextWord(text)))
+        return *resident;
+    return malformed("statm line");
 }
 
 std::optional<Uid> parseEffectiveUid(std::string_view statusText)

@@ -22,13 +22,15 @@ struct StatFields {
     std::uint64_t systemTicks = 0;
     std::uint64_t startTime = 0;
     std::uint64_t virtualBytes = 0;
-    std::uint64_t residentPages = 0;
 };
 
 // Parses one /proc/<pid>/stat line. The name sits between the first "(" and
 // the last ")", since it may itself hold spaces and parentheses; names longer
 // than the kernel's short name (kernel threads show more) are cut to it.
 Result<StatFields> parseStat(std::string_view text);
+
+// The resident size in pages: the second figure of /proc/<pid>/statm.
+Result<std::uint64_t> parseStatmResident(std::string_view text);
 
 // The effective user id from the "Uid:" line of /proc/<pid>/status (its
 // second figure), or nothing when the line is missing or malformed.

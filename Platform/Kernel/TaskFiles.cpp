@@ -113,23 +113,24 @@ Result<FileDescriptor> TaskFiles::openTaskFile(Pid pid, std::string_view file)
     return errno == ENOENT ? ended(pid) : errnoError(errno, m_procRoot.native() + "/" + path.c_str());
 }
 
-Result<std::string_view> TaskFiles::readStat(Pid pid, std::span<char> buffer)
+Result<std::string_view> TaskFiles::read(Pid pid, TaskFile file, std::span<char> buffer)
 {
-    if (const auto it = m_entries.find(pid); it != m_entries.end() && it->second.stat.valid()) {
-        auto text = readInto(it->second.stat, buffer, pid);
+    const auto index = static_cast<std::size_t>(file);
+    if (const auto it = m_entries.find(pid); it != m_entries.end() && it->second.files[index].valid()) {
+        auto text = readInto(it->second.files[index], buffer, pid);
         if (text || text.error().code != ESRCH)
             return text;
-        // The kept file belongs to a task that ended; the id may already
+        // The kept files belong to a task that ended; the id may already
         // name a new task, which the path below opens.
         m_entries.erase(it);
     }
 
-    auto opened = openTaskFile(pid, "stat");
+    auto opened = openTaskFile(pid, file == TaskFile::Stat ? "stat" : "statm");
     if (!opened)
         return opened.error();
     auto text = readInto(*opened, buffer, pid);
     if (text && m_statFiles == StatFiles::KeepOpen)
-        m_entries[pid].stat = keepable(std::move(opened).value());
+        m_entries[pid].files[index] = keepable(std::move(opened).value());
     return text;
 }
 

@@ -1,9 +1,10 @@
-// Keeps each task's stat file open between refreshes, so that a refresh costs
-// one pread per task instead of an open, a read and a close, and
+// Keeps each task's stat and statm files open between refreshes, so that a
+// refresh costs a pread per file instead of an open, a read and a close, and
 // remembers each task's owner, read once when the task is first seen (the
 // core settles a process's owner then too).
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -15,17 +16,22 @@
 
 namespace kernel {
 
-// Whether stat files stay open for the next refresh. A program that reads
+// Whether task files stay open for the next refresh. A program that reads
 // the tasks only once saves the descriptor work by closing them at once.
 enum class StatFiles { KeepOpen, CloseAfterRead };
+
+// The per-task files read on every refresh: stat for state, name, times and
+// sizes, statm for the exact resident size (stat's is the kernel's cheap
+// per-CPU estimate, off by up to a few hundred pages).
+enum class TaskFile { Stat, Statm };
 
 class TaskFiles {
 public:
     TaskFiles(std::filesystem::path procRoot, StatFiles statFiles);
 
-    // The text of <procRoot>/<pid>/stat, in `buffer`. Fails with ESRCH when
-    // the task has ended.
-    Result<std::string_view> readStat(Pid pid, std::span<char> buffer);
+    // The text of the task's file, in `buffer`. Fails with ESRCH when the
+    // task has ended.
+    Result<std::string_view> read(Pid pid, TaskFile file, std::span<char> buffer);
 
     // The effective user id of the task `pid` started at `startTime`, read
     // once per task.
@@ -36,7 +42,8 @@ public:
 
 private:
     struct Entry {
-        FileDescriptor stat;  // invalid when no descriptor could be spared
+        // By TaskFile; invalid when not kept or no descriptor could be spared.
+        std::array<FileDescriptor, 2> files;
         std::optional<std::uint64_t> ownerStartTime;
         Uid owner = 0;
     };

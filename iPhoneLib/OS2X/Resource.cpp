@@ -2,6 +2,8 @@
 
 #include "iPhoneLib/OS2X/Application.h"
 
+#include "Platform/Toolkit/Bundle.h"
+
 #include "SysLib/util/VFile.h"
 
 StringData skinFilePath(const StringData& name)
@@ -18,6 +20,7 @@ toolkit::Ref<toolkit::Image> loadSkinImage(const StringData& name)
     return toolkit::Image::fromFile(skinFilePath(name).getData());
 }
 
-// FIXME: look the key up in the bundle's "Localizable" table once the
-// toolkit's bundle is there; until then every key shows as itself.
-std::string localizedText(const StringData& key) { return std::string(key.getData(), key.length()); }
+std::string localizedText(const StringData& key)
+{
+    return toolkit::Bundle::main().localizedString(std::string_view(key.getData(), key.length()));
+}

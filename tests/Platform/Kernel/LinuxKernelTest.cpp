@@ -142,14 +142,25 @@ TEST(LinuxKernel, OwnerIsTheEffectiveUserOfANonDumpableTask)
     EXPECT_EQ(task->effectiveUid, kNobody);
 }
 
-TEST(LinuxKernel, UserNamesAndSignals)
+TEST(LinuxKernel, UserNamesSignalsAndMemory)
 {
     LinuxKernel kernel;
     EXPECT_EQ(*kernel.userName(0), "root");
     EXPECT_EQ(*kernel.userName(4'000'000'000u), "");
-    const auto signal = kernel.sendSignal(std::numeric_limits<Pid>::max(), 0);
-    ASSERT_FALSE(signal.ok());
-    EXPECT_EQ(signal.error().code, ESRCH);
+    EXPECT_TRUE(kernel.fillAndRelease(1u << 20));
+
+    struct Row {
+        Pid pid;
+        int code;
+    };
+    // 0 and -1 would reach this process's group and every process; they are
+    // refused before kill(2) sees them (signal 0 only probes anyway).
+    for (const Row row : {Row{std::numeric_limits<Pid>::max(), ESRCH}, Row{0, EINVAL}, Row{-1, EINVAL}}) {
+        SCOPED_TRACE(row.pid);
+        const auto signal = kernel.sendSignal(row.pid, 0);
+        ASSERT_FALSE(signal.ok());
+        EXPECT_EQ(signal.error().code, row.code);
+    }
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ TEST(ParseStat, NamesAndFields)
         EXPECT_EQ(stat->systemTicks, 22u);
         EXPECT_EQ(stat->startTime, 333u);
         EXPECT_EQ(stat->virtualBytes, 4444u);
-        EXPECT_EQ(stat->residentPages, 55u);
     }
 }
 
@@ -41,7 +40,15 @@ TEST(ParseStat, SizesBeyond32Bits)
     const auto stat = parseStat("9 (big) S 1 9 9 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 1 8589934592 2097152 0");
     ASSERT_TRUE(stat.ok());
     EXPECT_EQ(stat->virtualBytes, 8589934592u);
-    EXPECT_EQ(stat->residentPages, 2097152u);
+}
+
+TEST(ParseStatmResident, SecondFigure)
+{
+    EXPECT_EQ(*parseStatmResident("3000000 2097152 300 20 0 900 0\n"), 2097152u);
+    for (const std::string_view text : {"", "12", "12 x 3"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(parseStatmResident(text).ok());
+    }
 }
 
 TEST(ParseStat, RejectsMalformedLines)

@@ -1,6 +1,6 @@
 #include "iPhoneLib/OS2X/TitleView.h"
 
-#include "ViewTestSupport.h"
+#include "ControlTestSupport.h"
 
 #include "Platform/Toolkit/GraphicsContext.h"
 
@@ -12,20 +12,9 @@ namespace {
 
 using toolkit::draw::DrawText;
 
-// The texts a view records when it is next drawn.
-std::vector<DrawText> drawnTexts(toolkit::View& view)
-{
-    view.setNeedsDisplay();
-    view.displayIfNeeded();
-    std::vector<DrawText> texts;
-    for (const toolkit::DrawCommand& command : view.displayList()) {
-        if (const auto* text = std::get_if<DrawText>(&command))
-            texts.push_back(*text);
-    }
-    return texts;
-}
+std::vector<DrawText> drawnTexts(toolkit::View& view) { return commandsOf<DrawText>(drawn(view)); }
 
-using CTitleViewTest = ViewTest;
+using CTitleViewTest = ControlTest;
 
 TEST_F(CTitleViewTest, DrawsBoldCentredTextShortenedInTheMiddle)
 {
