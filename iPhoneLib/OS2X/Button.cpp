@@ -40,9 +40,8 @@ void PObject::buttonEvent()
     if (!m_pButton || !m_pButton->getParent())
         return;
     // The receiver may delete the button (a screen closing on its own
-    // cancel button does): send copies, keep this receiver alive to the end
-    // of the call, and read nothing of the button afterwards.
-    toolkit::Ref<PObject> keepAlive(this);
+    // cancel button does): send copies and read nothing of the button, nor
+    // of this receiver, afterwards.
     CView* parent = m_pButton->getParent();
     const StringData action = m_pButton->m_action;
     parent->OnCommand(action, m_pButton->m_paramVec, dataWord(m_pButton->m_pData), 0);
@@ -60,7 +59,6 @@ void PObject::onSwitchChange()
     CView* parent = m_pButton->getParent();
     if (!parent)
         return;
-    toolkit::Ref<PObject> keepAlive(this);
     const StringData action = m_pButton->m_action;
     parent->SendCommand(action, state ? 1 : 0, dataWord(m_pButton->m_pData));
 }

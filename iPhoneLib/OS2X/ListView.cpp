@@ -1,5 +1,6 @@
 #include "iPhoneLib/OS2X/ListView.h"
 
+#include "iPhoneLib/OS2X/Button.h"
 #include "iPhoneLib/OS2X/Resource.h"
 
 #include "Platform/Toolkit/GraphicsContext.h"
@@ -32,6 +33,16 @@ bool colorFromText(const StringData& text, toolkit::Color& color)
         return false;
     color = toolkit::Color::rgba(float(parts[0]), float(parts[1]), float(parts[2]), float(parts[3]));
     return true;
+}
+
+// A row's switch or button: its data is the row number, so that its
+// command tells the list which row it belongs to.
+std::unique_ptr<CButton> makeRowControl(PListCell& cell, const char* action, BUTTON_TYPE type, unsigned row)
+{
+    auto control = std::make_unique<CButton>();
+    control->create("", action, ROW_CONTROL_RECT, cell.getView(), type);
+    control->setData(reinterpret_cast<void*>(static_cast<std::uintptr_t>(row)));
+    return control;
 }
 
 toolkit::CellEditingStyle editingStyleOf(int editType)
@@ -314,8 +325,13 @@ void PListView::fillTitledCell(PListCell& cell, const ListItem& item, unsigned r
     }
     cell.setText(localizedText(item.itemTitle));
 
-    // FIXME: the switch and button of style bits LIST_STYLE_SWITCH and
-    // LIST_STYLE_BUTTON come with CButton.
+    if (item.itemStyle & LIST_STYLE_SWITCH) {
+        auto rowSwitch = makeRowControl(cell, "switchchange", BUTTON_SWITCH, row);
+        rowSwitch->setCheck(item.itemValue != 0);
+        cell.addSubControl(std::move(rowSwitch));
+    }
+    if (item.itemStyle & LIST_STYLE_BUTTON)
+        cell.addSubControl(makeRowControl(cell, "buttonclick", BUTTON_PUSH, row));
     if (item.itemStyle & LIST_STYLE_SWATCH) {
         auto swatch = std::make_unique<CView>();
         swatch->create(ROW_SWATCH_RECT, cell.getView());
@@ -395,8 +411,8 @@ PListCell::~PListCell()
     if (m_pSubView)
         m_pSubView->removeFromSuperview();
     dropControls();
-    // Rows move when others are deleted, so the row that still points at
-    // this cell is found by the link itself, not by the row number.
+    // Rows move up when one is deleted, so the row that points at this cell
+    // is found by the link itself rather than by the row number.
     if (m_pListView) {
         for (ListItem& item : m_pListView->m_listItemVec) {
             if (item.itemCell == this)

@@ -88,26 +88,12 @@ TEST_F(CButtonTest, OtherKindBuildsNoControlButKeepsParentAndRectangle)
 
 TEST_F(CButtonTest, ReceiverMayDeleteTheButtonItTapped)
 {
-    // A screen that closes on its own cancel button deletes the button
-    // while the button's tap is being handled.
-    class ClosingView : public CView
-    {
-    public:
-        bool OnCommand(const StringData& name, std::vector<StringData> params, unsigned wparam,
-                       unsigned lparam) override
-        {
-            button.reset();
-            return CView::OnCommand(name, std::move(params), wparam, lparam);
-        }
-        std::unique_ptr<CButton> button;
-    };
-    ClosingView screen;
+    DeletingView<CButton> screen;
     screen.create({0, 0, 320, 460}, &m_page);
-    screen.button = std::make_unique<CButton>();
-    screen.button->create("Cancel", "Cancel", {279, 8, 314, 38}, &screen, BUTTON_PUSH);
+    screen.control->create("Cancel", "Cancel", {279, 8, 314, 38}, &screen, BUTTON_PUSH);
 
     ASSERT_TRUE(TestDriver::tap(*m_root.getView(), {290, 20}));
-    EXPECT_EQ(screen.button, nullptr);
+    EXPECT_EQ(screen.control, nullptr);
     EXPECT_EQ(m_app.commands, (std::vector<ReceivedCommand>{received("Cancel", {}, 0, 0)}));
 }
 

@@ -9,6 +9,7 @@
 #include "Platform/Toolkit/DisplayList.h"
 #include "Platform/Toolkit/View.h"
 
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -26,6 +27,22 @@ protected:
     }
 
     static std::string controlPath(const std::string& name) { return dataPath("controls/" + name); }
+};
+
+// A screen that deletes its control on the first command it receives (as a
+// screen closing on its own cancel button does), then passes it on.
+template <class Control>
+class DeletingView : public CView
+{
+public:
+    bool OnCommand(const StringData& name, std::vector<StringData> params, unsigned wparam,
+                   unsigned lparam) override
+    {
+        control.reset();
+        return CView::OnCommand(name, std::move(params), wparam, lparam);
+    }
+
+    std::unique_ptr<Control> control = std::make_unique<Control>();
 };
 
 // The display list the view records when it is next drawn.
