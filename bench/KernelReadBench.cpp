@@ -1,5 +1,6 @@
-// Cost of one pass over every task: LinuxKernel (kept stat files, owner read
-// once) against libproc2 with and without items that need each status file.
+// Cost of one pass over every task: LinuxKernel (task files kept open, owner
+// read once, or everything opened afresh), libproc2 with and without an item
+// from each status file, and the floor: bare preads of kept-open files.
 #include <libproc2/pids.h>
 
 #include <benchmark/benchmark.h>
@@ -51,15 +52,18 @@ void BM_LinuxKernelFirstPass(benchmark::State& state)
     reportPerProcess(state);
 }
 
-// The floor: one pread of every task's stat file, kept open, nothing parsed.
-void BM_PreadKeptStatFiles(benchmark::State& state)
+// The floor: one pread of each named file of every task, kept open, nothing
+// parsed.
+void preadKeptFiles(benchmark::State& state, std::initializer_list<const char*> names)
 {
     sleepingChildren().resize(static_cast<std::size_t>(state.range(0)));
     std::vector<kernel::FileDescriptor> files;
     kernel::LinuxKernel linux;
     for (const kernel::Pid pid : *linux.taskIds()) {
-        if (auto file = kernel::openForReading("/proc/" + std::to_string(pid) + "/stat"))
-            files.push_back(std::move(file).value());
+        for (const char* name : names) {
+            if (auto file = kernel::openForReading("/proc/" + std::to_string(pid) + "/" + name))
+                files.push_back(std::move(file).value());
+        }
     }
     char buffer[2048];
     for (auto _ : state) {
@@ -67,6 +71,17 @@ void BM_PreadKeptStatFiles(benchmark::State& state)
             benchmark::DoNotOptimize(::pread(file.get(), buffer, sizeof buffer, 0));
     }
     reportPerProcess(state);
+}
+
+void BM_PreadKeptStatFiles(benchmark::State& state)
+{
+    preadKeptFiles(state, {"stat"});
+}
+
+// What a refresh reads of each task.
+void BM_PreadKeptStatAndStatmFiles(benchmark::State& state)
+{
+    preadKeptFiles(state, {"stat", "statm"});
 }
 
 void libproc2Pass(benchmark::State& state, std::vector<pids_item> items)
@@ -97,6 +112,7 @@ void BM_LibProc2WithStatus(benchmark::State& state)
 
 #define POPULATIONS ->Arg(0)->Arg(300)->Arg(2000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_PreadKeptStatFiles) POPULATIONS;
+BENCHMARK(BM_PreadKeptStatAndStatmFiles) POPULATIONS;
 BENCHMARK(BM_LinuxKernelRepeated) POPULATIONS;
 BENCHMARK(BM_LinuxKernelFirstPass) POPULATIONS;
 BENCHMARK(BM_LibProc2StatOnly) POPULATIONS;
