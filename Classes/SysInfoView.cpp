@@ -1,11 +1,11 @@
 #include "Classes/SysInfoView.h"
 
+#include "Classes/Localized.h"
 #include "Classes/PageFigures.h"
 #include "Classes/RotateView.h"
 
 #include "iPhoneLib/OS2X/Button.h"
 #include "iPhoneLib/OS2X/LabelView.h"
-#include "iPhoneLib/OS2X/Resource.h"
 
 namespace {
 
@@ -14,11 +14,6 @@ constexpr UITextAlignment ALIGN_CENTRE = 1;
 constexpr float NEEDLE_RADIUS = 52.0f;
 constexpr int TOP_ROWS = 3;
 
-StringData localized(const char* key)
-{
-    return StringData(localizedText(key).c_str());
-}
-
 } // namespace
 
 SysInfoView::SysInfoView(kernel::KernelInterface& kernel, StringData procListPath)
@@ -26,31 +21,16 @@ SysInfoView::SysInfoView(kernel::KernelInterface& kernel, StringData procListPat
 {
 }
 
-SysInfoView::~SysInfoView()
-{
-    delete m_pProcListBtn;
-    delete m_pCleanBtn;
-    delete m_pMinLabel;
-    delete m_pMaxLabel;
-    delete m_pMemLabel;
-    delete m_pListTitle;
-    delete m_pTopName1;
-    delete m_pTopName2;
-    delete m_pTopName3;
-    delete m_pTopMem1;
-    delete m_pTopMem2;
-    delete m_pTopMem3;
-    delete m_pRotateView;
-}
+SysInfoView::~SysInfoView() = default;
 
 bool SysInfoView::OnMessage(MESSAGE_TYPE, MSGPARAM, MSGPARAM)
 {
     return true;
 }
 
-CLabelView* SysInfoView::addLabel(const TRECT& rect, int fontSize)
+std::unique_ptr<CLabelView> SysInfoView::addLabel(const TRECT& rect, int fontSize)
 {
-    auto* label = new CLabelView;
+    auto label = std::make_unique<CLabelView>();
     label->create(rect, this);
     label->setFontSize(fontSize);
     label->setTextAlignment(ALIGN_CENTRE);
@@ -59,12 +39,12 @@ CLabelView* SysInfoView::addLabel(const TRECT& rect, int fontSize)
 
 void SysInfoView::OnCreate()
 {
-    m_pCleanBtn = new CButton;
+    m_pCleanBtn = std::make_unique<CButton>();
     m_pCleanBtn->create(localized("OneKeyClean"), "clean", {80, 321, 240, 361}, this, BUTTON_PUSH);
     m_pCleanBtn->setBkImg("clean.png");
     m_pCleanBtn->setFontSize(18);
 
-    m_pProcListBtn = new CButton;
+    m_pProcListBtn = std::make_unique<CButton>();
     m_pProcListBtn->create("", "showProcList", {19, 181, 301, 202}, this, BUTTON_PUSH);
     m_pProcListBtn->setBkImg("indicator.png");
     m_pProcListBtn->SetBackColor(0, 0, 0, 0);
@@ -73,13 +53,13 @@ void SysInfoView::OnCreate()
     m_pMemLabel = addLabel({30, 10, 290, 40}, 16);
     m_pMinLabel = addLabel({53, 136, 95, 154}, 12);
     m_pMaxLabel = addLabel({225, 136, 267, 154}, 12);
-    for (CLabelView* label : {m_pMemLabel, m_pMinLabel, m_pMaxLabel}) {
+    for (CLabelView* label : {m_pMemLabel.get(), m_pMinLabel.get(), m_pMaxLabel.get()}) {
         label->SetBackColor(0, 0, 0, 0);
         label->setTextColor(1, 1, 1, 1);
     }
     m_pMinLabel->setText("0MB");
 
-    m_pRotateView = new RotateView;
+    m_pRotateView = std::make_unique<RotateView>();
     m_pRotateView->create({152, 50, 165, 155}, this);
     m_pRotateView->SetBackColor(0, 0, 0, 0);
     m_pRotateView->setBackImg("arrow.png", false);
@@ -94,8 +74,8 @@ void SysInfoView::OnCreate()
     m_pTopMem2 = addLabel({180, 242, 290, 274}, 15);
     m_pTopName3 = addLabel({30, 274, 180, 305}, 15);
     m_pTopMem3 = addLabel({180, 274, 290, 305}, 15);
-    for (CLabelView* label : {m_pListTitle, m_pTopName1, m_pTopMem1, m_pTopName2, m_pTopMem2, m_pTopName3,
-                              m_pTopMem3}) {
+    for (CLabelView* label : {m_pListTitle.get(), m_pTopName1.get(), m_pTopMem1.get(), m_pTopName2.get(),
+                              m_pTopMem2.get(), m_pTopName3.get(), m_pTopMem3.get()}) {
         label->SetBackColor(1, 1, 1, 0);
         label->setTextColor(0, 0, 0, 1);
     }
@@ -121,8 +101,8 @@ void SysInfoView::UpdateSysInfo()
 
 void SysInfoView::showTopThree()
 {
-    CLabelView* const names[TOP_ROWS] = {m_pTopName1, m_pTopName2, m_pTopName3};
-    CLabelView* const sizes[TOP_ROWS] = {m_pTopMem1, m_pTopMem2, m_pTopMem3};
+    CLabelView* const names[TOP_ROWS] = {m_pTopName1.get(), m_pTopName2.get(), m_pTopName3.get()};
+    CLabelView* const sizes[TOP_ROWS] = {m_pTopMem1.get(), m_pTopMem2.get(), m_pTopMem3.get()};
     int row = 0;
     for (int i = 0; i < m_pSysInfo->retProcessNum() && row < TOP_ROWS; ++i) {
         const ProcessInfo* process = m_pSysInfo->retProcessInfo(i, SORT_BY_MEM);

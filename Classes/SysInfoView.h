@@ -40,22 +40,22 @@ public:
     int retMemFree();
 
 private:
-    CLabelView* addLabel(const TRECT& rect, int fontSize);
+    std::unique_ptr<CLabelView> addLabel(const TRECT& rect, int fontSize);
     void showTopThree();
 
-    CButton* m_pProcListBtn = nullptr;
-    CButton* m_pCleanBtn = nullptr;
-    RotateView* m_pRotateView = nullptr;
-    CLabelView* m_pMinLabel = nullptr;
-    CLabelView* m_pMaxLabel = nullptr;
-    CLabelView* m_pMemLabel = nullptr;
-    CLabelView* m_pListTitle = nullptr;
-    CLabelView* m_pTopName1 = nullptr;
-    CLabelView* m_pTopName2 = nullptr;
-    CLabelView* m_pTopName3 = nullptr;
-    CLabelView* m_pTopMem1 = nullptr;
-    CLabelView* m_pTopMem2 = nullptr;
-    CLabelView* m_pTopMem3 = nullptr;
+    std::unique_ptr<CButton> m_pProcListBtn;
+    std::unique_ptr<CButton> m_pCleanBtn;
+    std::unique_ptr<RotateView> m_pRotateView;
+    std::unique_ptr<CLabelView> m_pMinLabel;
+    std::unique_ptr<CLabelView> m_pMaxLabel;
+    std::unique_ptr<CLabelView> m_pMemLabel;
+    std::unique_ptr<CLabelView> m_pListTitle;
+    std::unique_ptr<CLabelView> m_pTopName1;
+    std::unique_ptr<CLabelView> m_pTopName2;
+    std::unique_ptr<CLabelView> m_pTopName3;
+    std::unique_ptr<CLabelView> m_pTopMem1;
+    std::unique_ptr<CLabelView> m_pTopMem2;
+    std::unique_ptr<CLabelView> m_pTopMem3;
     std::unique_ptr<SysInfo> m_pSysInfo;
     float m_fRadius = 0.0f;
     float m_fFreeMem = 0.0f;

@@ -13,6 +13,7 @@
 #include "Platform/Toolkit/Label.h"
 #include "Platform/Toolkit/View.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -78,6 +79,17 @@ inline toolkit::Button* buttonTitled(toolkit::View& root, const std::string& tit
             return button;
     }
     return nullptr;
+}
+
+// What `action` writes on standard output.
+template <typename Action>
+std::string stdoutOf(Action action)
+{
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    action();
+    std::fflush(stdout);
+    return testing::internal::GetCapturedStdout();
 }
 
 class ScreenTest : public ViewTest
