@@ -89,8 +89,8 @@ protected:
 
 TEST_F(ProcessInfoViewTest, RowsShowNameOwnerMemoryAndCpuInTheirPlaces)
 {
-    fake.addTask(makeTask(1, "systemd", 12.5, 0, 300));
-    fake.addTask(makeTask(4242, "bash", 3.0, 1000, 100));
+    fake.addTask(makeTask(1, "systemd", 12.5, 300, 0));
+    fake.addTask(makeTask(4242, "bash", 3.0, 100, 1000));
     page().updatProcList();
 
     EXPECT_EQ(rows(), (std::vector<Row>{{"systemd", "ID:1 USER:root", "12.50MB", "CPU:75.00%"},

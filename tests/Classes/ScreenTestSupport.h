@@ -5,6 +5,7 @@
 #ifndef TESTS_CLASSES_SCREENTESTSUPPORT_H
 #define TESTS_CLASSES_SCREENTESTSUPPORT_H
 
+#include "SysInfoFixture.h"
 #include "ViewTestSupport.h"
 
 #include "Platform/Kernel/FakeKernel.h"
@@ -20,21 +21,10 @@
 
 namespace screen_test {
 
-constexpr std::uint64_t MB = 1048576;
+using sysinfo_test::makeTask;
+using sysinfo_test::stdoutOf;
 
-inline kernel::TaskInfo makeTask(kernel::Pid pid, std::string name, double residentMB, kernel::Uid uid = 0,
-                                 int cpuMs = 0)
-{
-    kernel::TaskInfo task;
-    task.pid = pid;
-    task.startTime = 1000 + static_cast<std::uint64_t>(pid);
-    task.state = kernel::RunState::Sleeping;
-    task.shortName = std::move(name);
-    task.effectiveUid = uid;
-    task.residentBytes = static_cast<std::uint64_t>(residentMB * static_cast<double>(MB));
-    task.userTime = std::chrono::milliseconds(cpuMs);
-    return task;
-}
+constexpr std::uint64_t MB = 1048576;
 
 // Every native view of kind T below root, in tree order.
 template <class T>
@@ -79,17 +69,6 @@ inline toolkit::Button* buttonTitled(toolkit::View& root, const std::string& tit
             return button;
     }
     return nullptr;
-}
-
-// What `action` writes on standard output.
-template <typename Action>
-std::string stdoutOf(Action action)
-{
-    std::fflush(stdout);
-    testing::internal::CaptureStdout();
-    action();
-    std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
 }
 
 class ScreenTest : public ViewTest
