@@ -24,7 +24,7 @@ std::optional<std::string> optionValue(const std::vector<std::string>& args, std
 }
 
 template <typename... Args>
-std::string format(const char* pattern, Args... args)
+std::string printfText(const char* pattern, Args... args)
 {
     char buffer[512];
     const int n = std::snprintf(buffer, sizeof buffer, pattern, args...);
@@ -113,19 +113,19 @@ Snapshot takeSnapshot(SysInfo& sysInfo, kernel::KernelInterface& kernel, const S
 std::string snapshotText(const Snapshot& snapshot)
 {
     const MemInfo& mem = snapshot.memInfo;
-    std::string text = format("Memory: total %d MB, used %d MB, free %d MB (active %d MB, inactive %d MB, wired %d MB)\n",
+    std::string text = printfText("Memory: total %d MB, used %d MB, free %d MB (active %d MB, inactive %d MB, wired %d MB)\n",
                               mem.totalMem, mem.usedMem, mem.freeMem, snapshot.activeMem, snapshot.inactiveMem,
                               snapshot.wiredMem);
     if (snapshot.hasCpuShares) {
-        text += format("CPU: user %.2f%%, system %.2f%%, idle %.2f%%\n", snapshot.userLoad, snapshot.systemLoad,
+        text += printfText("CPU: user %.2f%%, system %.2f%%, idle %.2f%%\n", snapshot.userLoad, snapshot.systemLoad,
                        snapshot.idleLoad);
     }
-    text += format("%-16s %-32s %12s %12s\n", "NAME", "DETAILS", "MEMORY", "CPU");
+    text += printfText("%-16s %-32s %12s %12s\n", "NAME", "DETAILS", "MEMORY", "CPU");
     for (const SnapshotRow& row : snapshot.rows) {
-        const std::string details = format("ID:%d USER:%s", row.pid, row.userName.c_str());
-        const std::string memory = format("%.2fMB", row.memSize);
-        const std::string cpu = format("CPU:%4.2f%%", row.cpuLoad);
-        text += format("%-16s %-32s %12s %12s\n", row.procName.c_str(), details.c_str(), memory.c_str(), cpu.c_str());
+        const std::string details = printfText("ID:%d USER:%s", row.pid, row.userName.c_str());
+        const std::string memory = printfText("%.2fMB", row.memSize);
+        const std::string cpu = printfText("CPU:%4.2f%%", row.cpuLoad);
+        text += printfText("%-16s %-32s %12s %12s\n", row.procName.c_str(), details.c_str(), memory.c_str(), cpu.c_str());
     }
     return text;
 }

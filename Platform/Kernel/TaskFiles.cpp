@@ -58,7 +58,12 @@ Error ended(Pid pid)
     return Error{ESRCH, "task " + std::to_string(pid) + " has ended"};
 }
 
-Result<std::string_view> readInto(const FileDescriptor& file, std::span<char> buffer, Pid pid)
+const char* fileName(TaskFile file)
+{
+    return file == TaskFile::Stat ? "stat" : "statm";
+}
+
+Result<std::string_view> readInto(const FileDescriptor& file, std::span<char> buffer, Pid pid, TaskFile which)
 {
     for (;;) {
         const ssize_t got = ::pread(file.get(), buffer.data(), buffer.size(), 0);
@@ -67,17 +72,17 @@ Result<std::string_view> readInto(const FileDescriptor& file, std::span<char> bu
         if (got == 0 || errno == ESRCH)
             return ended(pid);
         if (errno != EINTR)
-            return errnoError(errno, "stat of task " + std::to_string(pid));
+            return errnoError(errno, std::string(fileName(which)) + " of task " + std::to_string(pid));
     }
 }
 
 }  // namespace
 
-TaskFiles::TaskFiles(std::filesystem::path procRoot, StatFiles statFiles)
-    : m_procRoot(std::move(procRoot)), m_statFiles(statFiles),
+TaskFiles::TaskFiles(std::filesystem::path procRoot, TaskFilePolicy policy)
+    : m_procRoot(std::move(procRoot)), m_policy(policy),
       m_directoryShowsEffectiveUser(directoryShowsEffectiveUser())
 {
-    if (m_statFiles == StatFiles::KeepOpen)
+    if (m_policy == TaskFilePolicy::KeepOpen)
         raiseOpenFileLimit();
 }
 
@@ -117,7 +122,7 @@ Result<std::string_view> TaskFiles::read(Pid pid, TaskFile file, std::span<char>
 {
     const auto index = static_cast<std::size_t>(file);
     if (const auto it = m_entries.find(pid); it != m_entries.end() && it->second.files[index].valid()) {
-        auto text = readInto(it->second.files[index], buffer, pid);
+        auto text = readInto(it->second.files[index], buffer, pid, file);
         if (text || text.error().code != ESRCH)
             return text;
         // The kept files belong to a task that ended; the id may already
@@ -125,11 +130,11 @@ Result<std::string_view> TaskFiles::read(Pid pid, TaskFile file, std::span<char>
         m_entries.erase(it);
     }
 
-    auto opened = openTaskFile(pid, file == TaskFile::Stat ? "stat" : "statm");
+    auto opened = openTaskFile(pid, fileName(file));
     if (!opened)
         return opened.error();
-    auto text = readInto(*opened, buffer, pid);
-    if (text && m_statFiles == StatFiles::KeepOpen)
+    auto text = readInto(*opened, buffer, pid, file);
+    if (text && m_policy == TaskFilePolicy::KeepOpen)
         m_entries[pid].files[index] = keepable(std::move(opened).value());
     return text;
 }

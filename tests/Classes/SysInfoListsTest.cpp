@@ -20,6 +20,7 @@ TEST_F(SysInfoTest, TheWhiteListProtectsExactNamesOnly)
         {"SpringBoard", false},
         {"springboard", true},   // case matters
         {"mediaserverd", false}, // the second white list counts too
+        {"MediaServerD", true},  // a lower-case name does not protect mixed case
         {"a&b & c", false},      // CDATA and character entities are text
         {"nested is ignored", true},
         {"outside is ignored", true},
