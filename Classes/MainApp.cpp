@@ -1,9 +1,32 @@
-// Entry point of Velmark_1. The application's screens are not built yet;
-// until they are, the program says so and exits.
-#include <cstdio>
+// Entry point of Velmark_1: builds the root view below the status bar, makes
+// VelmarkApp the application object and runs it with its screen served to
+// web browsers; the display prints the address to open.
+#include "Classes/VelmarkApp.h"
 
-int main()
+#include "iPhoneLib/OS2X/Application.h"
+#include "iPhoneLib/OS2X/View.h"
+
+#include "Platform/Display/Launcher.h"
+#include "Platform/Toolkit/Ref.h"
+
+#include <filesystem>
+
+int main(int argc, char** argv)
 {
-    std::puts("Velmark: the foundation is built; the application screens come next.");
-    return 0;
+    CView root;
+    root.create({0, 20, 320, 480}, nullptr);
+    VelmarkApp::instance()->setMainView(&root);
+
+    // The web client and the pictures and pages it may show lie in the
+    // application directory beside the program.
+    const std::filesystem::path bundle = display::programFolder();
+    const display::DisplayFolders folders{bundle / "web", {bundle / "skins"}};
+    auto native = toolkit::makeRef<PApplication>();
+    PApplication* delegate = native.get();
+    const int status = display::runWithDisplay(argc, argv, std::move(native), delegate, folders);
+
+    // The run loop has ended: the views go before the root they hang from.
+    delete g_app;
+    g_app = nullptr;
+    return status;
 }
