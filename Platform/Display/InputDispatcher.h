@@ -1,13 +1,12 @@
 #pragma once
-// Hands the browsers' input to the toolkit. Each event names an object by
-// id; input for an object that does not exist, is not on screen, or cannot
-// take that input is dropped: a browser's message is never trusted.
+// Hands the browsers' input to the toolkit through its testing driver, the
+// one way in for a user's actions. Each event names an object by id; input
+// for an object that does not exist, is not on the screen, is of another
+// kind, or cannot take the action (the driver says so) is dropped: a
+// browser's message is never trusted.
 
 #include "Platform/Display/InputEvent.h"
-
-namespace toolkit {
-class View;
-}
+#include "Platform/Display/PageAddresses.h"
 
 namespace display {
 
@@ -15,16 +14,15 @@ class ResourceResolver;
 
 class InputDispatcher {
 public:
-    explicit InputDispatcher(const ResourceResolver& resources) : m_resources(resources) {}
+    explicit InputDispatcher(const ResourceResolver& resources) : m_addresses(resources) {}
 
-    void dispatch(const InputEvent& event);
+    // Returns whether the toolkit took the input.
+    bool dispatch(const InputEvent& event);
 
 private:
-    // The view by id if it is live, on the key window and visible.
-    static toolkit::View* visibleView(std::uint64_t id);
-    static void tap(toolkit::View& view, double x, double y);
+    bool dispatchToView(const InputEvent& event);
 
-    const ResourceResolver& m_resources;
+    PageAddresses m_addresses;
 };
 
 }  // namespace display

@@ -17,15 +17,14 @@ enum class InputType {
     DeleteRow,       // id (table), index (row)
     Scroll,          // id (table or web view), x, y
     SearchText,      // id, text
-    SearchBegin,     // id
     SearchEnd,       // id
     SearchButton,    // id
     SearchCancel,    // id
     SearchBookmark,  // id
     SelectSegment,   // id, index
     DialogButton,    // id (alert or sheet), index
-    LoadFinished,    // id, loadId, x, y: the page's content size
-    LoadFailed,      // id, loadId, text: why
+    LoadFinished,    // id, text: the address shown, x, y: the page's content size
+    LoadFailed,      // id, text: the address that could not be shown
     Navigate,        // id, text: the address of a followed link
     Acceleration,    // x, y, z in g
     Orientation,     // text: portrait, portraitUpsideDown, landscapeLeft, landscapeRight
@@ -39,7 +38,6 @@ struct InputEvent {
     double z = 0;
     int index = 0;
     bool on = false;
-    std::uint64_t loadId = 0;
     std::string text;
 };
 

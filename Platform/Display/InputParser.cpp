@@ -21,8 +21,7 @@ enum Field : unsigned {
     Index = 1u << 2,
     On = 1u << 3,
     Text = 1u << 4,
-    LoadId = 1u << 5,
-    Vector = 1u << 6,
+    Vector = 1u << 5,
 };
 
 struct TypeRule {
@@ -31,7 +30,7 @@ struct TypeRule {
     unsigned fields;
 };
 
-constexpr std::array<TypeRule, 21> kRules{{
+constexpr std::array<TypeRule, 20> kRules{{
     {"tap", InputType::Tap, Id | Point},
     {"press", InputType::Press, Id},
     {"toggle", InputType::Toggle, Id | On},
@@ -41,15 +40,14 @@ constexpr std::array<TypeRule, 21> kRules{{
     {"deleteRow", InputType::DeleteRow, Id | Index},
     {"scroll", InputType::Scroll, Id | Point},
     {"searchText", InputType::SearchText, Id | Text},
-    {"searchBegin", InputType::SearchBegin, Id},
     {"searchEnd", InputType::SearchEnd, Id},
     {"searchButton", InputType::SearchButton, Id},
     {"searchCancel", InputType::SearchCancel, Id},
     {"searchBookmark", InputType::SearchBookmark, Id},
     {"selectSegment", InputType::SelectSegment, Id | Index},
     {"dialogButton", InputType::DialogButton, Id | Index},
-    {"loadFinished", InputType::LoadFinished, Id | LoadId},
-    {"loadFailed", InputType::LoadFailed, Id | LoadId},
+    {"loadFinished", InputType::LoadFinished, Id | Text},
+    {"loadFailed", InputType::LoadFailed, Id | Text},
     {"navigate", InputType::Navigate, Id | Text},
     {"acceleration", InputType::Acceleration, Vector},
     {"orientation", InputType::Orientation, Text},
@@ -75,6 +73,17 @@ std::optional<std::uint64_t> identifier(const Json& object, const char* key)
     if (found == object.end() || !found->is_number_unsigned())
         return std::nullopt;
     return found->get<std::uint64_t>();
+}
+
+const char* textKey(InputType type)
+{
+    switch (type) {
+    case InputType::Navigate: return "url";
+    case InputType::Orientation: return "value";
+    case InputType::LoadFinished:
+    case InputType::LoadFailed: return "src";
+    default: return "text";
+    }
 }
 
 }  // namespace
@@ -134,20 +143,12 @@ InputParse parseInput(std::string_view message)
             return fail("on");
         event.on = found->get<bool>();
     }
-    if (rule->fields & LoadId) {
-        auto loadId = identifier(object, "loadId");
-        if (!loadId)
-            return fail("loadId");
-        event.loadId = *loadId;
-        if (rule->type == InputType::LoadFinished) {
-            event.x = number(object, "width").value_or(0);
-            event.y = number(object, "height").value_or(0);
-        } else if (auto error = object.find("error"); error != object.end() && error->is_string()) {
-            event.text = error->get<std::string>();
-        }
+    if (rule->type == InputType::LoadFinished) {
+        event.x = number(object, "width").value_or(0);
+        event.y = number(object, "height").value_or(0);
     }
     if (rule->fields & Text) {
-        const char* key = rule->type == InputType::Navigate ? "url" : rule->type == InputType::Orientation ? "value" : "text";
+        const char* key = textKey(rule->type);
         auto found = object.find(key);
         if (found == object.end() || !found->is_string())
             return fail(key);

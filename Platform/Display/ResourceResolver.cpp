@@ -27,7 +27,9 @@ bool isInside(const fs::path& file, const fs::path& folder)
     return folderEnd == folder.end();
 }
 
-std::string percentEncodePath(const std::string& path)
+}  // namespace
+
+std::string percentEncodePath(std::string_view path)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string result;
@@ -42,8 +44,6 @@ std::string percentEncodePath(const std::string& path)
     }
     return result;
 }
-
-}  // namespace
 
 std::optional<std::string> percentDecode(std::string_view text)
 {

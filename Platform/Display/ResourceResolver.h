@@ -33,6 +33,9 @@ private:
     std::vector<Mount> m_mounts;
 };
 
+// Escapes everything but letters, digits, '/' and "-_.~" as %XX.
+std::string percentEncodePath(std::string_view path);
+
 // Decodes %XX escapes; nothing for a malformed escape or an encoded NUL.
 std::optional<std::string> percentDecode(std::string_view text);
 

@@ -1,6 +1,9 @@
 #include "Platform/Display/ScreenEncoder.h"
 
 #include "Platform/Toolkit/Application.h"
+#include "Platform/Toolkit/TableView.h"
+#include "Platform/Toolkit/TableViewCell.h"
+#include "Platform/Toolkit/WebView.h"
 #include "Platform/Toolkit/PropertyList.h"
 #include "Platform/Toolkit/RunLoop.h"
 #include "Platform/Toolkit/Window.h"
@@ -18,7 +21,7 @@ using nlohmann::json;
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kKinds{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kKinds{{
     {"View", "view"},
     {"Window", "window"},
     {"Label", "label"},
@@ -32,7 +35,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kKinds{{
     {"SegmentedControl", "segmented"},
     {"AlertView", "alert"},
     {"ActionSheet", "sheet"},
-    {"ActivityIndicatorView", "indicator"},
+    {"ActivityIndicator", "indicator"},
+    {"ScrollView", "scrollview"},
     {"WebView", "webview"},
     {"ImageView", "image"},
 }};
@@ -86,7 +90,30 @@ json ScreenEncoder::encodeObject(const toolkit::Object& object) const
             continue;
         encoded[std::string(property.name)] = std::move(value);
     }
+    addWhatTheClientNeeds(object, encoded);
     return encoded;
+}
+
+// A cell does not know its row, nor whether its row may be deleted; its
+// table does. A web view's address becomes one the browser can load.
+void ScreenEncoder::addWhatTheClientNeeds(const toolkit::Object& object, json& encoded) const
+{
+    if (auto* cell = dynamic_cast<const toolkit::TableViewCell*>(&object)) {
+        auto* table = dynamic_cast<toolkit::TableView*>(cell->superview());
+        if (!table)
+            return;
+        for (auto row : table->visibleRows()) {
+            if (table->cellForRow(row) != cell)
+                continue;
+            encoded["row"] = row;
+            auto style = table->delegate() ? table->delegate()->editingStyleForRow(*table, row)
+                                           : toolkit::CellEditingStyle::Delete;
+            encoded["editingStyle"] = static_cast<int>(style);
+        }
+    } else if (auto* web = dynamic_cast<const toolkit::WebView*>(&object)) {
+        if (web->request())
+            encoded["src"] = m_addresses.browserAddress(web->request()->url);
+    }
 }
 
 void ScreenEncoder::encodeSubtree(const toolkit::View& view, json& objects) const

@@ -3,6 +3,7 @@
 // window, and a turn's batch of changes. Each object goes out as its kind,
 // its id and every property the toolkit lets it be inspected by.
 
+#include "Platform/Display/PageAddresses.h"
 #include "Platform/Display/PropertyEncoder.h"
 
 #include "Platform/Toolkit/ChangeTracker.h"
@@ -21,7 +22,7 @@ namespace display {
 
 class ScreenEncoder {
 public:
-    explicit ScreenEncoder(const ResourceResolver& resources) : m_properties(resources) {}
+    explicit ScreenEncoder(const ResourceResolver& resources) : m_properties(resources), m_addresses(resources) {}
 
     // Every view from `root` down; `root` may be null before launching ends.
     std::string treeMessage(const toolkit::View* root);
@@ -31,8 +32,10 @@ public:
 
 private:
     void encodeSubtree(const toolkit::View& view, nlohmann::json& objects) const;
+    void addWhatTheClientNeeds(const toolkit::Object& object, nlohmann::json& encoded) const;
 
     PropertyEncoder m_properties;
+    PageAddresses m_addresses;
     std::uint64_t m_sequence = 0;
 };
 

@@ -25,6 +25,8 @@ namespace {
 
 // A browser that opens a connection and sends nothing is dropped after this.
 constexpr auto kRequestTimeout = std::chrono::seconds(30);
+// How much of a WebSocket message is read at a time.
+constexpr std::size_t kReadPiece = 16 * 1024;
 
 HttpRequest toRecord(const http::request<http::string_body>& request)
 {
@@ -86,7 +88,9 @@ public:
     {
         beast::get_lowest_layer(m_socket).expires_never();
         m_socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-        m_socket.read_message_max(m_server->m_limits.messageBytes);
+        // The size limit is checked here, piece by piece, so that the close
+        // can say why; the library's own limit only backs it up.
+        m_socket.read_message_max(2 * m_server->m_limits.messageBytes + kReadPiece);
         // A whole tree goes out as one frame rather than in 4 KiB pieces.
         m_socket.auto_fragment(false);
         m_socket.async_accept(request, [self = shared_from_this()](beast::error_code error) {
@@ -112,14 +116,14 @@ public:
             writeNext();
     }
 
-    void close(const std::string& reason)
+    void close(const std::string& reason, websocket::close_code code = websocket::close_code::policy_error)
     {
         if (m_closing)
             return;
         m_closing = true;
         m_queue.clear();
         // Close reasons are limited to 123 bytes by the WebSocket framing.
-        websocket::close_reason closeReason(websocket::close_code::policy_error, reason.substr(0, 120));
+        websocket::close_reason closeReason(code, reason.substr(0, 120));
         m_socket.async_close(closeReason, [self = shared_from_this()](beast::error_code) {});
     }
 
@@ -132,7 +136,7 @@ public:
 private:
     void read()
     {
-        m_socket.async_read(m_input, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        m_socket.async_read_some(m_input, kReadPiece, [self = shared_from_this()](beast::error_code error, std::size_t) {
             self->onRead(error);
         });
     }
@@ -141,20 +145,30 @@ private:
     {
         auto& server = *m_server;
         if (error) {
-            // Oversized messages are answered by the library with close code 1009.
             server.m_sockets.erase(m_id);
             if (!server.m_stopped)
                 server.m_handler.onClose(m_id);
             return;
         }
-        std::string text = beast::buffers_to_string(m_input.data());
-        m_input.consume(m_input.size());
         if (server.m_stopped)
             return;
         if (m_closing) {
+            m_input.consume(m_input.size());
             read();  // drain until the closing handshake completes
             return;
         }
+        if (m_input.size() > server.m_limits.messageBytes) {
+            m_input.consume(m_input.size());
+            close("message over " + std::to_string(server.m_limits.messageBytes) + " bytes", websocket::close_code::too_big);
+            read();
+            return;
+        }
+        if (!m_socket.is_message_done()) {
+            read();
+            return;
+        }
+        std::string text = beast::buffers_to_string(m_input.data());
+        m_input.consume(m_input.size());
         if (!m_socket.got_text()) {
             close("binary messages are not accepted");
         } else if (auto reason = server.m_handler.onMessage(m_id, text)) {

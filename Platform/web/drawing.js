@@ -49,14 +49,15 @@ function drawText(context, op) {
     lines = wrapWords(context, op.text, width);
   }
   const visible = Math.max(1, Math.floor(height / lineHeight));
-  lines.slice(0, visible).forEach((line, index) => {
+  const shown = lines.slice(0, visible);
+  shown.forEach((line, index) => {
     const measured = context.measureText(line).width;
     let left = x;
     if (op.align === 'center') left = x + (width - measured) / 2;
     else if (op.align === 'right') left = x + width - measured;
     context.fillText(line, left, y + index * lineHeight);
   });
-  return lines.join(' ');
+  return shown.join(' ');
 }
 
 // The toolkit's own look for parts of its controls that a program may
@@ -101,7 +102,7 @@ function imageFor(url, redraw) {
   return image;
 }
 
-// Returns the texts drawn, which become the view's accessible name.
+// Returns the texts drawn, in full, which become the view's accessible name.
 export function replay(canvas, operations, width, height, redraw) {
   const scale = window.devicePixelRatio || 1;
   canvas.width = Math.max(1, Math.round(width * scale));
@@ -110,6 +111,7 @@ export function replay(canvas, operations, width, height, redraw) {
   context.setTransform(scale, 0, 0, scale, 0, 0);
   context.clearRect(0, 0, width, height);
   const texts = [];
+  const shownTexts = [];
   for (const op of operations) {
     switch (op.op) {
       case 'save': context.save(); break;
@@ -132,12 +134,15 @@ export function replay(canvas, operations, width, height, redraw) {
       case 'text':
         context.save();
         if (op.color) context.fillStyle = cssColor(op.color);
-        texts.push(drawText(context, op));
+        shownTexts.push(drawText(context, op));
+        texts.push(op.text);
         context.restore();
         break;
       case 'standard': drawStandard(context, op); break;
       default: break; // an operation this client does not know draws nothing
     }
   }
+  // What fits is drawn; the whole text is what a screen reader should hear.
+  canvas.dataset.shownText = shownTexts.join(' ');
   return texts.join(' ');
 }

@@ -14,6 +14,7 @@ import * as segmented from './views/segmented.js';
 import * as dialog from './views/dialog.js';
 import * as indicator from './views/indicator.js';
 import * as webview from './views/webview.js';
+import * as scrollview from './views/scrollview.js';
 
 const renderers = new Map([
   ['view', view],
@@ -32,6 +33,7 @@ const renderers = new Map([
   ['sheet', dialog],
   ['indicator', indicator],
   ['webview', webview],
+  ['scrollview', scrollview],
 ]);
 
 export function rendererFor(kind) {

@@ -27,7 +27,11 @@ export function update(element, state) {
   title.style.font = cssFont(state.font);
   title.style.color = cssColor(state.titleColor, state.backgroundImage || state.image ? 'white' : '#324f85');
   element.disabled = state.enabled === false;
-  if (!state.title) element.setAttribute('aria-label', state.accessibilityLabel ?? 'button');
+  // Button type 1 is the toolkit's rounded rectangle; the others draw only
+  // what the program gives them.
+  element.classList.toggle('rounded', state.buttonType === 1);
+  element.classList.toggle('highlighted', Boolean(state.highlighted));
+  if (!state.title) element.setAttribute('aria-label', 'button');
   else element.removeAttribute('aria-label');
 }
 

@@ -28,7 +28,9 @@ export function create(state, scene) {
   const row = () => Number(element.dataset.row);
   let start = null;
   element.addEventListener('pointerdown', (event) => {
-    if (event.target.closest('.native') !== element || event.target === remove) return;
+    // The row's own views (labels laid over it) belong to the row; buttons
+    // and switches on it take their own presses.
+    if (event.target.closest('[data-kind="cell"]') !== element || event.target.closest('button')) return;
     start = { x: event.clientX, y: event.clientY };
   });
   element.addEventListener('pointerup', (event) => {
@@ -54,10 +56,12 @@ export function update(element, state) {
   const [body, remove] = element.children;
   const [image, text, accessory] = body.children;
   element.dataset.row = String(state.row ?? -1);
-  element.dataset.selectable = state.selectionStyle === 'none' ? 'false' : 'true';
-  element.dataset.deletable = state.editingStyle === 'delete' ? 'true' : 'false';
-  if (state.editingStyle !== 'delete') element.classList.remove('offer-delete');
-  element.classList.toggle('selected', Boolean(state.selected) && state.selectionStyle !== 'none');
+  // Selection style 0 is none; editing style 1 is delete.
+  element.dataset.selectable = state.selectionStyle === 0 ? 'false' : 'true';
+  element.dataset.deletable = state.editingStyle === 1 ? 'true' : 'false';
+  if (state.editingStyle !== 1) element.classList.remove('offer-delete');
+  element.classList.toggle('selected', Boolean(state.selected) && state.selectionStyle !== 0);
+  element.classList.toggle('gray', state.selectionStyle === 2);
   element.setAttribute('aria-current', state.selected ? 'true' : 'false');
   text.textContent = state.text ?? '';
   text.style.color = cssColor(state.textColor, 'black');
@@ -69,8 +73,9 @@ export function update(element, state) {
     image.removeAttribute('src');
     image.hidden = true;
   }
-  accessory.dataset.type = state.accessory ?? 'none';
-  const accessoryName = { checkmark: 'checked', disclosureIndicator: 'more', detailDisclosureButton: 'details' }[state.accessory];
+  const accessoryType = ['none', 'disclosureIndicator', 'detailDisclosureButton', 'checkmark'][state.accessoryType ?? 0];
+  accessory.dataset.type = accessoryType;
+  const accessoryName = { checkmark: 'checked', disclosureIndicator: 'more', detailDisclosureButton: 'details' }[accessoryType];
   if (accessoryName) accessory.setAttribute('aria-label', accessoryName);
   else accessory.removeAttribute('aria-label');
   accessory.setAttribute('role', accessoryName ? 'img' : 'none');

@@ -44,7 +44,7 @@ export function update(element, state) {
   message.textContent = state.message ?? '';
   message.hidden = !state.message;
   if (!state.title) panel.setAttribute('aria-label', state.message || 'dialog');
-  const labels = state.buttons ?? [];
+  const labels = state.buttonTitles ?? [];
   while (buttons.children.length > labels.length) buttons.lastChild.remove();
   while (buttons.children.length < labels.length) {
     const button = document.createElement('button');
@@ -57,8 +57,8 @@ export function update(element, state) {
     button.dataset.index = String(index);
     button.dataset.id = `${state.id}.${index}`;
     button.textContent = label;
-    button.classList.toggle('cancel', index === state.cancelIndex);
-    button.classList.toggle('destructive', index === state.destructiveIndex);
+    button.classList.toggle('cancel', index === state.cancelButtonIndex);
+    button.classList.toggle('destructive', index === state.destructiveButtonIndex);
   });
   buttons.classList.toggle('side-by-side', state.kind === 'alert' && labels.length === 2);
   if (state.visible && !element.contains(document.activeElement)) {

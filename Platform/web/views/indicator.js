@@ -14,4 +14,5 @@ export function update(element, state) {
   element.classList.toggle('animating', Boolean(state.animating));
   element.setAttribute('aria-busy', state.animating ? 'true' : 'false');
   if (!state.animating && state.hidesWhenStopped !== false) element.style.visibility = 'hidden';
+  element.dataset.style = ['whiteLarge', 'white', 'gray'][state.style ?? 1];
 }

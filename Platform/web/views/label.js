@@ -3,6 +3,8 @@
 import { cssColor, cssFont } from '../common.js';
 import * as view from './view.js';
 
+const ALIGNMENTS = ['left', 'center', 'right'];
+
 export function create(state, scene) {
   const element = view.create(state, scene);
   const text = document.createElement('span');
@@ -16,9 +18,10 @@ export function update(element, state) {
   text.textContent = state.text ?? '';
   text.style.font = cssFont(state.font);
   text.style.color = cssColor(state.textColor, 'black');
-  text.style.textAlign = state.align ?? 'left';
-  element.style.justifyContent = { left: 'flex-start', center: 'center', right: 'flex-end' }[state.align ?? 'left'];
-  const lines = state.lines ?? 1;
+  const align = ALIGNMENTS[state.textAlignment ?? 0] ?? 'left';
+  text.style.textAlign = align;
+  element.style.justifyContent = { left: 'flex-start', center: 'center', right: 'flex-end' }[align];
+  const lines = state.numberOfLines ?? 1;
   text.style.webkitLineClamp = lines > 0 ? String(lines) : 'none';
   text.classList.toggle('single-line', lines === 1);
 }

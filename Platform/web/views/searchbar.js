@@ -28,7 +28,8 @@ export function create(state, scene) {
   element.append(prompt, row);
 
   const id = () => Number(element.dataset.id);
-  field.addEventListener('focus', () => scene.input('searchBegin', { id: id() }));
+  // Editing begins with the first keystroke: the toolkit has no way in for a
+  // field that only took the focus.
   field.addEventListener('blur', () => scene.input('searchEnd', { id: id() }));
   field.addEventListener('input', () => {
     element.velmarkSent = field.value;
@@ -56,10 +57,11 @@ export function update(element, state) {
   if (document.activeElement !== field || element.velmarkSent === undefined) element.velmarkSent = text;
   field.placeholder = state.placeholder ?? '';
   field.setAttribute('aria-label', state.placeholder || state.prompt || 'Search');
-  field.inputMode = { number: 'numeric', numberPad: 'numeric', url: 'url', email: 'email' }[state.keyboard] ?? 'search';
+  // Default, ASCII, numbers and punctuation, URL, number pad, phone pad, name phone pad, e-mail.
+  field.inputMode = ['search', 'text', 'decimal', 'url', 'numeric', 'tel', 'tel', 'email'][state.keyboardType ?? 0] ?? 'search';
   cancel.hidden = !state.showsCancelButton;
   bookmark.hidden = !state.showsBookmarkButton;
-  element.classList.toggle('style-black', state.barStyle === 'black');
-  if (state.tint) element.style.setProperty('--tint', cssColor(state.tint));
+  element.classList.toggle('style-black', (state.barStyle ?? 0) !== 0);
+  if (state.tintColor) element.style.setProperty('--tint', cssColor(state.tintColor));
   if (state.firstResponder === false && document.activeElement === field) field.blur();
 }

@@ -15,7 +15,7 @@ export function create(state, scene) {
 }
 
 export function update(element, state) {
-  const items = state.items ?? [];
+  const items = state.segmentTitles ?? [];
   while (element.children.length > items.length) element.lastChild.remove();
   while (element.children.length < items.length) {
     const segment = document.createElement('button');
@@ -29,11 +29,12 @@ export function update(element, state) {
     const segment = element.children[index];
     segment.dataset.index = String(index);
     segment.dataset.id = `${state.id}.${index}`;
-    segment.textContent = typeof item === 'string' ? item : item.title ?? '';
-    segment.setAttribute('aria-checked', index === state.selected ? 'true' : 'false');
-    const width = state.widths?.[index];
+    segment.textContent = item;
+    segment.setAttribute('aria-checked', index === state.selectedSegmentIndex ? 'true' : 'false');
+    const width = state.segmentWidths?.[index];
     segment.style.flex = width ? `0 0 ${width}px` : '1 1 0';
   });
-  element.dataset.style = state.style ?? 'plain';
-  if (state.tint) element.style.setProperty('--tint', cssColor(state.tint));
+  element.dataset.style = ['plain', 'bordered', 'bar'][state.controlStyle ?? 0];
+  if (state.tintColor) element.style.setProperty('--tint', cssColor(state.tintColor));
+  element.setAttribute('aria-disabled', state.enabled === false ? 'true' : 'false');
 }

@@ -16,6 +16,6 @@ export function create(state, scene) {
 
 export function update(element, state) {
   element.setAttribute('aria-checked', state.on ? 'true' : 'false');
-  element.setAttribute('aria-label', state.accessibilityLabel ?? 'switch');
+  element.setAttribute('aria-label', 'switch');
   element.disabled = state.enabled === false;
 }

@@ -19,16 +19,18 @@ export function create(state, scene) {
 export function update(element, state, scene) {
   view.drawInto(element, state, scene);
   const tabs = element.querySelector(':scope > .tabbar-items');
-  const items = state.items ?? [];
+  const titles = state.itemTitles ?? [];
+  const images = state.itemImages ?? [];
+  const items = titles.map((title, index) => ({ title, image: images[index] }));
   while (tabs.children.length > items.length) tabs.lastChild.remove();
   while (tabs.children.length < items.length) tabs.append(makeTab());
   items.forEach((item, index) => {
     const tab = tabs.children[index];
-    tab.dataset.id = String(item.id ?? `${state.id}.${index}`);
+    tab.dataset.id = `${state.id}.${index}`;
     tab.dataset.index = String(index);
-    const selected = index === state.selected;
+    const selected = index === state.selectedIndex;
     tab.setAttribute('aria-selected', selected ? 'true' : 'false');
-    tab.tabIndex = selected || (state.selected < 0 && index === 0) ? 0 : -1;
+    tab.tabIndex = selected || (state.selectedIndex < 0 && index === 0) ? 0 : -1;
     const [image, title] = tab.children;
     if (item.image) {
       if (image.getAttribute('src') !== item.image) image.src = item.image;

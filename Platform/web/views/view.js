@@ -51,6 +51,8 @@ export function watchTaps(element, idOf, scene) {
   });
   element.addEventListener('pointerup', (event) => {
     if (!start || closestView(event.target) !== element) return;
+    // A press on a table row selects the row; the row handles it.
+    if (element.closest('[data-kind="cell"]')) return;
     const moved = Math.hypot(event.clientX - start.x, event.clientY - start.y);
     start = null;
     if (moved > TAP_SLOP) return;

@@ -27,10 +27,10 @@ TEST(InputParser, DecodesEachKindOfInput)
     EXPECT_EQ(parsed(R"({"type":"navigate","id":3,"url":"http://x/y"})").text, "http://x/y");
     EXPECT_EQ(parsed(R"({"type":"orientation","value":"landscapeLeft"})").text, "landscapeLeft");
 
-    auto finished = parsed(R"({"type":"loadFinished","id":4,"loadId":9,"width":320,"height":900})");
-    EXPECT_EQ(finished.loadId, 9u);
+    auto finished = parsed(R"({"type":"loadFinished","id":4,"src":"/res/0/a.html","width":320,"height":900})");
+    EXPECT_EQ(finished.text, "/res/0/a.html");
     EXPECT_DOUBLE_EQ(finished.y, 900);
-    EXPECT_EQ(parsed(R"({"type":"loadFailed","id":4,"loadId":9,"error":"not found"})").text, "not found");
+    EXPECT_EQ(parsed(R"({"type":"loadFailed","id":4,"src":""})").text, "");
 
     auto reading = parsed(R"({"type":"acceleration","x":0.1,"y":-0.98,"z":0.05})");
     EXPECT_EQ(reading.type, InputType::Acceleration);
