@@ -9,10 +9,36 @@
 #include "Platform/Display/Launcher.h"
 #include "Platform/Toolkit/Ref.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+
+namespace {
+
+// The string tables speak English when the user's settings name no
+// language at all (LANG=C.UTF-8, common on servers), instead of showing
+// their keys.
+void speakEnglishWithoutALanguage()
+{
+    // The first variable set decides, in the order gettext reads them.
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value)
+            continue;
+        const bool namesALanguage = std::strcmp(value, "C") != 0 && std::strcmp(value, "POSIX") != 0
+                                    && std::strncmp(value, "C.", 2) != 0;
+        if (namesALanguage)
+            return;
+        break;
+    }
+    setenv("LANGUAGE", "en", 1);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    speakEnglishWithoutALanguage();
     CView root;
     root.create({0, 20, 320, 480}, nullptr);
     VelmarkApp::instance()->setMainView(&root);

@@ -47,6 +47,13 @@ private:
     StringData m_previous;
 };
 
+// A file of the More folder as the web view's address: the web view, and
+// the browser behind it, load local pages from file addresses only.
+StringData localPageAddress(const StringData& path)
+{
+    return StringData(("file://localhost" + URLEncode(path.getData())).c_str());
+}
+
 StringData moreFolder()
 {
     return GlobalGetApp()->getSkinDir() + "More";
@@ -127,7 +134,7 @@ std::unique_ptr<CButton> CMoreInfoView::createBarButton(const IniFile& layout, c
         button->hideView();
     if (layout.hasItem(section, "backimg")) {
         DirectorySwitch images(&CApplication::getImgDir, &CApplication::setImgDir, moreFolder());
-        button->setImg(layout.getItemStr(section, "backimg"));
+        button->setBkImg(layout.getItemStr(section, "backimg"));
     }
     button->setFontSize(BUTTON_FONT_SIZE);
     return button;
@@ -153,7 +160,7 @@ void CMoreInfoView::initInfoView(const StringData& iniFile)
     if (layout->hasItem("url", "url")) {
         StringData address = layout->getItemStr("url", "url");
         if (address.substr(0, 7) != WEB_PREFIX)
-            address = GlobalGetApp()->getSkinDir() + "More/" + address;
+            address = localPageAddress(GlobalGetApp()->getSkinDir() + "More/" + address);
         m_pPage->openUrl(address);
     }
 }

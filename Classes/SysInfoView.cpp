@@ -51,8 +51,10 @@ void SysInfoView::OnCreate()
 
     // The figures over the dark dial are white.
     m_pMemLabel = addLabel({30, 10, 290, 40}, 16);
-    m_pMinLabel = addLabel({53, 136, 95, 154}, 12);
-    m_pMaxLabel = addLabel({225, 136, 267, 154}, 12);
+    // The scale's ends, wide enough for a desktop's total ("131072MB") and
+    // centred where the handheld's narrower labels were.
+    m_pMinLabel = addLabel({39, 136, 109, 154}, 12);
+    m_pMaxLabel = addLabel({211, 136, 281, 154}, 12);
     for (CLabelView* label : {m_pMemLabel.get(), m_pMinLabel.get(), m_pMaxLabel.get()}) {
         label->SetBackColor(0, 0, 0, 0);
         label->setTextColor(1, 1, 1, 1);

@@ -18,8 +18,8 @@ using toolkit::Rect;
 
 // The page's figures, by the labels' places on the 320 x 367 page.
 const Rect MEM_LINE{30, 10, 260, 30};
-const Rect MIN_SCALE{53, 136, 42, 18};
-const Rect MAX_SCALE{225, 136, 42, 18};
+const Rect MIN_SCALE{39, 136, 70, 18};
+const Rect MAX_SCALE{211, 136, 70, 18};
 const Rect TOP_NAMES[] = {{30, 208, 150, 34}, {30, 242, 150, 32}, {30, 274, 150, 31}};
 const Rect TOP_SIZES[] = {{180, 208, 110, 34}, {180, 242, 110, 32}, {180, 274, 110, 31}};
 
