@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -63,14 +64,17 @@ StringData moreFolder()
 
 void setRectWithData(TRECT& rect, const StringData& text)
 {
-    const std::map<int, StringData> pieces = text.split(",", false);
+    // Every comma splits, so empty pieces count: "1,2,3,4," has five.
+    const std::string whole(text);
+    std::vector<std::string> pieces;
+    std::string::size_type start = 0;
+    for (std::string::size_type comma; (comma = whole.find(',', start)) != std::string::npos; start = comma + 1)
+        pieces.push_back(whole.substr(start, comma - start));
+    pieces.push_back(whole.substr(start));
     if (pieces.size() != 4)
         return;
-    int32_t values[4];
-    int i = 0;
-    for (const auto& [index, piece] : pieces)
-        values[i++] = std::atoi(piece.getData());
-    rect = {values[0], values[1], values[2], values[3]};
+    rect = {std::atoi(pieces[0].c_str()), std::atoi(pieces[1].c_str()), std::atoi(pieces[2].c_str()),
+            std::atoi(pieces[3].c_str())};
 }
 
 CMoreInfoView::CMoreInfoView() = default;
