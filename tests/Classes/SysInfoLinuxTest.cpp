@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <tuple>
 
 #include "Classes/SysInfo.h"
 #include "Platform/Kernel/LinuxKernel.h"
@@ -131,23 +132,50 @@ TEST_F(SysInfoLinuxTest, KillBlackProcEndsABlackListedChildAndSparesAWhiteListed
     EXPECT_TRUE(white.running());
 }
 
+// The MB figures of the core beside those of /proc/meminfo read just
+// before and just after it; each must lie between the two, within rounding.
+std::string disagreement(SysInfo& sysInfo)
+{
+    auto before = procMemInfoKb();
+    sysInfo.updateInfo();
+    auto after = procMemInfoKb();
+    const auto wiredKb = [](std::map<std::string, long>& kb) {
+        return kb["Unevictable"] + kb["SUnreclaim"] + kb["KernelStack"] + kb["PageTables"];
+    };
+    const auto usedKb = [&](std::map<std::string, long>& kb) { return kb["Active"] + kb["Inactive"] + wiredKb(kb); };
+    const MemInfo& mem = *sysInfo.retMemInfo();
+    const std::tuple<const char*, int, long, long> figures[] = {
+        {"total", mem.totalMem, before["MemTotal"], after["MemTotal"]},
+        {"free", mem.freeMem, before["MemFree"], after["MemFree"]},
+        {"used", mem.usedMem, usedKb(before), usedKb(after)},
+        {"active", sysInfo.retActiveMem(), before["Active"], after["Active"]},
+        {"inactive", sysInfo.retInactiveMem(), before["Inactive"], after["Inactive"]},
+        {"wired", sysInfo.retWiredMem(), wiredKb(before), wiredKb(after)},
+    };
+    std::string text;
+    for (const auto& [name, mb, beforeKb, afterKb] : figures) {
+        const long low = (std::min(beforeKb, afterKb) >> 10) - 1;
+        const long high = (std::max(beforeKb, afterKb) >> 10) + 1;
+        if (mb < low || mb > high)
+            text += std::string(name) + " " + std::to_string(mb) + " MB outside [" + std::to_string(low) + ", " +
+                    std::to_string(high) + "]; ";
+    }
+    return text;
+}
+
 TEST_F(SysInfoLinuxTest, HostFiguresAgreeWithProcMeminfo)
 {
     SysInfo sysInfo(linuxKernel, "");
-    sysInfo.updateInfo();
-    auto kb = procMemInfoKb();
-    const MemInfo& mem = *sysInfo.retMemInfo();
-    EXPECT_EQ(mem.totalMem, kb["MemTotal"] >> 10);
-    // Free and used memory move between the two reads; a few MB is rounding
-    // plus what the machine did meanwhile.
-    constexpr long kDriftMB = 64;
-    EXPECT_NEAR(mem.freeMem, kb["MemFree"] >> 10, kDriftMB);
-    EXPECT_NEAR(sysInfo.retActiveMem(), kb["Active"] >> 10, kDriftMB);
-    EXPECT_NEAR(sysInfo.retInactiveMem(), kb["Inactive"] >> 10, kDriftMB);
-    const long wiredKb = kb["Unevictable"] + kb["SUnreclaim"] + kb["KernelStack"] + kb["PageTables"];
-    EXPECT_NEAR(sysInfo.retWiredMem(), wiredKb >> 10, kDriftMB);
-    EXPECT_NEAR(mem.usedMem, (kb["Active"] + kb["Inactive"] + wiredKb) >> 10, kDriftMB);
-    EXPECT_GT(mem.totalMem, mem.usedMem);
+    // A busy machine can move its figures between the reads; a wrong figure
+    // disagrees on every attempt.
+    std::string text;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        text = disagreement(sysInfo);
+        if (text.empty())
+            break;
+    }
+    EXPECT_EQ(text, "");
+    EXPECT_GT(sysInfo.retMemInfo()->totalMem, sysInfo.retMemInfo()->usedMem);
 }
 
 }  // namespace
