@@ -41,7 +41,7 @@ int main(int argc, char** argv)
 
     // One or two passes over the tasks: keeping their files open would cost
     // more than it saves.
-    kernel::LinuxKernel kernel(kernel::StatFiles::CloseAfterRead);
+    kernel::LinuxKernel kernel(kernel::TaskFilePolicy::CloseAfterRead);
     const std::string procListPath = options->procListPath.empty() ? defaultProcListPath() : options->procListPath;
     SysInfo sysInfo(kernel, StringData(procListPath.c_str()));
     const Snapshot snapshot = takeSnapshot(sysInfo, kernel, *options);

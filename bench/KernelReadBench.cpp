@@ -46,7 +46,7 @@ void BM_LinuxKernelFirstPass(benchmark::State& state)
 {
     sleepingChildren().resize(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        kernel::LinuxKernel linux(kernel::StatFiles::CloseAfterRead);
+        kernel::LinuxKernel linux(kernel::TaskFilePolicy::CloseAfterRead);
         benchmark::DoNotOptimize(readEveryTask(linux));
     }
     reportPerProcess(state);

@@ -46,11 +46,11 @@ struct DirectoryCloser {
 
 }  // namespace
 
-LinuxKernel::LinuxKernel(StatFiles statFiles, std::filesystem::path procRoot)
+LinuxKernel::LinuxKernel(TaskFilePolicy policy, std::filesystem::path procRoot)
     : m_procRoot(std::move(procRoot)),
       m_pageSize(systemValue(_SC_PAGESIZE, 4096)),
       m_ticksPerSecond(systemValue(_SC_CLK_TCK, 100)),
-      m_taskFiles(m_procRoot, statFiles)
+      m_taskFiles(m_procRoot, policy)
 {
 }
 

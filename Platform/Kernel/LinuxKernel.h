@@ -15,7 +15,7 @@ class LinuxKernel final : public KernelInterface {
 public:
     // `procRoot` is where the proc file system is read; tests point it at a
     // folder of fixtures.
-    explicit LinuxKernel(StatFiles statFiles = StatFiles::KeepOpen, std::filesystem::path procRoot = "/proc");
+    explicit LinuxKernel(TaskFilePolicy policy = TaskFilePolicy::KeepOpen, std::filesystem::path procRoot = "/proc");
 
     Result<std::uint64_t> physicalMemory() override;
     Result<std::uint64_t> pageSize() override;

@@ -78,11 +78,11 @@ Result<std::string_view> readInto(const FileDescriptor& file, std::span<char> bu
 
 }  // namespace
 
-TaskFiles::TaskFiles(std::filesystem::path procRoot, StatFiles statFiles)
-    : m_procRoot(std::move(procRoot)), m_statFiles(statFiles),
+TaskFiles::TaskFiles(std::filesystem::path procRoot, TaskFilePolicy policy)
+    : m_procRoot(std::move(procRoot)), m_policy(policy),
       m_directoryShowsEffectiveUser(directoryShowsEffectiveUser())
 {
-    if (m_statFiles == StatFiles::KeepOpen)
+    if (m_policy == TaskFilePolicy::KeepOpen)
         raiseOpenFileLimit();
 }
 
@@ -134,7 +134,7 @@ Result<std::string_view> TaskFiles::read(Pid pid, TaskFile file, std::span<char>
     if (!opened)
         return opened.error();
     auto text = readInto(*opened, buffer, pid, file);
-    if (text && m_statFiles == StatFiles::KeepOpen)
+    if (text && m_policy == TaskFilePolicy::KeepOpen)
         m_entries[pid].files[index] = keepable(std::move(opened).value());
     return text;
 }

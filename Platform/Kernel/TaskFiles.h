@@ -18,7 +18,7 @@ namespace kernel {
 
 // Whether task files stay open for the next refresh. A program that reads
 // the tasks only once saves the descriptor work by closing them at once.
-enum class StatFiles { KeepOpen, CloseAfterRead };
+enum class TaskFilePolicy { KeepOpen, CloseAfterRead };
 
 // The per-task files read on every refresh: stat for state, name, times and
 // sizes, statm for the exact resident size (stat's is the kernel's cheap
@@ -27,7 +27,7 @@ enum class TaskFile { Stat, Statm };
 
 class TaskFiles {
 public:
-    TaskFiles(std::filesystem::path procRoot, StatFiles statFiles);
+    TaskFiles(std::filesystem::path procRoot, TaskFilePolicy policy);
 
     // The text of the task's file, in `buffer`. Fails with ESRCH when the
     // task has ended.
@@ -65,7 +65,7 @@ private:
 
     std::filesystem::path m_procRoot;
     FileDescriptor m_procDirectory;  // opened on first use
-    StatFiles m_statFiles;
+    TaskFilePolicy m_policy;
     bool m_directoryShowsEffectiveUser;
     std::unordered_map<Pid, Entry> m_entries;
 };

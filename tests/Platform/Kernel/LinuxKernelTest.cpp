@@ -24,7 +24,7 @@ std::filesystem::path fixtureProc()
 
 TEST(LinuxKernelFixture, HostFiguresInPagesAndTicks)
 {
-    LinuxKernel kernel(StatFiles::KeepOpen, fixtureProc());
+    LinuxKernel kernel(TaskFilePolicy::KeepOpen, fixtureProc());
     const std::uint64_t page = *kernel.pageSize();
     const auto pages = kernel.pageCounts();
     ASSERT_TRUE(pages.ok()) << pages.error().text;
@@ -41,7 +41,7 @@ TEST(LinuxKernelFixture, HostFiguresInPagesAndTicks)
 
 TEST(LinuxKernelFixture, TaskFiguresInBytesAndMicroseconds)
 {
-    LinuxKernel kernel(StatFiles::KeepOpen, fixtureProc());
+    LinuxKernel kernel(TaskFilePolicy::KeepOpen, fixtureProc());
     const auto pids = kernel.taskIds();
     ASSERT_TRUE(pids.ok());
     EXPECT_EQ(*pids, std::vector<Pid>{42});
@@ -69,7 +69,7 @@ TEST(LinuxKernelFixture, TaskFiguresInBytesAndMicroseconds)
 
 TEST(LinuxKernelFixture, MissingFilesAreErrorsWithText)
 {
-    LinuxKernel kernel(StatFiles::KeepOpen, fixtureProc() / "absent");
+    LinuxKernel kernel(TaskFilePolicy::KeepOpen, fixtureProc() / "absent");
     for (const auto& error : {kernel.pageCounts().error(), kernel.cpuTicks().error(), kernel.taskIds().error()}) {
         EXPECT_EQ(error.code, ENOENT);
         EXPECT_NE(error.text.find("absent"), std::string::npos) << error.text;
@@ -80,9 +80,9 @@ TEST(LinuxKernel, ReadsAChildOfItsOwnOnEveryRefresh)
 {
     const std::string name = uniqueShortName("lk");
     ChildProcess child(name, 8u << 20);
-    for (const StatFiles statFiles : {StatFiles::KeepOpen, StatFiles::CloseAfterRead}) {
-        SCOPED_TRACE(statFiles == StatFiles::KeepOpen ? "kept open" : "closed after reading");
-        LinuxKernel kernel(statFiles);
+    for (const TaskFilePolicy policy : {TaskFilePolicy::KeepOpen, TaskFilePolicy::CloseAfterRead}) {
+        SCOPED_TRACE(policy == TaskFilePolicy::KeepOpen ? "kept open" : "closed after reading");
+        LinuxKernel kernel(policy);
         for (int refresh = 0; refresh < 2; ++refresh) {
             const auto task = kernel.taskInfo(child.pid());
             ASSERT_TRUE(task.ok()) << task.error().text;
