@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost1.81-dev libxml2-dev libproc2-dev nlohmann-json3-dev libstb-dev
-  gettext librsvg2-bin libxml2-utils
+  gettext librsvg2-bin libxml2-utils hyperfine
 )
 if [[ "${1:-}" == "--browser" ]]; then
   packages+=(chromium)

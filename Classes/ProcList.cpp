@@ -1,0 +1,75 @@
+#include "Classes/ProcList.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct DocumentDeleter
+{
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+
+bool isNamed(const xmlNode* node, const char* name)
+{
+    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+}
+
+// The element's whole text, unchanged: its text and CDATA below it, in
+// order. Entity references are left out rather than expanded.
+void appendText(const xmlNode* node, std::string& text)
+{
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+            if (child->content)
+                text += reinterpret_cast<const char*>(child->content);
+        } else if (child->type == XML_ELEMENT_NODE) {
+            appendText(child, text);
+        }
+    }
+}
+
+void appendNames(const xmlNode* list, std::vector<StringData>& names)
+{
+    for (const xmlNode* child = list->children; child; child = child->next) {
+        if (!isNamed(child, "processName"))
+            continue;
+        std::string text;
+        appendText(child, text);
+        names.emplace_back(text.data(), static_cast<int>(text.size()));
+    }
+}
+
+}  // namespace
+
+bool readProcList(const char* path, std::vector<StringData>& blackList, std::vector<StringData>& whiteList)
+{
+    // No XML_PARSE_NOENT (entities stay references) and no XML_PARSE_HUGE
+    // (libxml2 keeps its limits against expansion attacks).
+    const std::unique_ptr<xmlDoc, DocumentDeleter> doc(
+        xmlReadFile(path, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!doc) {
+        std::printf("document Info.plist not parsed successfully. \n");
+        return false;
+    }
+    const xmlNode* root = xmlDocGetRootElement(doc.get());
+    if (!root) {
+        std::printf("empty document\n");
+        return false;
+    }
+    if (!isNamed(root, "processList")) {
+        std::printf("wrong processList xml\n");
+        return false;
+    }
+    for (const xmlNode* child = root->children; child; child = child->next) {
+        if (isNamed(child, "blackList"))
+            appendNames(child, blackList);
+        else if (isNamed(child, "whiteList"))
+            appendNames(child, whiteList);
+    }
+    return true;
+}

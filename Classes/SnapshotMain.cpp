@@ -1,0 +1,51 @@
+// Entry point of velmark-snapshot: one refresh of the system monitor core on
+// this machine, printed as text or JSON.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Classes/SnapshotJson.h"
+#include "Classes/SnapshotReport.h"
+#include "Platform/Kernel/LinuxKernel.h"
+
+namespace {
+
+// The lists file beside the program, when there is one.
+std::string defaultProcListPath()
+{
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    const auto lists = program.parent_path() / "ProcList.xml";
+    return std::filesystem::exists(lists, error) ? lists.string() : std::string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    const auto options = parseSnapshotArgs(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "velmark-snapshot: %s\n%s", error.c_str(), snapshotUsage());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(snapshotUsage(), stdout);
+        return 0;
+    }
+
+    // One or two passes over the tasks: keeping their files open would cost
+    // more than it saves.
+    kernel::LinuxKernel kernel(kernel::TaskFilePolicy::CloseAfterRead);
+    const std::string procListPath = options->procListPath.empty() ? defaultProcListPath() : options->procListPath;
+    SysInfo sysInfo(kernel, StringData(procListPath.c_str()));
+    const Snapshot snapshot = takeSnapshot(sysInfo, kernel, *options);
+    const std::string text = options->json ? snapshotJson(snapshot) : snapshotText(snapshot);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::ferror(stdout) ? 1 : 0;
+}

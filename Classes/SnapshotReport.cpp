@@ -1,0 +1,131 @@
+#include "Classes/SnapshotReport.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string lowerAscii(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The text of "--name=value" or of the argument after "--name".
+std::optional<std::string> optionValue(const std::vector<std::string>& args, std::size_t& at, const std::string& name)
+{
+    const std::string& arg = args[at];
+    if (arg.starts_with(name + "="))
+        return arg.substr(name.size() + 1);
+    if (arg == name && at + 1 < args.size())
+        return args[++at];
+    return std::nullopt;
+}
+
+template <typename... Args>
+std::string printfText(const char* pattern, Args... args)
+{
+    char buffer[512];
+    const int n = std::snprintf(buffer, sizeof buffer, pattern, args...);
+    return std::string(buffer, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)));
+}
+
+}  // namespace
+
+const char* snapshotUsage()
+{
+    return "usage: velmark-snapshot [--sort=mem|name] [--filter=TEXT] [--cpu] [--json] [--lists=FILE]\n"
+           "  --sort=mem     largest resident memory first (default)\n"
+           "  --sort=name    by name, letter case ignored\n"
+           "  --filter=TEXT  only processes whose name contains TEXT, letter case ignored\n"
+           "  --cpu          refresh twice a second apart and show the host's CPU split\n"
+           "  --json         print JSON instead of text\n"
+           "  --lists=FILE   black and white lists (default: ProcList.xml beside the program)\n";
+}
+
+std::optional<SnapshotOptions> parseSnapshotArgs(const std::vector<std::string>& args, std::string& error)
+{
+    SnapshotOptions options;
+    for (std::size_t at = 0; at < args.size(); ++at) {
+        const std::string& arg = args[at];
+        if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--cpu") {
+            options.cpuShares = true;
+        } else if (arg == "-h" || arg == "--help") {
+            options.help = true;
+        } else if (const auto sort = optionValue(args, at, "--sort")) {
+            if (*sort != "mem" && *sort != "name") {
+                error = "--sort takes mem or name, not \"" + *sort + "\"";
+                return std::nullopt;
+            }
+            options.order = *sort == "name" ? SORT_BY_NAME : SORT_BY_MEM;
+        } else if (const auto filter = optionValue(args, at, "--filter")) {
+            options.nameFilter = *filter;
+        } else if (const auto lists = optionValue(args, at, "--lists")) {
+            options.procListPath = *lists;
+        } else {
+            error = "unknown or incomplete option \"" + arg + "\"";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+Snapshot takeSnapshot(SysInfo& sysInfo, kernel::KernelInterface& kernel, const SnapshotOptions& options)
+{
+    sysInfo.updateInfo();
+    if (options.cpuShares) {
+        kernel.sleep(std::chrono::seconds(1));
+        sysInfo.updateInfo();
+    }
+
+    Snapshot snapshot;
+    snapshot.memInfo = *sysInfo.retMemInfo();
+    snapshot.activeMem = sysInfo.retActiveMem();
+    snapshot.inactiveMem = sysInfo.retInactiveMem();
+    snapshot.wiredMem = sysInfo.retWiredMem();
+    snapshot.hasCpuShares = options.cpuShares;
+    snapshot.userLoad = sysInfo.retUserLoad();
+    snapshot.systemLoad = sysInfo.retSystemLoad();
+    snapshot.idleLoad = sysInfo.retIdleLoad();
+
+    const std::string filter = lowerAscii(options.nameFilter);
+    for (int index = 0; index < sysInfo.retProcessNum(); ++index) {
+        const ProcessInfo* process = sysInfo.retProcessInfo(index, options.order);
+        if (lowerAscii(process->procName).find(filter) == std::string::npos)
+            continue;
+        snapshot.rows.push_back(SnapshotRow{
+            .pid = process->pid,
+            .procName = process->procName,
+            .userName = process->userName,
+            .memSize = process->memSize,
+            .virtualSize = process->virtualSize,
+            .cpuLoad = process->cpuLoad,
+            .cpuTime = process->cpuTime,
+            .inWhiteList = process->inWhiteList,
+        });
+    }
+    return snapshot;
+}
+
+std::string snapshotText(const Snapshot& snapshot)
+{
+    const MemInfo& mem = snapshot.memInfo;
+    std::string text = printfText("Memory: total %d MB, used %d MB, free %d MB (active %d MB, inactive %d MB, wired %d MB)\n",
+                              mem.totalMem, mem.usedMem, mem.freeMem, snapshot.activeMem, snapshot.inactiveMem,
+                              snapshot.wiredMem);
+    if (snapshot.hasCpuShares) {
+        text += printfText("CPU: user %.2f%%, system %.2f%%, idle %.2f%%\n", snapshot.userLoad, snapshot.systemLoad,
+                       snapshot.idleLoad);
+    }
+    text += printfText("%-16s %-32s %12s %12s\n", "NAME", "DETAILS", "MEMORY", "CPU");
+    for (const SnapshotRow& row : snapshot.rows) {
+        const std::string details = printfText("ID:%d USER:%s", row.pid, row.userName.c_str());
+        const std::string memory = printfText("%.2fMB", row.memSize);
+        const std::string cpu = printfText("CPU:%4.2f%%", row.cpuLoad);
+        text += printfText("%-16s %-32s %12s %12s\n", row.procName.c_str(), details.c_str(), memory.c_str(), cpu.c_str());
+    }
+    return text;
+}

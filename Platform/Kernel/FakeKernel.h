@@ -1,0 +1,88 @@
+// A kernel for tests: figures, tasks and failures are scripted, sleeps and
+// signals are recorded, nothing touches the real system.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "Platform/Kernel/KernelInterface.h"
+
+namespace kernel {
+
+class FakeKernel final : public KernelInterface {
+public:
+    enum class Call {
+        PhysicalMemory,
+        PageSize,
+        PageCounts,
+        CpuTicks,
+        TaskIds,
+        TaskInfo,
+        ProcessTable,
+        UserName,
+        SendSignal,
+        FillAndRelease,
+    };
+
+    // Scripted figures, read by the calls below.
+    std::uint64_t physicalBytes = 0;
+    std::uint64_t pageBytes = 4096;
+    PageCounts pages;
+    CpuTicks ticks;
+    std::map<Uid, std::string> accounts;
+    // Runs inside sleep(), so a test can script what changes meanwhile.
+    std::function<void(std::chrono::seconds)> whileSleeping;
+
+    // Tasks in the kernel's order. Adding a task whose pid is taken replaces
+    // it in place (the old task ended and its id was given again).
+    void addTask(TaskInfo task);
+    void removeTask(Pid pid);
+    TaskInfo* task(Pid pid);
+
+    // The next `times` calls of `call` fail with `error` (every call when
+    // `times` is empty).
+    void fail(Call call, Error error, std::optional<int> times = std::nullopt);
+    // taskInfo of this one task fails with `error` until the task is removed.
+    void failTask(Pid pid, Error error);
+
+    // The signals sent, in order. SIGKILL also ends the task.
+    const std::vector<std::pair<Pid, int>>& signalsSent() const { return m_signals; }
+    const std::vector<std::chrono::seconds>& sleeps() const { return m_sleeps; }
+    int callCount(Call call) const;
+
+    Result<std::uint64_t> physicalMemory() override;
+    Result<std::uint64_t> pageSize() override;
+    Result<PageCounts> pageCounts() override;
+    Result<CpuTicks> cpuTicks() override;
+    Result<std::vector<Pid>> taskIds() override;
+    Result<TaskInfo> taskInfo(Pid pid) override;
+    Result<std::vector<ProcessEntry>> processTable() override;
+    Result<std::string> userName(Uid uid) override;
+    Status sendSignal(Pid pid, int signal) override;
+    void sleep(std::chrono::seconds duration) override;
+    bool fillAndRelease(std::size_t bytes) override;
+
+private:
+    struct ScriptedFailure {
+        Error error;
+        std::optional<int> remaining;
+    };
+    struct Task {
+        TaskInfo info;
+        std::optional<Error> failure;
+    };
+
+    // Counts the call and gives the failure scripted for it, if any.
+    std::optional<Error> enter(Call call);
+    std::vector<Task>::iterator find(Pid pid);
+
+    std::vector<Task> m_tasks;
+    std::map<Call, ScriptedFailure> m_failures;
+    std::map<Call, int> m_calls;
+    std::vector<std::pair<Pid, int>> m_signals;
+    std::vector<std::chrono::seconds> m_sleeps;
+};
+
+}  // namespace kernel

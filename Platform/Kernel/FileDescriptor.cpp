@@ -1,0 +1,61 @@
+#include "Platform/Kernel/FileDescriptor.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kernel {
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+FileDescriptor::~FileDescriptor()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+Result<FileDescriptor> openForReading(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errnoError(errno, path.native());
+    return FileDescriptor(fd);
+}
+
+Result<std::string> readAll(const FileDescriptor& file, std::string_view context)
+{
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::pread(file.get(), chunk, sizeof chunk, static_cast<off_t>(text.size()));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errnoError(errno, context);
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+        // A /proc file hands over all of its text in one read that fits;
+        // asking again would make the kernel build the text a second time.
+        if (static_cast<std::size_t>(got) < sizeof chunk)
+            return text;
+    }
+}
+
+Result<std::string> readTextFile(const std::filesystem::path& path)
+{
+    auto file = openForReading(path);
+    if (!file)
+        return file.error();
+    return readAll(*file, path.native());
+}
+
+}  // namespace kernel

@@ -1,0 +1,120 @@
+// What the system monitor core needs from an operating system: host memory
+// and CPU figures, the tasks with their sizes and times, the process table,
+// account names and signals. Only the plain records below cross this line.
+//
+// Linux mapping (LinuxKernel):
+//   physicalMemory  sysconf(_SC_PHYS_PAGES) x page size (MemTotal)
+//   pageSize        sysconf(_SC_PAGESIZE)
+//   pageCounts      /proc/meminfo in pages: free = MemFree, active = Active,
+//                   inactive = Inactive, wired = what the kernel holds and
+//                   cannot page out: Unevictable + SUnreclaim + KernelStack
+//                   + PageTables
+//   cpuTicks        the "cpu" line of /proc/stat in USER_HZ ticks: user,
+//                   nice, system (+ irq + softirq), idle (+ iowait)
+//   taskIds         the numeric entries of /proc (one per thread group)
+//   taskInfo        /proc/<pid>/stat: state, comm (cut to 15 bytes, as the
+//                   kernel keeps it), utime, stime, starttime, vsize; the
+//                   resident size from statm (exact, where stat's rss is a
+//                   per-CPU estimate);
+//                   the effective user id from the owner of the /proc/<pid>
+//                   directory, which since Linux 4.11 is the effective user
+//                   also for a non-dumpable task (the files in it belong to
+//                   root then); on older kernels a root-owned directory is
+//                   checked against the Uid line of status
+//   processTable    the same entries with pid and comm, in /proc's order
+//   userName        getpwuid_r
+//   sendSignal      kill(2), for one process id only
+// The Mach region walk (empty regions counted out of the virtual size) has
+// no counterpart: Linux's vsize already leaves unmapped space out.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/Kernel/Result.h"
+
+namespace kernel {
+
+using Pid = std::int32_t;
+using Uid = std::uint32_t;
+
+struct PageCounts {
+    std::uint64_t free = 0;
+    std::uint64_t active = 0;
+    std::uint64_t inactive = 0;
+    std::uint64_t wired = 0;
+};
+
+// Cumulative ticks since boot, in the kernel's own tick unit.
+struct CpuTicks {
+    std::uint64_t user = 0;
+    std::uint64_t nice = 0;
+    std::uint64_t system = 0;
+    std::uint64_t idle = 0;
+};
+
+enum class RunState : char {
+    Running = 'R',
+    Sleeping = 'S',
+    DiskSleep = 'D',
+    Stopped = 'T',
+    TracingStop = 't',
+    Zombie = 'Z',
+    Dead = 'X',  // the task is being torn down; nothing about it is valid
+    Idle = 'I',
+    Other = '?',
+};
+
+struct TaskInfo {
+    Pid pid = 0;
+    // Start time after boot in ticks; with pid it tells a task from a later
+    // one that got the same id.
+    std::uint64_t startTime = 0;
+    RunState state = RunState::Other;
+    std::string shortName;
+    Uid effectiveUid = 0;
+    std::uint64_t residentBytes = 0;
+    std::uint64_t virtualBytes = 0;
+    std::chrono::microseconds userTime{0};
+    std::chrono::microseconds systemTime{0};
+};
+
+struct ProcessEntry {
+    Pid pid = 0;
+    std::string shortName;
+};
+
+class KernelInterface {
+public:
+    virtual ~KernelInterface() = default;
+
+    // Physical memory in bytes.
+    virtual Result<std::uint64_t> physicalMemory() = 0;
+    virtual Result<std::uint64_t> pageSize() = 0;
+    virtual Result<PageCounts> pageCounts() = 0;
+    virtual Result<CpuTicks> cpuTicks() = 0;
+
+    // Ids of every task on the machine.
+    virtual Result<std::vector<Pid>> taskIds() = 0;
+    // One task's figures; fails with ESRCH when the task has ended, with
+    // another code when the task could not be queried.
+    virtual Result<TaskInfo> taskInfo(Pid pid) = 0;
+    // Every process with its short name, in the kernel's order.
+    virtual Result<std::vector<ProcessEntry>> processTable() = 0;
+
+    // Login name of a user id; empty when the id has no account.
+    virtual Result<std::string> userName(Uid uid) = 0;
+    // Signals one process; ids that are not one process's (0 and below) fail.
+    virtual Status sendSignal(Pid pid, int signal) = 0;
+
+    // Blocks the caller; tests replace it so that nothing really waits.
+    virtual void sleep(std::chrono::seconds duration) = 0;
+    // Allocates a block, writes every byte of it and frees it, so that the
+    // system has to provide real pages; false when the block was not given.
+    virtual bool fillAndRelease(std::size_t bytes) = 0;
+};
+
+}  // namespace kernel

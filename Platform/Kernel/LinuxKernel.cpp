@@ -1,0 +1,220 @@
+#include "Platform/Kernel/LinuxKernel.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+
+namespace kernel {
+namespace {
+
+// A stat line is about 300 bytes; kernel threads' long names and 20-digit
+// fields stay well inside this.
+constexpr std::size_t kStatBufferBytes = 2048;
+// statm holds seven numbers.
+constexpr std::size_t kStatmBufferBytes = 256;
+
+std::uint64_t systemValue(int name, long fallback)
+{
+    const long value = ::sysconf(name);
+    return static_cast<std::uint64_t>(value > 0 ? value : fallback);
+}
+
+std::optional<Pid> pidFromName(const char* name)
+{
+    Pid pid = 0;
+    const char* end = name + std::strlen(name);
+    const auto [stop, error] = std::from_chars(name, end, pid);
+    if (error != std::errc{} || stop != end || pid <= 0)
+        return std::nullopt;
+    return pid;
+}
+
+struct DirectoryCloser {
+    void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
+}  // namespace
+
+LinuxKernel::LinuxKernel(TaskFilePolicy policy, std::filesystem::path procRoot)
+    : m_procRoot(std::move(procRoot)),
+      m_pageSize(systemValue(_SC_PAGESIZE, 4096)),
+      m_ticksPerSecond(systemValue(_SC_CLK_TCK, 100)),
+      m_taskFiles(m_procRoot, policy)
+{
+}
+
+Result<std::uint64_t> LinuxKernel::physicalMemory()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    if (pages <= 0)
+        return errnoError(errno == 0 ? EINVAL : errno, "sysconf(_SC_PHYS_PAGES)");
+    return static_cast<std::uint64_t>(pages) * m_pageSize;
+}
+
+Result<std::uint64_t> LinuxKernel::pageSize()
+{
+    return m_pageSize;
+}
+
+Result<PageCounts> LinuxKernel::pageCounts()
+{
+    const auto text = readTextFile(m_procRoot / "meminfo");
+    if (!text)
+        return text.error();
+    const auto kb = parseMemInfo(*text);
+    if (!kb)
+        return kb.error();
+    const auto pages = [this](std::uint64_t kilobytes) { return kilobytes * 1024 / m_pageSize; };
+    return PageCounts{
+        .free = pages(kb->memFree),
+        .active = pages(kb->active),
+        .inactive = pages(kb->inactive),
+        .wired = pages(kb->unevictable + kb->slabUnreclaimable + kb->kernelStack + kb->pageTables),
+    };
+}
+
+Result<CpuTicks> LinuxKernel::cpuTicks()
+{
+    const auto text = readTextFile(m_procRoot / "stat");
+    if (!text)
+        return text.error();
+    return parseCpuTicks(*text);
+}
+
+Result<std::vector<Pid>> LinuxKernel::taskIds()
+{
+    const std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(m_procRoot.c_str()));
+    if (!directory)
+        return errnoError(errno, m_procRoot.native());
+    std::vector<Pid> pids;
+    errno = 0;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        if (const auto pid = pidFromName(entry->d_name))
+            pids.push_back(*pid);
+    }
+    if (errno != 0)
+        return errnoError(errno, m_procRoot.native());
+    std::sort(pids.begin(), pids.end());
+    m_taskFiles.keepOnly(pids);
+    return pids;
+}
+
+Result<StatFields> LinuxKernel::readStat(Pid pid)
+{
+    std::array<char, kStatBufferBytes> buffer;
+    const auto text = m_taskFiles.read(pid, TaskFile::Stat, buffer);
+    if (!text)
+        return text.error();
+    return parseStat(*text);
+}
+
+Result<TaskInfo> LinuxKernel::taskInfo(Pid pid)
+{
+    const auto stat = readStat(pid);
+    if (!stat)
+        return stat.error();
+    std::array<char, kStatmBufferBytes> statmBuffer;
+    const auto statm = m_taskFiles.read(pid, TaskFile::Statm, statmBuffer);
+    if (!statm)
+        return statm.error();
+    const auto residentPages = parseStatmResident(*statm);
+    if (!residentPages)
+        return residentPages.error();
+    const auto owner = m_taskFiles.owner(pid, stat->startTime);
+    if (!owner)
+        return owner.error();
+    const auto toMicroseconds = [this](std::uint64_t ticks) {
+        return std::chrono::microseconds(ticks * 1'000'000 / m_ticksPerSecond);
+    };
+    return TaskInfo{
+        .pid = pid,
+        .startTime = stat->startTime,
+        .state = stat->state,
+        .shortName = stat->shortName,
+        .effectiveUid = *owner,
+        .residentBytes = *residentPages * m_pageSize,
+        .virtualBytes = stat->virtualBytes,
+        .userTime = toMicroseconds(stat->userTicks),
+        .systemTime = toMicroseconds(stat->systemTicks),
+    };
+}
+
+Result<std::vector<ProcessEntry>> LinuxKernel::processTable()
+{
+    const auto pids = taskIds();
+    if (!pids)
+        return pids.error();
+    std::vector<ProcessEntry> table;
+    table.reserve(pids->size());
+    for (const Pid pid : *pids) {
+        const auto stat = readStat(pid);
+        if (stat)
+            table.push_back({pid, stat->shortName});
+        else if (stat.error().code != ESRCH)
+            return stat.error();
+    }
+    return table;
+}
+
+Result<std::string> LinuxKernel::userName(Uid uid)
+{
+    if (const auto it = m_userNames.find(uid); it != m_userNames.end())
+        return it->second;
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
+    for (;;) {
+        passwd account{};
+        passwd* found = nullptr;
+        const int error = ::getpwuid_r(uid, &account, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0)
+            return errnoError(error, "getpwuid_r(" + std::to_string(uid) + ")");
+        if (!found)
+            return std::string();
+        return m_userNames.emplace(uid, found->pw_name).first->second;
+    }
+}
+
+Status LinuxKernel::sendSignal(Pid pid, int signal)
+{
+    // kill(2) reads 0 and negative ids as process groups, -1 as every
+    // process there is; none of them names one process.
+    if (pid <= 0)
+        return Error{EINVAL, "kill(" + std::to_string(pid) + "): not the id of one process"};
+    if (::kill(pid, signal) != 0)
+        return errnoError(errno, "kill(" + std::to_string(pid) + ")");
+    return Done{};
+}
+
+void LinuxKernel::sleep(std::chrono::seconds duration)
+{
+    std::this_thread::sleep_for(duration);
+}
+
+bool LinuxKernel::fillAndRelease(std::size_t bytes)
+{
+    void* block = std::malloc(bytes);
+    if (!block)
+        return false;
+    // Unlike memset, explicit_bzero is never left out as a dead store, so
+    // every page is really touched before the block goes back.
+    ::explicit_bzero(block, bytes);
+    std::free(block);
+    return true;
+}
+
+}  // namespace kernel

@@ -1,0 +1,46 @@
+// The kernel interface on the running Linux system (the mapping is described
+// in KernelInterface.h).
+#pragma once
+
+#include <filesystem>
+#include <unordered_map>
+
+#include "Platform/Kernel/KernelInterface.h"
+#include "Platform/Kernel/ProcText.h"
+#include "Platform/Kernel/TaskFiles.h"
+
+namespace kernel {
+
+class LinuxKernel final : public KernelInterface {
+public:
+    // `procRoot` is where the proc file system is read; tests point it at a
+    // folder of fixtures.
+    explicit LinuxKernel(TaskFilePolicy policy = TaskFilePolicy::KeepOpen, std::filesystem::path procRoot = "/proc");
+
+    Result<std::uint64_t> physicalMemory() override;
+    Result<std::uint64_t> pageSize() override;
+    Result<PageCounts> pageCounts() override;
+    Result<CpuTicks> cpuTicks() override;
+
+    Result<std::vector<Pid>> taskIds() override;
+    Result<TaskInfo> taskInfo(Pid pid) override;
+    Result<std::vector<ProcessEntry>> processTable() override;
+
+    Result<std::string> userName(Uid uid) override;
+    Status sendSignal(Pid pid, int signal) override;
+
+    void sleep(std::chrono::seconds duration) override;
+    bool fillAndRelease(std::size_t bytes) override;
+
+private:
+    Result<StatFields> readStat(Pid pid);
+
+    std::filesystem::path m_procRoot;
+    std::uint64_t m_pageSize;
+    std::uint64_t m_ticksPerSecond;
+    TaskFiles m_taskFiles;
+    // Only names found are kept, so an account added later is still seen.
+    std::unordered_map<Uid, std::string> m_userNames;
+};
+
+}  // namespace kernel

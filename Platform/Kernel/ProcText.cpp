@@ -1,0 +1,178 @@
+#include "Platform/Kernel/ProcText.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <string>
+
+namespace kernel {
+namespace {
+
+Error malformed(std::string_view what)
+{
+    return Error{EINVAL, std::string("malformed ") + std::string(what)};
+}
+
+std::optional<std::uint64_t> parseNumber(std::string_view text)
+{
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// Splits off the next space-separated word of `text`.
+std::string_view nextWord(std::string_view& text)
+{
+    const auto start = text.find_first_not_of(" \t");
+    if (start == std::string_view::npos) {
+        text = {};
+        return {};
+    }
+    text.remove_prefix(start);
+    const auto end = text.find_first_of(" \t\n");
+    const auto word = text.substr(0, end);
+    text.remove_prefix(word.size());
+    return word;
+}
+
+RunState toRunState(std::string_view word)
+{
+    static constexpr std::string_view kKnown = "RSDTtZXI";
+    if (word.size() == 1 && kKnown.find(word[0]) != std::string_view::npos)
+        return static_cast<RunState>(word[0]);
+    return RunState::Other;
+}
+
+}  // namespace
+
+Result<StatFields> parseStat(std::string_view text)
+{
+    const auto open = text.find('(');
+    const auto close = text.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return malformed("stat line");
+
+    StatFields fields;
+    std::string_view head = text.substr(0, open);
+    while (head.ends_with(' '))
+        head.remove_suffix(1);
+    const auto pid = parseNumber(head);
+    if (!pid || *pid > static_cast<std::uint64_t>(INT32_MAX))
+        return malformed("stat pid");
+    fields.pid = static_cast<Pid>(*pid);
+    fields.shortName = std::string(text.substr(open + 1, close - open - 1).substr(0, kShortNameBytes));
+
+    // Field numbers as proc(5) counts them; the state is field 3.
+    constexpr int kUtime = 14, kStime = 15, kStartTime = 22, kVsize = 23;
+    std::string_view rest = text.substr(close + 1);
+    fields.state = toRunState(nextWord(rest));
+    for (int field = 4; field <= kVsize; ++field) {
+        const auto word = nextWord(rest);
+        if (word.empty())
+            return malformed("stat line: too few fields");
+        std::uint64_t* target = field == kUtime       ? &fields.userTicks
+                                : field == kStime     ? &fields.systemTicks
+                                : field == kStartTime ? &fields.startTime
+                                : field == kVsize     ? &fields.virtualBytes
+                                                      : nullptr;
+        if (!target)
+            continue;
+        const auto value = parseNumber(word);
+        if (!value)
+            return malformed("stat field " + std::to_string(field));
+        *target = *value;
+    }
+    return fields;
+}
+
+Result<std::uint64_t> parseStatmResident(std::string_view text)
+{
+    nextWord(text);  // total size
+    if (const auto resident = parseNumber(nextWord(text)))
+        return *resident;
+    return malformed("statm line");
+}
+
+std::optional<Uid> parseEffectiveUid(std::string_view statusText)
+{
+    constexpr std::string_view kKey = "Uid:";
+    std::size_t at = 0;
+    if (!statusText.starts_with(kKey)) {
+        at = statusText.find("\nUid:");
+        if (at == std::string_view::npos)
+            return std::nullopt;
+        ++at;
+    }
+    std::string_view rest = statusText.substr(at + kKey.size());
+    rest = rest.substr(0, rest.find('\n'));
+    nextWord(rest);  // real uid
+    const auto effective = parseNumber(nextWord(rest));
+    if (!effective || *effective > UINT32_MAX)
+        return std::nullopt;
+    return static_cast<Uid>(*effective);
+}
+
+Result<MemInfoKb> parseMemInfo(std::string_view text)
+{
+    MemInfoKb info;
+    struct Key {
+        std::string_view name;
+        std::uint64_t MemInfoKb::*field;
+    };
+    static constexpr std::array<Key, 7> kKeys{{
+        {"MemFree", &MemInfoKb::memFree},
+        {"Active", &MemInfoKb::active},
+        {"Inactive", &MemInfoKb::inactive},
+        {"Unevictable", &MemInfoKb::unevictable},
+        {"SUnreclaim", &MemInfoKb::slabUnreclaimable},
+        {"KernelStack", &MemInfoKb::kernelStack},
+        {"PageTables", &MemInfoKb::pageTables},
+    }};
+    std::array<bool, kKeys.size()> seen{};
+
+    while (!text.empty()) {
+        const auto lineEnd = text.find('\n');
+        std::string_view line = text.substr(0, lineEnd);
+        text.remove_prefix(lineEnd == std::string_view::npos ? text.size() : lineEnd + 1);
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        const auto name = line.substr(0, colon);
+        for (std::size_t k = 0; k < kKeys.size(); ++k) {
+            if (kKeys[k].name != name)
+                continue;
+            std::string_view rest = line.substr(colon + 1);
+            const auto value = parseNumber(nextWord(rest));
+            if (!value)
+                return malformed("meminfo line " + std::string(name));
+            info.*kKeys[k].field = *value;
+            seen[k] = true;
+        }
+    }
+    for (std::size_t k = 0; k < kKeys.size(); ++k) {
+        if (!seen[k])
+            return Error{EINVAL, "meminfo has no " + std::string(kKeys[k].name) + " line"};
+    }
+    return info;
+}
+
+Result<CpuTicks> parseCpuTicks(std::string_view statText)
+{
+    if (!statText.starts_with("cpu "))
+        return malformed("stat: no cpu line first");
+    std::string_view rest = statText.substr(3, statText.find('\n') - 3);
+    // user nice system idle iowait irq softirq, as proc(5) orders them.
+    std::array<std::uint64_t, 7> counters{};
+    for (auto& counter : counters) {
+        const auto value = parseNumber(nextWord(rest));
+        if (!value)
+            return malformed("cpu line");
+        counter = *value;
+    }
+    const auto [user, nice, system, idle, iowait, irq, softirq] = counters;
+    return CpuTicks{.user = user, .nice = nice, .system = system + irq + softirq, .idle = idle + iowait};
+}
+
+}  // namespace kernel

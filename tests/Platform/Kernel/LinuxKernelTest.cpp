@@ -1,0 +1,167 @@
+#include "Platform/Kernel/LinuxKernel.h"
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "tests/Support/ChildProcess.h"
+
+namespace kernel {
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::uniqueShortName;
+
+std::filesystem::path fixtureProc()
+{
+    return std::filesystem::path(std::getenv("VELMARK_TEST_DATA")) / "proc";
+}
+
+TEST(LinuxKernelFixture, HostFiguresInPagesAndTicks)
+{
+    LinuxKernel kernel(TaskFilePolicy::KeepOpen, fixtureProc());
+    const std::uint64_t page = *kernel.pageSize();
+    const auto pages = kernel.pageCounts();
+    ASSERT_TRUE(pages.ok()) << pages.error().text;
+    EXPECT_EQ(pages->free, 8000000ull * 1024 / page);
+    EXPECT_EQ(pages->active, 3000004ull * 1024 / page);
+    EXPECT_EQ(pages->inactive, 1000000ull * 1024 / page);
+    EXPECT_EQ(pages->wired, (4000ull + 100000 + 16000 + 40000) * 1024 / page);
+
+    const auto ticks = kernel.cpuTicks();
+    ASSERT_TRUE(ticks.ok());
+    EXPECT_EQ(ticks->system, 313u);
+    EXPECT_EQ(ticks->idle, 4050u);
+}
+
+TEST(LinuxKernelFixture, TaskFiguresInBytesAndMicroseconds)
+{
+    LinuxKernel kernel(TaskFilePolicy::KeepOpen, fixtureProc());
+    const auto pids = kernel.taskIds();
+    ASSERT_TRUE(pids.ok());
+    EXPECT_EQ(*pids, std::vector<Pid>{42});
+
+    const auto task = kernel.taskInfo(42);
+    ASSERT_TRUE(task.ok()) << task.error().text;
+    EXPECT_EQ(task->shortName, "tmux: server");
+    EXPECT_EQ(task->state, RunState::Sleeping);
+    EXPECT_EQ(task->startTime, 123456u);
+    EXPECT_EQ(task->virtualBytes, 5368709120u);
+    EXPECT_EQ(task->residentBytes, 1048576u * *kernel.pageSize());
+    const auto ticksPerSecond = static_cast<std::int64_t>(::sysconf(_SC_CLK_TCK));
+    EXPECT_EQ(task->userTime.count(), 250 * 1'000'000 / ticksPerSecond);
+    EXPECT_EQ(task->systemTime.count(), 75 * 1'000'000 / ticksPerSecond);
+
+    const auto table = kernel.processTable();
+    ASSERT_TRUE(table.ok());
+    ASSERT_EQ(table->size(), 1u);
+    EXPECT_EQ(table->front().shortName, "tmux: server");
+
+    const auto missing = kernel.taskInfo(43);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code, ESRCH);
+}
+
+TEST(LinuxKernelFixture, MissingFilesAreErrorsWithText)
+{
+    LinuxKernel kernel(TaskFilePolicy::KeepOpen, fixtureProc() / "absent");
+    for (const auto& error : {kernel.pageCounts().error(), kernel.cpuTicks().error(), kernel.taskIds().error()}) {
+        EXPECT_EQ(error.code, ENOENT);
+        EXPECT_NE(error.text.find("absent"), std::string::npos) << error.text;
+    }
+}
+
+TEST(LinuxKernel, ReadsAChildOfItsOwnOnEveryRefresh)
+{
+    const std::string name = uniqueShortName("lk");
+    ChildProcess child(name, 8u << 20);
+    for (const TaskFilePolicy policy : {TaskFilePolicy::KeepOpen, TaskFilePolicy::CloseAfterRead}) {
+        SCOPED_TRACE(policy == TaskFilePolicy::KeepOpen ? "kept open" : "closed after reading");
+        LinuxKernel kernel(policy);
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            const auto task = kernel.taskInfo(child.pid());
+            ASSERT_TRUE(task.ok()) << task.error().text;
+            EXPECT_EQ(task->shortName, name);
+            EXPECT_EQ(task->effectiveUid, ::geteuid());
+            EXPECT_GE(task->residentBytes, 8u << 20);
+            EXPECT_GE(task->virtualBytes, task->residentBytes);
+        }
+        const auto table = kernel.processTable();
+        ASSERT_TRUE(table.ok());
+        EXPECT_TRUE(std::any_of(table->begin(), table->end(), [&](const ProcessEntry& entry) {
+            return entry.pid == child.pid() && entry.shortName == name;
+        }));
+    }
+}
+
+TEST(LinuxKernel, AnEndedTaskReadsAsEndedThroughItsKeptFile)
+{
+    LinuxKernel kernel;
+    ChildProcess child(uniqueShortName("le"));
+    ASSERT_TRUE(kernel.taskInfo(child.pid()).ok());  // keeps the stat file open
+    ASSERT_TRUE(kernel.sendSignal(child.pid(), SIGKILL).ok());
+    ASSERT_TRUE(child.endsWithin(std::chrono::seconds(10)));
+    const auto task = kernel.taskInfo(child.pid());
+    ASSERT_FALSE(task.ok());
+    EXPECT_EQ(task.error().code, ESRCH);
+}
+
+TEST(LinuxKernel, OwnerIsTheEffectiveUserOfANonDumpableTask)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a task of another user";
+    constexpr Uid kNobody = 65534;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const bool dropped = ::setresuid(kNobody, kNobody, kNobody) == 0 && ::prctl(PR_SET_DUMPABLE, 0) == 0;
+        const char byte = dropped ? 1 : 0;
+        (void)!::write(ready[1], &byte, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char dropped = 0;
+    ASSERT_EQ(::read(ready[0], &dropped, 1), 1);
+    ::close(ready[0]);
+
+    LinuxKernel kernel;
+    const auto task = kernel.taskInfo(pid);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    ASSERT_EQ(dropped, 1);
+    ASSERT_TRUE(task.ok()) << task.error().text;
+    EXPECT_EQ(task->effectiveUid, kNobody);
+}
+
+TEST(LinuxKernel, UserNamesSignalsAndMemory)
+{
+    LinuxKernel kernel;
+    EXPECT_EQ(*kernel.userName(0), "root");
+    EXPECT_EQ(*kernel.userName(4'000'000'000u), "");
+    EXPECT_TRUE(kernel.fillAndRelease(1u << 20));
+
+    struct Row {
+        Pid pid;
+        int code;
+    };
+    // 0 and -1 would reach this process's group and every process; they are
+    // refused before kill(2) sees them (signal 0 only probes anyway).
+    for (const Row row : {Row{std::numeric_limits<Pid>::max(), ESRCH}, Row{0, EINVAL}, Row{-1, EINVAL}}) {
+        SCOPED_TRACE(row.pid);
+        const auto signal = kernel.sendSignal(row.pid, 0);
+        ASSERT_FALSE(signal.ok());
+        EXPECT_EQ(signal.error().code, row.code);
+    }
+}
+
+}  // namespace
+}  // namespace kernel
