@@ -15,6 +15,10 @@ enum class TimingFunction { Linear, EaseInEaseOut };
 
 class Animation : public Object {
 public:
+    // Public unlike other objects: an animation is a template that layers
+    // copy, so one on the stack is as good as a counted one.
+    ~Animation() override = default;
+
     double duration() const { return m_duration; }
     void setDuration(double seconds) { m_duration = seconds < 0 ? 0 : seconds; }
     float repeatCount() const { return m_repeatCount; }

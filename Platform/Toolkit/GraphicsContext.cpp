@@ -114,3 +114,12 @@ void GraphicsContext::drawText(std::string_view text, Rect rect, const Font& fon
 }
 
 } // namespace toolkit
+
+namespace toolkit {
+
+void GraphicsContext::drawStandard(std::string_view element, Rect rect)
+{
+    m_list.push_back(draw::DrawStandard{std::string(element), rect});
+}
+
+} // namespace toolkit

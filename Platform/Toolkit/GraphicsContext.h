@@ -57,6 +57,9 @@ public:
     void drawText(std::string_view text, Rect rect, const Font& font, LineBreakMode lineBreak,
                   TextAlignment alignment);
 
+    // Asks the display to draw the toolkit's own look of `element` there.
+    void drawStandard(std::string_view element, Rect rect);
+
     const DisplayList& displayList() const { return m_list; }
 
 private:

@@ -20,7 +20,7 @@ namespace toolkit {
 
 using PropertyValue =
     std::variant<std::monostate, bool, std::int64_t, double, std::string, Point, Size, Rect, AffineTransform,
-                 Color, Font, std::vector<std::string>, std::vector<std::int64_t>, std::vector<AnimationInfo>,
+                 Color, Font, std::vector<std::string>, std::vector<std::int64_t>, std::vector<double>, std::vector<AnimationInfo>,
                  std::shared_ptr<const DisplayList>>;
 
 struct Property {

@@ -71,6 +71,7 @@ void View::setFrame(Rect frame)
         m_bounds.size = frame.size;
         propertyChanged("bounds");
         setNeedsDisplay();
+        layoutSubviews();
     }
 }
 
@@ -87,6 +88,7 @@ void View::setBounds(Rect bounds)
         m_frame = {{center.x - bounds.width() / 2, center.y - bounds.height() / 2}, bounds.size};
         propertyChanged("frame");
         setNeedsDisplay();
+        layoutSubviews();
     }
 }
 

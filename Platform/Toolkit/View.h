@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace toolkit {
@@ -94,10 +95,22 @@ public:
 
 protected:
     ~View() override;
+    // The view's size changed; lay the subviews out again. Does nothing here.
+    virtual void layoutSubviews() {}
     // Draws the view's content into `rect` (own coordinates). Draws nothing here.
     virtual void draw(GraphicsContext& context, Rect rect);
     // Marks a property as changed for the display.
     void propertyChanged(std::string_view name) const;
+    // Stores `value` and marks `name` changed when it differs; says whether it did.
+    template <class T, class U>
+    bool updateProperty(T& member, U&& value, std::string_view name)
+    {
+        if (member == value)
+            return false;
+        member = std::forward<U>(value);
+        propertyChanged(name);
+        return true;
+    }
 
 private:
     friend class RedrawQueue;

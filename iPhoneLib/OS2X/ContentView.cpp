@@ -1,10 +1,14 @@
 #include "iPhoneLib/OS2X/ContentView.h"
 
 #include "iPhoneLib/OS2X/Application.h"
+#include "iPhoneLib/OS2X/Button.h"
+#include "iPhoneLib/OS2X/IniListView.h"
+#include "iPhoneLib/OS2X/TitleView.h"
 
 #include "SysLib/util/cpLog.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -19,6 +23,50 @@ std::vector<StringData> numberedValues(const IniFile& file, unsigned index, cons
             return values;
         values.push_back(value);
     }
+}
+
+// A push button posting the item's action with its parameters.
+std::unique_ptr<CView> makeButton(const ViewItem& item, CView& parent)
+{
+    auto button = std::make_unique<CButton>();
+    button->create(item.title, item.action, item.itemPos, &parent, BUTTON_PUSH);
+    if (!item.imgVec.empty())
+        button->setBkImg(item.imgVec.front());
+    button->setParamVec(item.parVec);
+    return button;
+}
+
+// A drawn title styled by par1 (two text numbers), par2 (background
+// colour), par3 (text colour) and par4 (font size), as far as given. The
+// parameters have been checked with labelParamsWellFormed.
+std::unique_ptr<CView> makeLabel(const ViewItem& item, CView& parent)
+{
+    auto label = std::make_unique<CTitleView>();
+    label->create(item.itemPos, &parent);
+    const std::vector<StringData>& par = item.parVec;
+    StringData parts[4];
+    if (par.size() > 0 && splitFour(par[0], parts))
+        label->SetText(item.title, float(int(parts[0])), float(int(parts[1])));
+    if (par.size() > 1 && splitFour(par[1], parts))
+        label->SetBackColor(float(parts[0]), float(parts[1]), float(parts[2]), float(parts[3]));
+    if (par.size() > 2 && splitFour(par[2], parts))
+        label->SetTextColor(float(parts[0]), float(parts[1]), float(parts[2]), float(parts[3]));
+    if (par.size() > 3)
+        label->SetFontSize(int(par[3]));
+    return label;
+}
+
+// An INI list whose rows come from the content file named by par1, with
+// the row height par2 when given. Without par1 the list is kept unbuilt.
+std::unique_ptr<CView> makeList(const ViewItem& item, CView& parent)
+{
+    auto list = std::make_unique<CIniListView>();
+    list->deleteAllItem();
+    if (!item.parVec.empty())
+        list->create(item.itemPos, &parent, item.parVec[0], StringData());
+    if (item.parVec.size() > 1)
+        list->setItemHeight(float(item.parVec[1]));
+    return list;
 }
 
 } // namespace
@@ -109,13 +157,27 @@ int CContentView::setContent(const StringData& contentData)
 
 int CContentView::createbyvector()
 {
-    // FIXME: build the controls: a CButton for a button item, a CTitleView
-    // for a label and a CIniListView for a list, recorded in pView. Those
-    // classes come with the controls; until then no item gets a control,
-    // but a malformed label still stops the factory.
-    for (const ViewItem& item : m_vecItem) {
-        if (item.itemType == ITEM_LABEL && !labelParamsWellFormed(item.parVec))
-            return 0;
+    for (ViewItem& item : m_vecItem) {
+        std::unique_ptr<CView> control;
+        switch (item.itemType) {
+        case ITEM_BUTTON:
+            control = makeButton(item, *this);
+            break;
+        case ITEM_LABEL:
+            // Checked before the label is made, so that a malformed one
+            // leaves no half-styled control behind.
+            if (!labelParamsWellFormed(item.parVec))
+                return 0;
+            control = makeLabel(item, *this);
+            break;
+        case ITEM_LISTVIEW:
+            control = makeList(item, *this);
+            break;
+        default:
+            break;
+        }
+        if (control)
+            item.pView = control.release();
     }
     return 1;
 }

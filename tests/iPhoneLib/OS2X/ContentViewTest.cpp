@@ -1,7 +1,14 @@
 #include "iPhoneLib/OS2X/ContentView.h"
 
+#include "iPhoneLib/OS2X/Button.h"
+#include "iPhoneLib/OS2X/IniListView.h"
+#include "iPhoneLib/OS2X/TitleView.h"
+
+#include "ControlTestSupport.h"
 #include "LogCapture.h"
 #include "ViewTestSupport.h"
+
+#include "Platform/Toolkit/TestDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -85,16 +92,90 @@ TEST_F(CContentViewTest, SetContentAppendsAndAMissingFileChangesNothing)
     EXPECT_EQ(LogCapture::priorities(), std::vector<int>(LogCapture::priorities().size(), 7));
 }
 
-TEST_F(CContentViewTest, FactoryStopsAtAMalformedLabel)
+// A content view on screen in a window, so that the driver can tap it.
+class CContentViewFactoryTest : public CContentViewTest
 {
-    ContentPage page;
-    page.create({0, 0, 320, 480}, nullptr);
-    page.setContent("Content.ini"); // an editfield and an unknown item get no control
-    EXPECT_EQ(page.createbyvector(), 1);
-    page.removeAll();
+protected:
+    CContentViewFactoryTest()
+    {
+        m_page.create({0, 0, 320, 480}, nullptr);
+        m_window->addSubview(*m_page.getView());
+    }
+    std::size_t controlsOnScreen() const { return m_page.getView()->subviews().size(); }
+    template <class Control>
+    Control* control(std::size_t index) const
+    {
+        return dynamic_cast<Control*>(m_page.items().at(index).pView);
+    }
 
-    page.setContent("Labels.ini");
-    EXPECT_EQ(page.createbyvector(), 0);
+    toolkit::Ref<toolkit::Window> m_window = toolkit::makeRef<toolkit::Window>();
+    ContentPage m_page;
+};
+
+TEST_F(CContentViewFactoryTest, EachKindBecomesItsControlAtTheItemsRectangle)
+{
+    ASSERT_EQ(m_page.setContent("Factory.ini"), 1);
+    EXPECT_EQ(m_page.createbyvector(), 1);
+
+    CButton* button = control<CButton>(0);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getParent(), &m_page);
+    EXPECT_EQ(button->getView()->superview(), m_page.getView());
+    EXPECT_EQ(button->getView()->frame(), toolkit::Rect(10, 20, 100, 44));
+    EXPECT_EQ(button->getUIButton()->title(), "Refresh");
+    ASSERT_NE(button->getUIButton()->backgroundImage(), nullptr);
+    EXPECT_EQ(button->getUIButton()->backgroundImage()->path(), dataPath("skin/own.png"));
+    // The tapped button's command carries the item's parameters.
+    ASSERT_TRUE(toolkit::TestDriver::releaseButtonInside(*button->getUIButton()));
+    EXPECT_EQ(m_app.commands, (std::vector<ReceivedCommand>{{"refresh", {"now", "all"}, 0, 0}}));
+
+    CTitleView* label = control<CTitleView>(1);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getView()->frame(), toolkit::Rect(0, 0, 320, 20));
+    EXPECT_EQ(label->getValue1(), 5);
+    EXPECT_EQ(label->getValue2(), 6);
+    EXPECT_EQ(label->getView()->backgroundColor(), toolkit::Color::rgba(0, 0, 1, 1));
+    const auto texts = commandsOf<toolkit::draw::DrawText>(drawn(*label->getView()));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "Memory");
+    EXPECT_EQ(texts[0].color, toolkit::Color::rgba(1, 0.5f, 0, 1));
+    EXPECT_EQ(texts[0].font, toolkit::Font::boldSystem(18));
+
+    CIniListView* list = control<CIniListView>(2);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getView()->frame(), toolkit::Rect(0, 100, 320, 300));
+    EXPECT_EQ(list->getItemNum(), 2u) << "the rows of its own content file";
+    EXPECT_EQ(list->getItemHeight(), 44);
+
+    CIniListView* unbuilt = control<CIniListView>(3);
+    ASSERT_NE(unbuilt, nullptr) << "recorded although it has no content file";
+    EXPECT_EQ(unbuilt->getView(), nullptr);
+
+    EXPECT_EQ(m_page.items()[4].pView, nullptr) << "an editfield gets no control";
+    EXPECT_EQ(m_page.items()[5].pView, nullptr) << "nor does an unknown kind";
+    EXPECT_EQ(controlsOnScreen(), 3u);
+
+    m_page.removeAll();
+    EXPECT_EQ(controlsOnScreen(), 0u);
+}
+
+TEST_F(CContentViewFactoryTest, ChangeSkinRebuildsTheControlsOnce)
+{
+    m_page.setContent("Factory.ini");
+    m_page.ChangeSkin("ignored");
+    m_page.ChangeSkin("ignored");
+    EXPECT_EQ(m_page.getVectorSize(), 6);
+    EXPECT_EQ(controlsOnScreen(), 3u) << "the old controls are gone with their items";
+}
+
+TEST_F(CContentViewFactoryTest, FactoryStopsAtAMalformedLabel)
+{
+    m_page.setContent("Labels.ini");
+    EXPECT_EQ(m_page.createbyvector(), 0);
+    EXPECT_NE(control<CTitleView>(0), nullptr);
+    EXPECT_EQ(m_page.items()[1].pView, nullptr);
+    EXPECT_EQ(m_page.items()[2].pView, nullptr) << "later items get no control";
+    EXPECT_EQ(controlsOnScreen(), 1u) << "no half-made label is left on screen";
 
     struct Row {
         std::vector<StringData> parVec;

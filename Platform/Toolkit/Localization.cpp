@@ -1,0 +1,67 @@
+#include "Platform/Toolkit/Localization.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <libintl.h>
+
+namespace toolkit {
+
+namespace {
+const char* firstSet(std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        if (const char* value = std::getenv(name); value && *value)
+            return value;
+    return nullptr;
+}
+} // namespace
+
+Localization::Localization(std::string localeDirectory) : m_localeDirectory(std::move(localeDirectory))
+{
+    prepareLocale();
+}
+
+void Localization::prepareLocale()
+{
+    static const bool prepared = [] {
+        if (std::setlocale(LC_MESSAGES, "") && std::strcmp(std::setlocale(LC_MESSAGES, nullptr), "C") != 0)
+            return true;
+        // gettext ignores every language in the "C" locale, and a user's
+        // locale is often not generated: use C.UTF-8 and take the language
+        // from the variables ourselves.
+        std::setlocale(LC_MESSAGES, "C.UTF-8");
+        if (!std::getenv("LANGUAGE") || !*std::getenv("LANGUAGE"))
+            if (const char* language = firstSet({"LC_ALL", "LC_MESSAGES", "LANG"}))
+                setenv("LANGUAGE", language, 0);
+        return true;
+    }();
+    (void)prepared;
+}
+
+void Localization::bindTable(const std::string& table) const
+{
+    const char* bound = bindtextdomain(table.c_str(), nullptr);
+    if (bound && m_localeDirectory == bound)
+        return;
+    bindtextdomain(table.c_str(), m_localeDirectory.c_str());
+    bind_textdomain_codeset(table.c_str(), "UTF-8");
+}
+
+std::string Localization::lookUp(std::string_view key, std::string_view fallback, std::string_view table) const
+{
+    const std::string_view missing = fallback.empty() ? key : fallback;
+    // gettext answers the empty key with the catalogue's header.
+    if (key.empty())
+        return std::string(missing);
+    const std::string domain(table);
+    bindTable(domain);
+    const std::string msgid(key);
+    const char* translated = dgettext(domain.c_str(), msgid.c_str());
+    // gettext returns its argument itself when it has no translation.
+    if (translated == msgid.c_str())
+        return std::string(missing);
+    return translated;
+}
+
+} // namespace toolkit

@@ -1,0 +1,34 @@
+// The translated texts of a bundle: GNU gettext catalogues in
+// <bundle>/locale/<language>/LC_MESSAGES/<table>.mo, one domain per table.
+// The language comes from the standard locale variables (LANGUAGE,
+// LC_ALL, LC_MESSAGES, LANG).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace toolkit {
+
+class Localization {
+public:
+    explicit Localization(std::string localeDirectory);
+
+    // The text for `key` in `table`; `fallback` (or the key itself when the
+    // fallback is empty) when the table has none.
+    std::string lookUp(std::string_view key, std::string_view fallback, std::string_view table) const;
+
+    const std::string& localeDirectory() const { return m_localeDirectory; }
+
+    // Sets up the process's message locale once, so gettext reads the
+    // language variables even where the user's locale is not generated.
+    static void prepareLocale();
+
+private:
+    // Points the table's domain at our folder; gettext's bindings are
+    // process-wide, so another bundle may have pointed it elsewhere.
+    void bindTable(const std::string& table) const;
+
+    std::string m_localeDirectory;
+};
+
+} // namespace toolkit
