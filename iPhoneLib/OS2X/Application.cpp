@@ -81,6 +81,8 @@ constexpr float STRONG_READING = 4.862025f;
 constexpr int MAX_PAIR_SPACING = 2;
 // A new shake needs more than this many readings since the last one.
 constexpr unsigned MIN_SHAKE_SPACING = 10;
+// About ten readings a second: the spacings above count readings.
+constexpr toolkit::Duration ACCELEROMETER_INTERVAL = std::chrono::milliseconds(100);
 
 AccSample s_accSamplingBuffer[ACC_SAMPLE_COUNT];
 int s_accSamplingEndPos = 0;
@@ -127,10 +129,22 @@ void PApplication::applicationDidFinishLaunching(toolkit::Application&)
         m_window->addSubview(*root->getView());
     m_window->makeKeyAndVisible();
     setStatusBarStyle(toolkit::StatusBarStyle::BlackTranslucent);
-    // FIXME: the accelerometer at 0.1 s (feeding accelermeterCallback) and
-    // the orientation observer (screenRotate) need the toolkit's device
-    // interface, which has not landed yet; m_oldDevOri stays 0 until then.
+    toolkit::Accelerometer& accelerometer = toolkit::Accelerometer::shared();
+    accelerometer.setUpdateInterval(ACCELEROMETER_INTERVAL);
+    accelerometer.setDelegate(this);
+    toolkit::Device::current().addOrientationObserver(this);
     app->initinstance();
+    m_oldDevOri = static_cast<int>(toolkit::Device::current().orientation());
+}
+
+PApplication::~PApplication()
+{
+    toolkit::Accelerometer& accelerometer = toolkit::Accelerometer::shared();
+    if (accelerometer.delegate() == this)
+        accelerometer.setDelegate(nullptr);
+    toolkit::Device::current().removeOrientationObserver(this);
+    if (g_UIApp == this)
+        g_UIApp = nullptr;
 }
 
 void PApplication::applicationWillTerminate(toolkit::Application&)
@@ -149,8 +163,20 @@ void PApplication::applicationDidBecomeActive(toolkit::Application&)
     cpLog(7, "applicationDidBecomeActive:");
 }
 
-void PApplication::screenRotate(int orientation)
+void PApplication::accelerometerDidAccelerate(const toolkit::Acceleration& acceleration)
 {
+    accelermeterCallback(static_cast<float>(acceleration.x), static_cast<float>(acceleration.y),
+                         static_cast<float>(acceleration.z));
+}
+
+void PApplication::orientationDidChange(toolkit::DeviceOrientation)
+{
+    screenRotate();
+}
+
+void PApplication::screenRotate()
+{
+    const int orientation = static_cast<int>(toolkit::Device::current().orientation());
     if (g_app)
         g_app->OnMessage(WM_ROTATE, static_cast<MSGPARAM>(orientation), static_cast<MSGPARAM>(m_oldDevOri));
     m_oldDevOri = orientation;

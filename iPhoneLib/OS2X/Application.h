@@ -6,8 +6,10 @@
 
 #include "iPhoneLib/OS2X/func.h"
 
+#include "Platform/Toolkit/Accelerometer.h"
 #include "Platform/Toolkit/Application.h"
 #include "Platform/Toolkit/ApplicationDelegate.h"
+#include "Platform/Toolkit/Device.h"
 #include "Platform/Toolkit/Ref.h"
 #include "Platform/Toolkit/Timer.h"
 #include "Platform/Toolkit/Window.h"
@@ -98,7 +100,10 @@ struct TimerItem {
 // The native application object and its own delegate: builds the window at
 // launch, turns device events into framework messages and delivers posted
 // commands on the main thread.
-class PApplication : public toolkit::Application, public toolkit::ApplicationDelegate
+class PApplication : public toolkit::Application,
+                     public toolkit::ApplicationDelegate,
+                     public toolkit::AccelerometerDelegate,
+                     public toolkit::OrientationObserver
 {
 public:
     void applicationDidFinishLaunching(toolkit::Application& application) override;
@@ -106,8 +111,11 @@ public:
     void applicationWillResignActive(toolkit::Application& application) override;
     void applicationDidBecomeActive(toolkit::Application& application) override;
 
-    // The orientation observer: reports the change with the previous value.
-    void screenRotate(int orientation);
+    // Sends each accelerometer reading to the shake detector.
+    void accelerometerDidAccelerate(const toolkit::Acceleration& acceleration) override;
+    void orientationDidChange(toolkit::DeviceOrientation orientation) override;
+    // Reports the device's current orientation with the previous one.
+    void screenRotate();
 
     // Deliver a posted command to the application object (cmdfunc, onPostCmd)
     // or to the item's view (onPostViewCmd); a null item is ignored.
@@ -119,6 +127,10 @@ public:
     void onApplcationTimer(TimerItem* item);
 
     toolkit::Window* window() const { return m_window.get(); }
+
+protected:
+    // The accelerometer and the device hold plain pointers to this object.
+    ~PApplication() override;
 
 private:
     toolkit::Ref<toolkit::Window> m_window;

@@ -2,6 +2,8 @@
 
 #include "iPhoneLib/OS2X/Application.h"
 
+#include "Platform/Toolkit/Bundle.h"
+#include "Platform/Toolkit/NetworkController.h"
 #include "Platform/Toolkit/RunLoop.h"
 #include "Platform/Toolkit/Timer.h"
 
@@ -52,6 +54,24 @@ void PostCommandToApp(const StringData& name, std::vector<StringData> params, un
 void PostCommandToApp(const StringData& name, unsigned wparam, unsigned lparam, float delay)
 {
     PostCommandToApp(name, {}, wparam, lparam, delay);
+}
+
+StringData getAppPath()
+{
+    return StringData(toolkit::Bundle::main().path().c_str());
+}
+
+bool StartNetwork()
+{
+    return StartNetwork(toolkit::NetworkController::shared());
+}
+
+bool StartNetwork(toolkit::NetworkController& controller)
+{
+    if (controller.isNetworkUp() || controller.isEdgeUp())
+        return true;
+    controller.keepEdgeUp();
+    return controller.bringUpEdge();
 }
 
 std::string URLEncode(const std::string& text)

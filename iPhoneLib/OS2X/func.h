@@ -12,6 +12,10 @@
 
 class CApplication;
 
+namespace toolkit {
+class NetworkController;
+}
+
 // A word of a framework message. Several messages carry an address (a view,
 // a list row, a timer item), so a word is as wide as a pointer.
 using MSGPARAM = std::uintptr_t;
@@ -65,6 +69,8 @@ StringData getAppPath();
 // Makes sure a data connection is up or has been asked for; false when it
 // could not be requested. Does not wait for the connection.
 bool StartNetwork();
+// The same on the given controller rather than the shared one.
+bool StartNetwork(toolkit::NetworkController& controller);
 
 // Percent-encodes "%", the space and every byte of 0x80 or more (lower-case
 // hex digits); every other byte, URL punctuation included, is kept.

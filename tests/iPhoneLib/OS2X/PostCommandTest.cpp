@@ -3,7 +3,13 @@
 
 #include "ViewTestSupport.h"
 
+#include "Platform/Toolkit/Accelerometer.h"
+#include "Platform/Toolkit/Device.h"
+#include "Platform/Toolkit/TestDriver.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -16,22 +22,35 @@ public:
     {
         ++initCalls;
         windowVisibleAtInit = g_UIApp && g_UIApp->window() && g_UIApp->window()->isKeyWindow();
+        const toolkit::Accelerometer& accelerometer = toolkit::Accelerometer::shared();
+        accelerometerAtInit = accelerometer.delegate() == g_UIApp
+                              && accelerometer.updateInterval() == std::chrono::milliseconds(100);
     }
     int initCalls = 0;
     bool windowVisibleAtInit = false;
+    bool accelerometerAtInit = false;
 };
 
-// A launched native application object, withdrawn afterwards.
+// A native application object, launched by each test with the device held
+// in a chosen orientation. Readings come only from the testing driver.
 class PApplicationTest : public ::testing::Test
 {
 protected:
     PApplicationTest() : m_loop(std::make_unique<toolkit::TestClock>()), m_native(toolkit::makeRef<PApplication>())
     {
+        toolkit::Accelerometer::shared().setSource(toolkit::AccelerometerSource::External);
         m_root.create({0, 20, 320, 480}, nullptr);
         m_app.setMainView(&m_root);
+    }
+    ~PApplicationTest() override
+    {
+        toolkit::Accelerometer::shared().setSource(toolkit::AccelerometerSource::Simulated);
+    }
+    void launch(toolkit::DeviceOrientation orientation = toolkit::DeviceOrientation::Portrait)
+    {
+        toolkit::TestDriver::changeOrientation(orientation);
         m_native->applicationDidFinishLaunching(*m_native);
     }
-    ~PApplicationTest() override { g_UIApp = nullptr; }
 
     toolkit::RunLoop m_loop;
     LaunchedApp m_app;
@@ -41,6 +60,7 @@ protected:
 
 TEST_F(PApplicationTest, LaunchBuildsTheWindowBeforeTheViews)
 {
+    launch();
     EXPECT_EQ(g_UIApp, m_native.get());
     ASSERT_NE(m_native->window(), nullptr);
     EXPECT_EQ(m_native->window()->frame(), toolkit::Rect(0, 0, 320, 480));
@@ -48,10 +68,12 @@ TEST_F(PApplicationTest, LaunchBuildsTheWindowBeforeTheViews)
     EXPECT_EQ(m_native->statusBarStyle(), toolkit::StatusBarStyle::BlackTranslucent);
     EXPECT_EQ(m_app.initCalls, 1);
     EXPECT_TRUE(m_app.windowVisibleAtInit);
+    EXPECT_TRUE(m_app.accelerometerAtInit) << "readings every 0.1 s to the native object before the views";
 }
 
 TEST_F(PApplicationTest, PostedCommandsArriveLaterAsCopies)
 {
+    launch();
     struct Row {
         float delay;
         double early; // seconds at which nothing has arrived yet
@@ -87,6 +109,7 @@ TEST_F(PApplicationTest, PostedCommandsArriveLaterAsCopies)
 
 TEST_F(PApplicationTest, ViewCommandsAndTimerMessagesGoToTheItemsView)
 {
+    launch();
     RecordingView view;
     view.create({0, 0, 10, 10}, nullptr);
     TimerItem item;
@@ -109,14 +132,51 @@ TEST_F(PApplicationTest, ViewCommandsAndTimerMessagesGoToTheItemsView)
 
 TEST_F(PApplicationTest, DeviceEventsGoStraightToTheApplicationObject)
 {
-    m_native->screenRotate(1);
-    m_native->screenRotate(3);
-    m_native->screenRotate(1);
+    using toolkit::DeviceOrientation;
+    launch(DeviceOrientation::Portrait);
+    toolkit::TestDriver::changeOrientation(DeviceOrientation::LandscapeLeft);
+    toolkit::TestDriver::changeOrientation(DeviceOrientation::Portrait);
     m_native->applicationWillTerminate(*m_native);
     m_native->msgfunc({WM_SHAKE, 5, 6});
     const std::vector<ReceivedMessage> expected = {
-        {WM_ROTATE, 1, 0}, {WM_ROTATE, 3, 1}, {WM_ROTATE, 1, 3}, {WM_TERMINATE, 0, 0}, {WM_SHAKE, 5, 6}};
+        {WM_ROTATE, 3, 1}, {WM_ROTATE, 1, 3}, {WM_TERMINATE, 0, 0}, {WM_SHAKE, 5, 6}};
     EXPECT_EQ(m_app.messages, expected);
+}
+
+TEST_F(PApplicationTest, TheFirstRotationReportsTheOrientationAtLaunch)
+{
+    launch(toolkit::DeviceOrientation::LandscapeLeft);
+    toolkit::TestDriver::changeOrientation(toolkit::DeviceOrientation::PortraitUpsideDown);
+    EXPECT_EQ(m_app.messages, (std::vector<ReceivedMessage>{{WM_ROTATE, 2, 3}}));
+}
+
+TEST_F(PApplicationTest, ReadingsFeedTheShakeDetector)
+{
+    launch();
+    // More than ten readings since any earlier shake, then two strong ones.
+    for (int reading = 0; reading < 11; ++reading)
+        toolkit::TestDriver::deliverAcceleration(0, -1, 0);
+    EXPECT_TRUE(m_app.messages.empty());
+    toolkit::TestDriver::deliverAcceleration(3, 0, 0);
+    toolkit::TestDriver::deliverAcceleration(0, 0, -3);
+    EXPECT_EQ(m_app.messages, (std::vector<ReceivedMessage>{{WM_SHAKE, 0, 0}}));
+}
+
+TEST(PApplication, AGoneNativeObjectHearsNoMoreDeviceEvents)
+{
+    toolkit::RunLoop loop(std::make_unique<toolkit::TestClock>());
+    RecordingApp app;
+    {
+        auto native = toolkit::makeRef<PApplication>();
+        native->applicationDidFinishLaunching(*native);
+    }
+    EXPECT_EQ(g_UIApp, nullptr);
+    EXPECT_EQ(toolkit::Accelerometer::shared().delegate(), nullptr);
+    // The simulated readings have stopped, and a turn reaches no one (ASan checks).
+    EXPECT_EQ(loop.timerCount(), 0u);
+    toolkit::TestDriver::changeOrientation(toolkit::DeviceOrientation::FaceUp);
+    toolkit::TestDriver::changeOrientation(toolkit::DeviceOrientation::Portrait);
+    EXPECT_TRUE(app.messages.empty());
 }
 
 TEST(PostCommandToApp, BeforeLaunchTheCommandIsDropped)
