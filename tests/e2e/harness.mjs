@@ -6,13 +6,13 @@ import path from 'node:path';
 import { chromium } from 'playwright-core';
 
 const buildDir = process.env.VELMARK_BUILD_DIR ?? path.resolve(import.meta.dirname, '../../build-test');
-const demoPath = path.join(buildDir, 'tests/e2e/velmark-display-demo');
 const STARTUP_LIMIT_MS = 30000;
 
 // The demo prints what the toolkit saw, one line per callback; tests wait
 // for those lines to know the input arrived.
-export async function startDemo(extraArgs = []) {
-  const child = spawn(demoPath, ['--port', '0', ...extraArgs], {
+// `program` is one of the demo programs built in tests/e2e.
+export async function startDemo(extraArgs = [], program = 'velmark-display-demo') {
+  const child = spawn(path.join(buildDir, 'tests/e2e', program), ['--port', '0', ...extraArgs], {
     stdio: ['ignore', 'pipe', 'pipe'],
     env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=1' },
   });
