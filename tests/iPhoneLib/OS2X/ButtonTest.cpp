@@ -38,6 +38,18 @@ TEST_F(CButtonTest, TapSendsActionParametersAndDataToTheApplication)
     EXPECT_EQ(m_root.commands, (std::vector<ReceivedCommand>{expected}));
 }
 
+TEST_F(CButtonTest, TitleIsTheLocalizedTextOrTheTitleItself)
+{
+    FrenchBundle french;
+    const std::pair<const char*, const char*> rows[] = {{"Update", "Actualiser"}, {"not a key", "not a key"}};
+    for (const auto& [title, shown] : rows) {
+        SCOPED_TRACE(title);
+        CButton button;
+        button.create(title, "update", {0, 0, 50, 30}, &m_page, BUTTON_PUSH);
+        EXPECT_EQ(button.getUIButton()->title(), shown);
+    }
+}
+
 TEST_F(CButtonTest, SwitchReportsOnlyChangesWithItsDataAsSecondWord)
 {
     CButton button;
@@ -88,26 +100,12 @@ TEST_F(CButtonTest, OtherKindBuildsNoControlButKeepsParentAndRectangle)
 
 TEST_F(CButtonTest, ReceiverMayDeleteTheButtonItTapped)
 {
-    // A screen that closes on its own cancel button deletes the button
-    // while the button's tap is being handled.
-    class ClosingView : public CView
-    {
-    public:
-        bool OnCommand(const StringData& name, std::vector<StringData> params, unsigned wparam,
-                       unsigned lparam) override
-        {
-            button.reset();
-            return CView::OnCommand(name, std::move(params), wparam, lparam);
-        }
-        std::unique_ptr<CButton> button;
-    };
-    ClosingView screen;
+    DeletingView<CButton> screen;
     screen.create({0, 0, 320, 460}, &m_page);
-    screen.button = std::make_unique<CButton>();
-    screen.button->create("Cancel", "Cancel", {279, 8, 314, 38}, &screen, BUTTON_PUSH);
+    screen.control->create("Cancel", "Cancel", {279, 8, 314, 38}, &screen, BUTTON_PUSH);
 
     ASSERT_TRUE(TestDriver::tap(*m_root.getView(), {290, 20}));
-    EXPECT_EQ(screen.button, nullptr);
+    EXPECT_EQ(screen.control, nullptr);
     EXPECT_EQ(m_app.commands, (std::vector<ReceivedCommand>{received("Cancel", {}, 0, 0)}));
 }
 
