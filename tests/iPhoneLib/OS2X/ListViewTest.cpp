@@ -1,6 +1,7 @@
 #include "iPhoneLib/OS2X/ListView.h"
 
 #include "iPhoneLib/OS2X/Button.h"
+#include "iPhoneLib/OS2X/ListCell.h"
 
 #include "LogCapture.h"
 #include "ViewTestSupport.h"
