@@ -1,12 +1,18 @@
 // The toolkit's cost for a process list: 1,000 rows of four labels each
 // (5,000 views), built and torn down, and one turn's changes collected
-// after a refresh that rewrites every label.
+// after a refresh that rewrites every label. For scale on a noisy machine,
+// the same run times reading /proc/<pid>/stat of every process, the least
+// a kernel walk does; compare the figures as ratios.
 #include "Platform/Toolkit/ChangeTracker.h"
 #include "Platform/Toolkit/Label.h"
 #include "Platform/Toolkit/Window.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace toolkit;
@@ -78,4 +84,23 @@ void CollectOneTurnsChanges(benchmark::State& state)
     state.counters["changesPerTurn"] = static_cast<double>(changes);
 }
 BENCHMARK(CollectOneTurnsChanges)->Unit(benchmark::kMillisecond);
+
+void ReferenceProcStatWalk(benchmark::State& state)
+{
+    std::size_t processes = 0;
+    for (auto _ : state) {
+        processes = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0])))
+                continue;
+            std::ifstream stat(entry.path() / "stat");
+            std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            benchmark::DoNotOptimize(text);
+            ++processes;
+        }
+    }
+    state.counters["processes"] = static_cast<double>(processes);
+}
+BENCHMARK(ReferenceProcStatWalk)->Unit(benchmark::kMillisecond);
 } // namespace

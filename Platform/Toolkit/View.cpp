@@ -242,6 +242,8 @@ void View::setUserInteractionEnabled(bool enabled)
     propertyChanged("userInteractionEnabled");
 }
 
+// FIXME: hit testing follows frames only; a layer transform (a rotated
+// page) moves what is drawn but not where touches land.
 View* View::hitTest(Point point)
 {
     // Nearly transparent views let touches through, as on the handheld.

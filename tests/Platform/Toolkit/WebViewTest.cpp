@@ -80,6 +80,23 @@ TEST_F(WebViewTest, ScrollerIsTheFirstSubviewAndScrollsWithinItsContent)
     EXPECT_FALSE(web->scroller().bounces());
 }
 
+TEST_F(WebViewTest, TapsOnThePageReachTheWebViewInItsCoordinates)
+{
+    struct TouchedWebView : WebView {
+        using WebView::WebView;
+        void touchEnded(const Touch& touch) override { ended.push_back(touch.locationIn(*this)); }
+        std::vector<Point> ended;
+    };
+    auto window = makeRef<View>(Rect(0, 0, 320, 480));
+    auto page = makeRef<TouchedWebView>(Rect(0, 44, 320, 416));
+    window->addSubview(*page);
+    page->scroller().setContentSize({320, 2000});
+    TestDriver::scroll(page->scroller(), {0, 300});
+    EXPECT_TRUE(TestDriver::tap(*window, {160, 284}));
+    ASSERT_EQ(page->ended.size(), 1u);
+    EXPECT_EQ(page->ended[0], (Point{160, 240}));
+}
+
 TEST(Url, AcceptsAddressesAndRejectsWhatAnAddressCannotHold)
 {
     struct Row {
