@@ -249,6 +249,16 @@ void PView::animationDidStop(toolkit::Animation&, bool)
         m_pView->m_bAnimating = false;
 }
 
+void PView::alertViewClickedButtonAtIndex(toolkit::AlertView& alert, int index)
+{
+    alert.setTag(index);
+}
+
+void PView::actionSheetClickedButtonAtIndex(toolkit::ActionSheet& sheet, int index)
+{
+    sheet.setTag(index);
+}
+
 void PView::draw(toolkit::GraphicsContext& context, toolkit::Rect rect)
 {
     if (m_backImg)

@@ -8,6 +8,8 @@
 
 #include "iPhoneLib/OS2X/func.h"
 
+#include "Platform/Toolkit/ActionSheet.h"
+#include "Platform/Toolkit/AlertView.h"
 #include "Platform/Toolkit/AnimationDelegate.h"
 #include "Platform/Toolkit/BasicAnimation.h"
 #include "Platform/Toolkit/Image.h"
@@ -122,8 +124,13 @@ protected:
 };
 
 // The plain native peer: draws the background image and reports drawing
-// and touches to its CView as framework messages.
-class PView : public toolkit::View, public toolkit::AnimationDelegate, public PPeer
+// and touches to its CView as framework messages. As the delegate of an
+// alert or a sheet it keeps the pressed button on the dialog itself.
+class PView : public toolkit::View,
+              public toolkit::AnimationDelegate,
+              public toolkit::AlertViewDelegate,
+              public toolkit::ActionSheetDelegate,
+              public PPeer
 {
 public:
     explicit PView(toolkit::Rect frame = {});
@@ -141,6 +148,11 @@ public:
 
     void animationDidStart(toolkit::Animation& animation) override;
     void animationDidStop(toolkit::Animation& animation, bool finished) override;
+
+    // The pressed button's index becomes the dialog's tag, the context its
+    // owner reads once the dialog has closed.
+    void alertViewClickedButtonAtIndex(toolkit::AlertView& alert, int index) override;
+    void actionSheetClickedButtonAtIndex(toolkit::ActionSheet& sheet, int index) override;
 
 protected:
     void draw(toolkit::GraphicsContext& context, toolkit::Rect rect) override;

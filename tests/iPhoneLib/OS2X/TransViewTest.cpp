@@ -2,6 +2,8 @@
 
 #include "ViewTestSupport.h"
 
+#include "Platform/Toolkit/TestDriver.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,6 +150,10 @@ TEST_F(CTransViewTest, TouchesAndFurtherSwapsRefusedWhileAnimating)
     m_container.transToView(1, &m_second, false);
     m_loop.runUntilIdle();
     EXPECT_FALSE(native.isUserInteractionEnabled());
+    // A tap on the incoming page lands on the root behind the container.
+    const toolkit::Point onPage{10, 10};
+    EXPECT_TRUE(toolkit::TestDriver::tap(*m_second.getView(), onPage));
+    EXPECT_TRUE(withoutPaint(m_second.messages).empty());
 
     RecordingView third;
     third.create({0, 0, 10, 10}, nullptr);
@@ -158,6 +164,9 @@ TEST_F(CTransViewTest, TouchesAndFurtherSwapsRefusedWhileAnimating)
     m_loop.advanceBy(toolkit::seconds(0.33));
     EXPECT_TRUE(native.isUserInteractionEnabled());
     EXPECT_EQ(withoutPaint(third.messages), (std::vector<ReceivedMessage>{{WM_TRANSSHOWN, 0, 0}}));
+    EXPECT_TRUE(toolkit::TestDriver::tap(*m_second.getView(), onPage));
+    EXPECT_EQ(withoutPaint(m_second.messages),
+              (std::vector<ReceivedMessage>{{WM_TOUCHUP, msgParamOf<CView>(&m_second), packPoint(10, 10)}}));
 }
 
 TEST_F(CTransViewTest, TouchesStayOffWhenTheyWereOffBefore)

@@ -3,7 +3,9 @@
 #include "LogCapture.h"
 #include "ViewTestSupport.h"
 
-#include "Platform/Toolkit/Touch.h"
+#include "Platform/Toolkit/ActionSheet.h"
+#include "Platform/Toolkit/AlertView.h"
+#include "Platform/Toolkit/TestDriver.h"
 #include "Platform/Toolkit/Window.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +96,7 @@ TEST_F(CViewTest, MessagesStopAtTheRoot)
 std::string drawnImage(toolkit::View& view)
 {
     view.setNeedsDisplay();
-    view.displayIfNeeded();
+    toolkit::TestDriver::runUntilIdle();
     for (const toolkit::DrawCommand& command : view.displayList()) {
         if (const auto* image = std::get_if<toolkit::draw::DrawImage>(&command))
             return image->path;
@@ -171,8 +173,10 @@ TEST_F(CViewTest, PaintSendsThePackedRectangle)
         RecordingView view;
         view.create({0, 0, 320, 480}, nullptr);
         view.getView()->setBounds(row.drawn);
+        toolkit::TestDriver::runUntilIdle(); // the drawing the new view asked for
+        view.messages.clear();
         view.Invalidate();
-        view.getView()->displayIfNeeded();
+        toolkit::TestDriver::runUntilIdle();
         EXPECT_EQ(view.messages, (std::vector<ReceivedMessage>{{WM_PAINT, row.wparam, row.lparam}}));
     }
 }
@@ -186,13 +190,36 @@ TEST_F(CViewTest, TouchUpSendsTheViewAndThePointInItsCoordinates)
     RecordingView button;
     button.create({10, 30, 110, 80}, &root);
 
-    toolkit::Touch touch;
-    touch.windowLocation = {25.9f, 52.5f}; // root at y 20: the button's (15.9, 2.5)
-    static_cast<toolkit::View*>(button.getView())->touchEnded(touch);
+    // In window coordinates; the root is at y 20, so this is the button's (15.9, 2.5).
+    ASSERT_TRUE(toolkit::TestDriver::tap(*window, {25.9f, 52.5f}));
 
     const std::vector<ReceivedMessage> expected = {{WM_TOUCHUP, msgParamOf<CView>(&button), 15 * 65536 + 2}};
     EXPECT_EQ(button.messages, expected);
     EXPECT_EQ(root.messages, expected) << "passed up unchanged";
+}
+
+TEST_F(CViewTest, DialogsKeepThePressedButtonAsTheirContext)
+{
+    auto window = toolkit::makeRef<toolkit::Window>();
+    window->makeKeyAndVisible();
+    CView view;
+    view.create({0, 0, 320, 480}, nullptr);
+    window->addSubview(*view.getView());
+    auto* peer = dynamic_cast<PView*>(view.getView());
+    ASSERT_NE(peer, nullptr);
+
+    auto alert = toolkit::makeRef<toolkit::AlertView>("Clean", "Free memory now?", peer);
+    alert->addButton("OK");
+    alert->addButton("Cancel");
+    ASSERT_TRUE(alert->show());
+    ASSERT_TRUE(toolkit::TestDriver::pressAlertButton(*alert, 1));
+    EXPECT_EQ(alert->tag(), 1);
+
+    auto sheet = toolkit::makeRef<toolkit::ActionSheet>("Process", peer, "Cancel", "End process");
+    const int details = sheet->addOtherButton("Details");
+    sheet->showInView(*view.getView());
+    ASSERT_TRUE(toolkit::TestDriver::pressSheetButton(*sheet, details));
+    EXPECT_EQ(sheet->tag(), details);
 }
 
 TEST_F(CViewTest, FadeOutRunsOnceAndLeavesTheViewAttached)
