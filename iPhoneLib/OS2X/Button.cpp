@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int DEFAULT_FONT_SIZE = 12;
-const char* const DEFAULT_FONT_NAME = "Times New Roman";
-
 // The user data as a command word. The data is pointer-sized and a word is
 // 32 bits: what travels is the low 32 bits, which hold every row number and
 // flag the program stores there.
@@ -40,8 +37,8 @@ void PObject::buttonEvent()
     if (!m_pButton || !m_pButton->getParent())
         return;
     // The receiver may delete the button (a screen closing on its own
-    // cancel button does): send copies and read nothing of the button, nor
-    // of this receiver, afterwards.
+    // cancel button does): send copies and read nothing of the button
+    // afterwards.
     CView* parent = m_pButton->getParent();
     const StringData action = m_pButton->m_action;
     parent->OnCommand(action, m_pButton->m_paramVec, dataWord(m_pButton->m_pData), 0);
@@ -67,6 +64,9 @@ void PObject::controlEvent(toolkit::Control& sender, toolkit::ControlEvent)
 {
     if (!m_pButton)
         return;
+    // Deleting the button releases this receiver too; it lives until the
+    // handler is done.
+    toolkit::Ref<PObject> keepAlive(this);
     if (&sender == m_pButton->m_pUISwitch.get())
         onSwitchChange();
     else
@@ -89,9 +89,9 @@ bool CButton::create(const StringData& title, const StringData& action, TRECT re
     m_pObject = toolkit::makeRef<PObject>();
     m_pObject->setButton(this);
     m_action = action;
-    m_nFontSize = DEFAULT_FONT_SIZE;
-    m_fontName = DEFAULT_FONT_NAME;
-    m_pFont = toolkit::Font::named(DEFAULT_FONT_NAME, DEFAULT_FONT_SIZE);
+    m_nFontSize = TEXT_FONT_SIZE;
+    m_fontName = TEXT_FONT_NAME;
+    m_pFont = toolkit::Font::named(TEXT_FONT_NAME, TEXT_FONT_SIZE);
     if (type == BUTTON_PUSH)
         createPushButton(title, rect, parent);
     else if (type == BUTTON_SWITCH)

@@ -9,7 +9,7 @@
 #include "SysLib/util/IniFile.h"
 #include "SysLib/util/cpLog.h"
 
-void PButtonBar::init(toolkit::View*, toolkit::Rect frame)
+void PButtonBar::init(toolkit::Rect frame)
 {
     setFrame(frame);
     m_itemList.clear();
@@ -122,7 +122,7 @@ bool CButtonBar::create(TRECT rect, CView* parent)
 {
     toolkit::Ref<PButtonBar> bar = toolkit::makeRef<PButtonBar>();
     bar->setButtonBarView(this);
-    bar->init(parent ? parent->getView() : nullptr, frameFromRect(rect));
+    bar->init(frameFromRect(rect));
     m_pTabBarView = bar.get();
     m_pNativeView = bar;
     if (parent)

@@ -29,8 +29,8 @@ public:
     // The owning bar; set before init, null once the bar is gone.
     void setButtonBarView(CButtonBar* bar) { m_pButtonBarView = bar; }
     // Takes the frame and builds one tab per content item, tagged with the
-    // item's index. The parent's native view is not used.
-    void init(toolkit::View* parentView, toolkit::Rect frame);
+    // item's index.
+    void init(toolkit::Rect frame);
     // Loads the background picture named by "bottombar" / "backimg"; without
     // the skin file the bar has none and is drawn white.
     void setSkinFile(const StringData& name);

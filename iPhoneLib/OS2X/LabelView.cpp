@@ -1,11 +1,6 @@
 #include "iPhoneLib/OS2X/LabelView.h"
 
-namespace {
-
-constexpr int DEFAULT_FONT_SIZE = 12;
-const char* const DEFAULT_FONT_NAME = "Times New Roman";
-
-} // namespace
+#include "iPhoneLib/OS2X/Resource.h"
 
 bool CLabelView::create(const TRECT& rect, CView* parent)
 {
@@ -15,11 +10,11 @@ bool CLabelView::create(const TRECT& rect, CView* parent)
     m_pNativeView = label;
     if (parent)
         parent->addChildView(this);
-    m_nFontSize = DEFAULT_FONT_SIZE;
-    m_fontName = DEFAULT_FONT_NAME;
+    m_nFontSize = TEXT_FONT_SIZE;
+    m_fontName = TEXT_FONT_NAME;
     m_nLines = 0;
     m_nAlignment = 0;
-    m_pFont = toolkit::Font::named(DEFAULT_FONT_NAME, DEFAULT_FONT_SIZE);
+    m_pFont = toolkit::Font::named(TEXT_FONT_NAME, TEXT_FONT_SIZE);
     m_pLabel->setFont(m_pFont);
     m_pLabel->setNumberOfLines(m_nLines);
     m_pLabel->setTextAlignment(static_cast<toolkit::TextAlignment>(m_nAlignment));

@@ -14,7 +14,7 @@ constexpr float INDICATOR_RISE = 10;
 constexpr float CORNER_RADIUS = 10;
 constexpr float TEXT_OFFSET = 22;
 constexpr float TEXT_HEIGHT = 25;
-constexpr float TEXT_FONT_SIZE = 20;
+constexpr float HUD_FONT_SIZE = 20;
 
 toolkit::Rect indicatorFrame(toolkit::Size size)
 {
@@ -76,7 +76,7 @@ void PProgressHUD::draw(toolkit::GraphicsContext& context, toolkit::Rect rect)
         return;
     context.setFillColor(toolkit::Color::white(1));
     context.drawText(text, {0, (h - INDICATOR_SIZE) * 0.5f + TEXT_OFFSET, w, TEXT_HEIGHT},
-                     toolkit::Font::named("Helvetica", TEXT_FONT_SIZE), toolkit::LineBreakMode::WordWrap,
+                     toolkit::Font::named("Helvetica", HUD_FONT_SIZE), toolkit::LineBreakMode::WordWrap,
                      toolkit::TextAlignment::Center);
 }
 

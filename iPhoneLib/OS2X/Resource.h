@@ -10,6 +10,10 @@
 
 #include <string>
 
+// The font a button's title and a label start with.
+constexpr const char* TEXT_FONT_NAME = "Times New Roman";
+constexpr int TEXT_FONT_SIZE = 12;
+
 // The skin directory followed by name, or the default skin directory
 // followed by name when the skin directory has no such file.
 StringData skinFilePath(const StringData& name);

@@ -51,6 +51,15 @@ TEST_F(CButtonBarTest, OneTabPerItemTaggedInFileOrderWithItsFirstPicture)
     EXPECT_TRUE(LogCapture::logged("Load img err"));
 }
 
+TEST_F(CButtonBarTest, TabTitlesAreLocalized)
+{
+    FrenchBundle french;
+    CButtonBar bar;
+    bar.create({0, 411, 320, 460}, &m_root, "bottombar.ini", "Default.ini");
+    EXPECT_EQ(bar.getTabBarView()->items().at(0)->title(), "Mémoire");
+    EXPECT_EQ(bar.getTabBarView()->items().at(1)->title(), "Process");
+}
+
 TEST_F(CButtonBarTest, TappingATabSendsItsActionAndParameters)
 {
     CButtonBar bar;

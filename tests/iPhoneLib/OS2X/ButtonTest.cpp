@@ -38,6 +38,18 @@ TEST_F(CButtonTest, TapSendsActionParametersAndDataToTheApplication)
     EXPECT_EQ(m_root.commands, (std::vector<ReceivedCommand>{expected}));
 }
 
+TEST_F(CButtonTest, TitleIsTheLocalizedTextOrTheTitleItself)
+{
+    FrenchBundle french;
+    const std::pair<const char*, const char*> rows[] = {{"Update", "Actualiser"}, {"not a key", "not a key"}};
+    for (const auto& [title, shown] : rows) {
+        SCOPED_TRACE(title);
+        CButton button;
+        button.create(title, "update", {0, 0, 50, 30}, &m_page, BUTTON_PUSH);
+        EXPECT_EQ(button.getUIButton()->title(), shown);
+    }
+}
+
 TEST_F(CButtonTest, SwitchReportsOnlyChangesWithItsDataAsSecondWord)
 {
     CButton button;

@@ -6,10 +6,13 @@
 
 #include "ViewTestSupport.h"
 
+#include "Platform/Toolkit/Bundle.h"
 #include "Platform/Toolkit/DisplayList.h"
 #include "Platform/Toolkit/View.h"
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -27,6 +30,39 @@ protected:
     }
 
     static std::string controlPath(const std::string& name) { return dataPath("controls/" + name); }
+};
+
+// glibc's counter that makes gettext forget the translations it has cached.
+extern "C" int _nl_msg_cat_cntr;
+
+// Makes the tests' bundle, with its French "Localizable" table, the main
+// bundle and French the language, for its lifetime.
+class FrenchBundle
+{
+public:
+    FrenchBundle() : m_savedPath(toolkit::Bundle::main().path())
+    {
+        if (const char* language = std::getenv("LANGUAGE"))
+            m_savedLanguage = language;
+        toolkit::Bundle::setMainPath(OS2X_TEST_BUNDLE);
+        setenv("LANGUAGE", "fr", 1);
+        ++_nl_msg_cat_cntr;
+    }
+    ~FrenchBundle()
+    {
+        if (m_savedLanguage)
+            setenv("LANGUAGE", m_savedLanguage->c_str(), 1);
+        else
+            unsetenv("LANGUAGE");
+        ++_nl_msg_cat_cntr;
+        toolkit::Bundle::setMainPath(m_savedPath);
+    }
+    FrenchBundle(const FrenchBundle&) = delete;
+    FrenchBundle& operator=(const FrenchBundle&) = delete;
+
+private:
+    std::string m_savedPath;
+    std::optional<std::string> m_savedLanguage;
 };
 
 // A screen that deletes its control on the first command it receives (as a

@@ -46,6 +46,11 @@ TEST_F(CNavBarTest, BackButtonSendsPopbarAndPopsTheTopItem)
     EXPECT_EQ(m_app.commands, (std::vector<ReceivedCommand>{received("popbar", {}, 0, 0)}));
     ASSERT_EQ(native().items().size(), 1u);
     EXPECT_EQ(native().topItem()->title(), "Velmark");
+
+    m_app.commands.clear();
+    m_bar.getNavBarView()->popNavigationItemNoCommand();
+    EXPECT_TRUE(native().items().empty());
+    EXPECT_TRUE(m_app.commands.empty());
 }
 
 TEST_F(CNavBarTest, BackButtonIsRefusedWhileFadingOrWhenPopsAreNotAllowed)

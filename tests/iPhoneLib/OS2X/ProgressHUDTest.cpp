@@ -49,6 +49,7 @@ TEST_F(CProgressHUDTest, IndicatorAndTextBandSitAboveAndBelowTheMiddle)
 {
     CProgressHUD hud;
     hud.create({70, 140, 250, 280}, &m_page, false);
+    FrenchBundle french;
     hud.setHudText("Loading");
     hud.startWaitAnimation();
 
@@ -56,7 +57,7 @@ TEST_F(CProgressHUDTest, IndicatorAndTextBandSitAboveAndBelowTheMiddle)
     EXPECT_EQ(hud.getHudView()->getIndicator().style(), toolkit::ActivityIndicatorStyle::WhiteLarge);
     const std::vector<DrawText> texts = commandsOf<DrawText>(drawn(*hud.getView()));
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].text, "Loading");
+    EXPECT_EQ(texts[0].text, "Chargement…");
     EXPECT_EQ(texts[0].rect, toolkit::Rect(0, 77, 180, 25));
     EXPECT_EQ(texts[0].font, toolkit::Font::named("Helvetica", 20));
     EXPECT_EQ(texts[0].lineBreak, toolkit::LineBreakMode::WordWrap);

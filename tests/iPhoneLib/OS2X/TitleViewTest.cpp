@@ -32,6 +32,21 @@ TEST_F(CTitleViewTest, DrawsBoldCentredTextShortenedInTheMiddle)
     EXPECT_EQ(texts[0].color, toolkit::Color::black());
 }
 
+TEST_F(CTitleViewTest, KeyIsLookedUpWhenDrawn)
+{
+    FrenchBundle french;
+    const std::pair<const char*, const char*> rows[] = {{"Memory", "Mémoire"}, {"MemUsedList", "MemUsedList"}};
+    for (const auto& [key, shown] : rows) {
+        SCOPED_TRACE(key);
+        CTitleView title;
+        title.create({0, 0, 100, 20}, nullptr);
+        title.SetText(key, 0, 0);
+        const std::vector<DrawText> texts = drawnTexts(*title.getView());
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, shown);
+    }
+}
+
 TEST_F(CTitleViewTest, SettersTakeEffectAtTheNextDrawing)
 {
     CTitleView title;
