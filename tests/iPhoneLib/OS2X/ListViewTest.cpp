@@ -306,6 +306,39 @@ TEST_F(CListViewTest, RowControlsReportToTheListWithTheirRow)
     EXPECT_TRUE(parent.commands.empty()) << "the controls' commands stop at the list";
 }
 
+// A screen that rebuilds its list's rows when a row's switch changes.
+class ReloadingView : public RecordingView
+{
+public:
+    bool OnMessage(MESSAGE_TYPE msg, MSGPARAM wparam, MSGPARAM lparam) override
+    {
+        if (msg == WM_SWITCHCHANGE && watched)
+            watched->reload();
+        return RecordingView::OnMessage(msg, wparam, lparam);
+    }
+    CListView* watched = nullptr;
+};
+
+TEST_F(CListViewTest, AParentMayReloadTheListFromARowControlsMessage)
+{
+    ReloadingView screen;
+    screen.create({0, 0, 320, 480}, nullptr);
+    CListView rows;
+    rows.create({0, 0, 320, 400}, &screen);
+    screen.watched = &rows;
+    rows.addItem("x", "", LIST_STYLE_SWITCH, nullptr, 0, 0, "");
+    rows.reload();
+    auto* oldCell = dynamic_cast<PListCell*>(rows.getTableView()->cellForRow(0));
+    auto* rowSwitch = dynamic_cast<CButton*>(oldCell->getSubControl());
+
+    // The reload frees the switch's cell while the switch's handler runs.
+    ASSERT_TRUE(TestDriver::toggleSwitch(*rowSwitch->getUISwitch()));
+    EXPECT_EQ(screen.messages, (std::vector<ReceivedMessage>{{WM_SWITCHCHANGE, 1, 0}}));
+    auto* newCell = dynamic_cast<PListCell*>(rows.getTableView()->cellForRow(0));
+    ASSERT_NE(newCell, nullptr);
+    EXPECT_TRUE(dynamic_cast<CButton*>(newCell->getSubControl())->getUISwitch()->isOn());
+}
+
 TEST_F(CListViewTest, ARowKeepsEveryControlItCarries)
 {
     list.addItem("all", "", LIST_STYLE_SWITCH | LIST_STYLE_BUTTON | LIST_STYLE_SWATCH, nullptr, 0, 0, "");
