@@ -142,6 +142,19 @@ TEST_F(CListViewTest, RowImagesComeFromTheSkinDirectories)
     EXPECT_EQ(cell(2)->image(), nullptr);
 }
 
+// A list of its own under a screen of the given kind, which watches it.
+template <class Screen>
+struct WatchedList {
+    WatchedList()
+    {
+        screen.create({0, 0, 320, 480}, nullptr);
+        rows.create({0, 0, 320, 400}, &screen);
+        screen.watched = &rows;
+    }
+    Screen screen;
+    CListView rows;
+};
+
 // Records the row count the list had when "delete" arrived.
 class DeleteWatcher : public RecordingView
 {
@@ -159,11 +172,9 @@ public:
 
 TEST_F(CListViewTest, SwipeDeleteTellsTheParentBeforeTheRowGoes)
 {
-    DeleteWatcher watcher;
-    watcher.create({0, 0, 320, 480}, nullptr);
-    CListView rows;
-    rows.create({0, 0, 320, 400}, &watcher);
-    watcher.watched = &rows;
+    WatchedList<DeleteWatcher> own;
+    DeleteWatcher& watcher = own.screen;
+    CListView& rows = own.rows;
     for (int row = 0; row < 3; ++row)
         rows.addItem(StringData("Row ") + row, "", 0, dataOf(100 + row), 0, 0, "");
     rows.reload();
@@ -321,11 +332,9 @@ public:
 
 TEST_F(CListViewTest, AParentMayReloadTheListFromARowControlsMessage)
 {
-    ReloadingView screen;
-    screen.create({0, 0, 320, 480}, nullptr);
-    CListView rows;
-    rows.create({0, 0, 320, 400}, &screen);
-    screen.watched = &rows;
+    WatchedList<ReloadingView> own;
+    ReloadingView& screen = own.screen;
+    CListView& rows = own.rows;
     rows.addItem("x", "", LIST_STYLE_SWITCH, nullptr, 0, 0, "");
     rows.reload();
     auto* oldCell = dynamic_cast<PListCell*>(rows.getTableView()->cellForRow(0));
