@@ -271,7 +271,6 @@ void PListView::setImg(const StringData& name, bool fullPath)
     m_backImg = toolkit::Image::fromFile(path.getData());
     if (!m_backImg)
         cpLog(7, "Set back img %s err", path.getData());
-    setNeedsDisplay();
 }
 
 void PListView::draw(toolkit::GraphicsContext& context, toolkit::Rect rect)

@@ -6,7 +6,6 @@
 #include "LogCapture.h"
 #include "ViewTestSupport.h"
 
-#include "Platform/Toolkit/GraphicsContext.h"
 #include "Platform/Toolkit/TestDriver.h"
 
 #include <gtest/gtest.h>
@@ -415,9 +414,7 @@ TEST_F(CListViewTest, ABackgroundImageIsDrawnAtTheTopOfTheRedrawnArea)
 
     table().setImg("shared.png", false);
     ASSERT_TRUE(table().hasBackImg());
-    toolkit::DisplayList drawn;
-    toolkit::GraphicsContext context(drawn);
-    toolkit::GraphicsContext::Scope scope(context);
+    table().setNeedsDisplay();
     table().displayIfNeeded();
     bool drewImage = false;
     for (const toolkit::DrawCommand& command : table().displayList()) {
