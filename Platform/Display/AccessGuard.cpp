@@ -1,0 +1,212 @@
+#include "Platform/Display/AccessGuard.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string_view>
+
+namespace display {
+
+namespace {
+
+struct HostAndPort {
+    std::string name;  // lowercase; IPv6 literals keep their brackets
+    std::uint16_t port = 80;
+};
+
+std::string lowercase(std::string_view text)
+{
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+std::optional<std::uint16_t> parsePort(std::string_view digits)
+{
+    if (digits.empty() || digits.size() > 5)
+        return std::nullopt;
+    unsigned value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value == 0 || value > 65535)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
+
+std::optional<HostAndPort> parseHost(std::string_view text)
+{
+    HostAndPort result;
+    std::string_view portText;
+    if (text.starts_with('[')) {
+        auto close = text.find(']');
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        result.name = lowercase(text.substr(0, close + 1));
+        auto rest = text.substr(close + 1);
+        if (!rest.empty()) {
+            if (rest.front() != ':')
+                return std::nullopt;
+            portText = rest.substr(1);
+            if (portText.empty())
+                return std::nullopt;
+        }
+    } else {
+        auto colon = text.find(':');
+        result.name = lowercase(text.substr(0, colon));
+        if (colon != std::string_view::npos) {
+            portText = text.substr(colon + 1);
+            if (portText.empty())
+                return std::nullopt;
+        }
+    }
+    if (result.name.empty())
+        return std::nullopt;
+    if (!portText.empty()) {
+        auto port = parsePort(portText);
+        if (!port)
+            return std::nullopt;
+        result.port = *port;
+    }
+    return result;
+}
+
+bool isIpv4Literal(std::string_view name)
+{
+    int parts = 0;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        auto dot = name.find('.', start);
+        auto part = name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c) != 0; }) ||
+            std::stoi(std::string(part)) > 255)
+            return false;
+        ++parts;
+        if (dot == std::string_view::npos)
+            break;
+        start = dot + 1;
+    }
+    return parts == 4;
+}
+
+bool isIpv6Literal(std::string_view name)
+{
+    return name.size() > 2 && name.front() == '[' && name.back() == ']' &&
+           std::all_of(name.begin() + 1, name.end() - 1, [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; });
+}
+
+bool isWildcard(std::string_view address) { return address == "0.0.0.0" || address == "::"; }
+
+std::string_view cookieValue(std::string_view header, std::string_view name)
+{
+    while (!header.empty()) {
+        auto end = header.find(';');
+        auto pair = header.substr(0, end);
+        while (pair.starts_with(' '))
+            pair.remove_prefix(1);
+        auto equals = pair.find('=');
+        if (equals != std::string_view::npos && pair.substr(0, equals) == name)
+            return pair.substr(equals + 1);
+        if (end == std::string_view::npos)
+            break;
+        header.remove_prefix(end + 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+AccessGuard::AccessGuard(AccessToken token, std::string listenAddress, std::uint16_t port)
+    : m_token(std::move(token)), m_listenAddress(lowercase(listenAddress)), m_port(port)
+{
+}
+
+bool AccessGuard::hostAllowed(const std::string& host) const
+{
+    auto parsed = parseHost(host);
+    if (!parsed || parsed->port != m_port)
+        return false;
+    const auto& name = parsed->name;
+    if (name == "localhost" || name == "127.0.0.1" || name == "[::1]")
+        return true;
+    std::string listenName = m_listenAddress.find(':') != std::string::npos ? "[" + m_listenAddress + "]" : m_listenAddress;
+    if (name == listenName)
+        return true;
+    // Listening on every interface: a phone names the machine by one of its
+    // addresses. Rebinding needs a DNS name, so IP literals stay safe.
+    return isWildcard(m_listenAddress) && (isIpv4Literal(name) || isIpv6Literal(name));
+}
+
+bool AccessGuard::originAllowed(const std::string& origin, const std::string& host) const
+{
+    constexpr std::string_view scheme = "http://";
+    if (!lowercase(origin).starts_with(scheme))
+        return false;
+    auto originHost = parseHost(std::string_view(origin).substr(scheme.size()));
+    auto requestHost = parseHost(host);
+    return originHost && requestHost && originHost->name == requestHost->name && originHost->port == requestHost->port;
+}
+
+AccessCheck AccessGuard::check(const HttpRequest& request) const
+{
+    AccessCheck result;
+    if (!hostAllowed(request.host))
+        return result;
+    if (request.kind == RequestKind::WebSocketUpgrade && !originAllowed(request.origin, request.host))
+        return result;
+
+    std::string_view target = request.target;
+    auto questionMark = target.find('?');
+    std::string_view path = target.substr(0, questionMark);
+    std::string_view query = questionMark == std::string_view::npos ? std::string_view{} : target.substr(questionMark + 1);
+
+    std::string otherParameters;
+    bool tokenSeen = false;
+    bool tokenGood = false;
+    while (!query.empty()) {
+        auto end = query.find('&');
+        auto parameter = query.substr(0, end);
+        if (parameter.starts_with("token=")) {
+            tokenSeen = true;
+            tokenGood = m_token.matches(parameter.substr(6));
+        } else if (!parameter.empty()) {
+            otherParameters += otherParameters.empty() ? "" : "&";
+            otherParameters += parameter;
+        }
+        if (end == std::string_view::npos)
+            break;
+        query.remove_prefix(end + 1);
+    }
+    if (tokenSeen) {
+        if (!tokenGood)
+            return result;
+        result.verdict = Verdict::Allow;
+        result.tokenInQuery = true;
+        result.cleanTarget = std::string(path) + (otherParameters.empty() ? "" : "?" + otherParameters);
+        return result;
+    }
+    if (m_token.matches(cookieValue(request.cookie, cookieName())))
+        result.verdict = Verdict::Allow;
+    return result;
+}
+
+// Cookies are not kept apart by port, so two runs on one machine need two names.
+std::string AccessGuard::cookieName() const { return "velmark-" + std::to_string(m_port); }
+
+std::string AccessGuard::cookieHeader() const
+{
+    return cookieName() + "=" + m_token.text() + "; Path=/; HttpOnly; SameSite=Strict";
+}
+
+std::string AccessGuard::startAddress() const
+{
+    std::string host = isWildcard(m_listenAddress) ? "127.0.0.1"
+                       : m_listenAddress.find(':') != std::string::npos ? "[" + m_listenAddress + "]"
+                                                                         : m_listenAddress;
+    return "http://" + host + ":" + std::to_string(m_port) + "/?token=" + m_token.text();
+}
+
+}  // namespace display

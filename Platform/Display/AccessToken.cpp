@@ -1,0 +1,49 @@
+#include "Platform/Display/AccessToken.h"
+
+#include <sys/random.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+
+namespace display {
+
+namespace {
+constexpr std::size_t kTokenBytes = 16;
+}
+
+std::optional<AccessToken> AccessToken::generate()
+{
+    std::array<std::uint8_t, kTokenBytes> bytes{};
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    for (auto byte : bytes) {
+        text += kHex[byte >> 4];
+        text += kHex[byte & 0x0f];
+    }
+    return AccessToken(std::move(text));
+}
+
+AccessToken AccessToken::fromText(std::string text) { return AccessToken(std::move(text)); }
+
+bool AccessToken::matches(std::string_view candidate) const
+{
+    if (candidate.size() != m_text.size() || m_text.empty())
+        return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < m_text.size(); ++i)
+        difference |= static_cast<unsigned char>(m_text[i] ^ candidate[i]);
+    return difference == 0;
+}
+
+}  // namespace display

@@ -1,0 +1,26 @@
+#pragma once
+// The secret of one run: without it a browser gets nothing from the display.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace display {
+
+class AccessToken {
+public:
+    // 128 bits from the operating system's random source, as lowercase hex;
+    // nothing when the source fails (the display then must not start).
+    static std::optional<AccessToken> generate();
+    static AccessToken fromText(std::string text);
+
+    // Compares in time independent of where the texts differ.
+    bool matches(std::string_view candidate) const;
+    const std::string& text() const { return m_text; }
+
+private:
+    explicit AccessToken(std::string text) : m_text(std::move(text)) {}
+    std::string m_text;
+};
+
+}  // namespace display

@@ -1,0 +1,42 @@
+#pragma once
+// The toolkit's screen served to web browsers: the server on the main run
+// loop, the client and resource folders it serves, and a batch of changes
+// sent after every turn of the run loop that changed something.
+
+#include "Platform/Display/DisplayServer.h"
+#include "Platform/Display/ResourceResolver.h"
+#include "Platform/Display/ToolkitScreen.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace toolkit {
+class RunLoop;
+}
+
+namespace display {
+
+struct DisplayFolders {
+    std::filesystem::path client;                  // the web client's files
+    std::vector<std::filesystem::path> resources;  // images and local pages
+};
+
+class Display {
+public:
+    Display(toolkit::RunLoop& runLoop, AccessToken token, const DisplayFolders& folders, ServerSettings settings);
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    ListenResult start();
+    // The address to open, with the token.
+    std::string address() const { return m_server.address(); }
+    std::size_t browserCount() const { return m_server.browserCount(); }
+
+private:
+    ResourceResolver m_files;
+    ToolkitScreen m_screen;
+    DisplayServer m_server;
+};
+
+}  // namespace display

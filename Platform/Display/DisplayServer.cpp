@@ -1,0 +1,62 @@
+#include "Platform/Display/DisplayServer.h"
+
+#include "Platform/Display/InputParser.h"
+
+namespace display {
+
+DisplayServer::DisplayServer(boost::asio::io_context& context, ScreenSource& screen, const ResourceResolver& files,
+                             AccessToken token, ServerSettings settings)
+    : m_screen(screen),
+      m_token(std::move(token)),
+      m_settings(std::move(settings)),
+      m_files(files),
+      m_server(context, *this, m_settings.limits)
+{
+}
+
+ListenResult DisplayServer::start()
+{
+    auto result = m_server.listen(m_settings.listenAddress, m_settings.port);
+    if (result.ok) {
+        m_guard = std::make_unique<AccessGuard>(m_token, m_settings.listenAddress, result.port);
+        m_router = std::make_unique<RequestRouter>(*m_guard, m_files);
+    }
+    return result;
+}
+
+std::string DisplayServer::address() const { return m_guard ? m_guard->startAddress() : std::string(); }
+
+void DisplayServer::publish(std::string message)
+{
+    if (m_browsers.empty())
+        return;
+    auto shared = std::make_shared<const std::string>(std::move(message));
+    for (auto browser : m_browsers)
+        m_server.send(browser, shared);
+}
+
+HttpResponse DisplayServer::handleRequest(const HttpRequest& request) { return m_router->handle(request); }
+
+std::optional<HttpResponse> DisplayServer::checkUpgrade(const HttpRequest& request)
+{
+    return m_router->checkUpgrade(request);
+}
+
+void DisplayServer::onOpen(ConnectionId connection)
+{
+    m_browsers.insert(connection);
+    m_server.send(connection, std::make_shared<const std::string>(m_screen.encodeTree()));
+}
+
+std::optional<std::string> DisplayServer::onMessage(ConnectionId, std::string_view text)
+{
+    auto parsed = parseInput(text);
+    if (auto* error = std::get_if<InputError>(&parsed))
+        return error->reason;
+    m_screen.deliver(std::get<InputEvent>(parsed));
+    return std::nullopt;
+}
+
+void DisplayServer::onClose(ConnectionId connection) { m_browsers.erase(connection); }
+
+}  // namespace display

@@ -1,0 +1,55 @@
+#pragma once
+// The screen's server: HTTP for the client and resources, and one WebSocket
+// per browser. Each browser gets the whole tree on connecting and every batch
+// of changes after; its input goes to the screen source.
+
+#include "Platform/Display/AccessGuard.h"
+#include "Platform/Display/RequestRouter.h"
+#include "Platform/Display/ResourceResolver.h"
+#include "Platform/Display/ScreenSource.h"
+#include "Platform/Display/WebServer.h"
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace display {
+
+struct ServerSettings {
+    std::string listenAddress = "127.0.0.1";
+    std::uint16_t port = 0;
+    ServerLimits limits;
+};
+
+class DisplayServer final : public WebHandler {
+public:
+    DisplayServer(boost::asio::io_context& context, ScreenSource& screen, const ResourceResolver& files,
+                  AccessToken token, ServerSettings settings);
+
+    // Binds the port; on success `address()` is the address to open.
+    ListenResult start();
+    std::string address() const;
+
+    // Sends one message (a batch of changes) to every browser.
+    void publish(std::string message);
+
+    std::size_t browserCount() const { return m_browsers.size(); }
+
+    HttpResponse handleRequest(const HttpRequest& request) override;
+    std::optional<HttpResponse> checkUpgrade(const HttpRequest& request) override;
+    void onOpen(ConnectionId connection) override;
+    std::optional<std::string> onMessage(ConnectionId connection, std::string_view text) override;
+    void onClose(ConnectionId connection) override;
+
+private:
+    ScreenSource& m_screen;
+    AccessToken m_token;
+    ServerSettings m_settings;
+    const ResourceResolver& m_files;
+    std::unique_ptr<AccessGuard> m_guard;  // made once the port is known
+    std::unique_ptr<RequestRouter> m_router;
+    WebServer m_server;
+    std::set<ConnectionId> m_browsers;
+};
+
+}  // namespace display

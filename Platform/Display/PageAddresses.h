@@ -1,0 +1,34 @@
+#pragma once
+// Translates web view addresses between the program and the browser. The
+// program names its own pages by file URL ("file://localhost/path"); the
+// browser loads them from the display's resource folders. Web addresses
+// pass through unchanged.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <optional>
+#include <string>
+
+namespace display {
+
+class ResourceResolver;
+
+class PageAddresses {
+public:
+    explicit PageAddresses(const ResourceResolver& resources) : m_resources(resources) {}
+
+    // What the browser's frame should load, or null when the display may not
+    // serve the page (a file outside the resource folders, a missing file, an
+    // address of another kind): the browser then reports the load failed.
+    nlohmann::json browserAddress(const std::string& programAddress) const;
+
+    // The program's address for a link the browser followed. The client sends
+    // links to the display's own pages as paths ("/res/0/page.html"); those
+    // become file URLs again, a path naming no served file becomes nothing.
+    std::optional<std::string> programAddress(const std::string& browserAddress) const;
+
+private:
+    const ResourceResolver& m_resources;
+};
+
+}  // namespace display

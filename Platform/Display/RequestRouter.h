@@ -1,0 +1,34 @@
+#pragma once
+// Answers the browser's plain HTTP requests and vets its WebSocket upgrades:
+// access rules first, then a file from the mounted folders. Every answer,
+// refusals included, carries the security headers.
+
+#include "Platform/Display/AccessGuard.h"
+#include "Platform/Display/HttpExchange.h"
+#include "Platform/Display/ResourceResolver.h"
+
+#include <optional>
+#include <string_view>
+
+namespace display {
+
+class RequestRouter {
+public:
+    // The client is mounted at "/", the program's resource folders below this.
+    static constexpr std::string_view kResourcePrefix = "/res/";
+    static constexpr std::string_view kSocketPath = "/socket";
+
+    RequestRouter(const AccessGuard& guard, const ResourceResolver& files);
+
+    HttpResponse handle(const HttpRequest& request) const;
+    // A refusal, or nothing when the upgrade may go ahead.
+    std::optional<HttpResponse> checkUpgrade(const HttpRequest& request) const;
+
+private:
+    HttpResponse withSecurityHeaders(HttpResponse response, std::string_view path) const;
+
+    const AccessGuard& m_guard;
+    const ResourceResolver& m_files;
+};
+
+}  // namespace display

@@ -1,0 +1,77 @@
+#pragma once
+// An HTTP and WebSocket server on a caller's io_context. It runs on that
+// context's thread only, so its handler needs no locks. All of the network
+// library stays inside WebServer.cpp; callers see only the records of
+// HttpExchange.h.
+
+#include "Platform/Display/HttpExchange.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace boost::asio {
+class io_context;
+}
+
+namespace display {
+
+using ConnectionId = std::uint64_t;
+
+struct ServerLimits {
+    std::size_t requestHeaderBytes = 8 * 1024;
+    std::size_t messageBytes = 64 * 1024;
+    // A browser that stops reading is dropped rather than buffered without end.
+    std::size_t pendingOutputBytes = 64 * 1024 * 1024;
+};
+
+// What the server asks of the program it serves.
+class WebHandler {
+public:
+    virtual ~WebHandler() = default;
+    virtual HttpResponse handleRequest(const HttpRequest& request) = 0;
+    // Returns a refusal to send instead of upgrading, or nothing to accept.
+    virtual std::optional<HttpResponse> checkUpgrade(const HttpRequest& request) = 0;
+    virtual void onOpen(ConnectionId connection) = 0;
+    // Returns a reason to close this connection with, or nothing to go on.
+    virtual std::optional<std::string> onMessage(ConnectionId connection, std::string_view text) = 0;
+    virtual void onClose(ConnectionId connection) = 0;
+};
+
+struct ListenResult {
+    bool ok = false;
+    std::uint16_t port = 0;
+    std::string error;
+};
+
+class ServerState;
+
+class WebServer {
+public:
+    WebServer(boost::asio::io_context& context, WebHandler& handler, ServerLimits limits = {});
+    ~WebServer();
+    WebServer(const WebServer&) = delete;
+    WebServer& operator=(const WebServer&) = delete;
+
+    // Binds and starts accepting; port 0 picks a free port.
+    ListenResult listen(const std::string& address, std::uint16_t port);
+
+    // Queues a text message; a shared buffer lets one batch go to every browser.
+    void send(ConnectionId connection, std::shared_ptr<const std::string> text);
+    // Closes one WebSocket with a policy-violation code and the reason.
+    void close(ConnectionId connection, const std::string& reason);
+    std::size_t connectionCount() const;
+
+    // Stops accepting and closes every connection.
+    void stop();
+
+private:
+    // Shared with the connections' pending operations, which may finish after
+    // the server object is gone; they see it stopped and end quietly.
+    std::shared_ptr<ServerState> m_state;
+};
+
+}  // namespace display

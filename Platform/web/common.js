@@ -1,0 +1,128 @@
+// What every native view has: frame, background, alpha, visibility,
+// transform, touch enabling; and the animations the model runs on it.
+
+export function cssColor(rgba, fallback = 'transparent') {
+  if (!rgba) return fallback;
+  const [r, g, b, a] = rgba;
+  return `rgba(${Math.round(r * 255)}, ${Math.round(g * 255)}, ${Math.round(b * 255)}, ${a})`;
+}
+
+export function cssFont(font) {
+  if (!font) return '';
+  const family = font.family ? `"${font.family.replace(/"/g, '')}", ` : '';
+  return `${font.bold ? 'bold ' : ''}${font.size}px ${family}Helvetica, Arial, sans-serif`;
+}
+
+function isIdentity(transform) {
+  if (!transform) return true;
+  const [a, b, c, d, tx, ty] = transform;
+  return a === 1 && b === 0 && c === 0 && d === 1 && tx === 0 && ty === 0;
+}
+
+export function applyCommon(element, state) {
+  const [x, y, width, height] = state.frame ?? [0, 0, 0, 0];
+  const style = element.style;
+  style.left = `${x}px`;
+  style.top = `${y}px`;
+  style.width = `${width}px`;
+  style.height = `${height}px`;
+  style.backgroundColor = cssColor(state.backgroundColor);
+  style.opacity = String(state.alpha ?? 1);
+  style.visibility = state.hidden ? 'hidden' : '';
+  style.transform = isIdentity(state.transform) ? '' : `matrix(${state.transform.join(',')})`;
+  // Like the toolkit, a view that takes no touches lets them through to
+  // what lies behind it, and so do its subviews.
+  style.pointerEvents = state.userInteractionEnabled === false ? 'none' : '';
+}
+
+// Which CSS animations play a model animation: on the view, and on the
+// picture of its previous content that a transition takes away.
+function keyframesFor(animation) {
+  if (animation.kind === 'basic') {
+    return animation.keyPath === 'opacity' ? { view: 'velmark-fade' } : null;
+  }
+  const direction = animation.subtype || 'fromRight';
+  switch (animation.type) {
+    case 'fade': return { view: 'velmark-fade-in', snapshot: 'velmark-fade-out' };
+    case 'push': return { view: `velmark-push-in-${direction}`, snapshot: `velmark-push-out-${direction}` };
+    case 'moveIn': return { view: `velmark-push-in-${direction}` };
+    case 'reveal': return { snapshot: `velmark-push-out-${direction}` };
+    case 'flipFromLeft': return { view: 'velmark-flip-in-fromLeft', snapshot: 'velmark-flip-out-fromLeft' };
+    case 'flipFromRight': return { view: 'velmark-flip-in-fromRight', snapshot: 'velmark-flip-out-fromRight' };
+    case 'curlUp': return { snapshot: 'velmark-curl-up' };
+    case 'curlDown': return { view: 'velmark-curl-down', snapshot: 'velmark-hold', snapshotBelow: true };
+    default: return null;
+  }
+}
+
+function animationId(animation) {
+  return `${animation.key}@${animation.startTime}`;
+}
+
+function totalDuration(animation) {
+  return animation.duration * Math.max(1, animation.repeatCount ?? 1) * (animation.autoreverses ? 2 : 1);
+}
+
+// Transitions show the old content leaving; take a picture of it before the
+// update lands. Canvas pixels do not survive cloneNode, so they are copied.
+export function snapshotIfTransition(element, state, played) {
+  const fresh = (state.animations ?? []).some(
+    (animation) => keyframesFor(animation)?.snapshot && !played.has(animationId(animation)));
+  if (!fresh || !element.isConnected) return null;
+  const snapshot = element.cloneNode(true);
+  const sourceCanvases = element.querySelectorAll('canvas');
+  snapshot.querySelectorAll('canvas').forEach((canvas, index) => {
+    const source = sourceCanvases[index];
+    canvas.width = source.width;
+    canvas.height = source.height;
+    canvas.getContext('2d').drawImage(source, 0, 0);
+  });
+  snapshot.classList.add('snapshot');
+  snapshot.removeAttribute('data-id');
+  snapshot.querySelectorAll('[data-id]').forEach((node) => node.removeAttribute('data-id'));
+  snapshot.setAttribute('aria-hidden', 'true');
+  snapshot.setAttribute('inert', '');
+  return snapshot;
+}
+
+export function playAnimations(element, animations, displayNow, snapshot = null) {
+  const played = playedSet(element);
+  for (const animation of animations) {
+    const id = animationId(animation);
+    if (played.has(id)) continue;
+    played.add(id);
+    const elapsed = Math.max(0, displayNow - animation.startTime);
+    if (elapsed >= totalDuration(animation)) continue;
+    const names = keyframesFor(animation);
+    if (!names) continue;
+    const easing = animation.timing === 'linear' ? 'linear' : 'ease-in-out';
+    const count = Math.max(1, animation.repeatCount ?? 1) * (animation.autoreverses ? 2 : 1);
+    const direction = animation.autoreverses ? 'alternate' : 'normal';
+    const timing = `${animation.duration}s ${easing} ${-elapsed}s ${count} ${direction} both`;
+    if (names.view) run(element, names.view, timing, animation);
+    if (names.snapshot && snapshot) {
+      if (names.snapshotBelow) element.before(snapshot);
+      else element.after(snapshot);
+      run(snapshot, names.snapshot, timing, animation, () => snapshot.remove());
+    }
+  }
+}
+
+export function playedSet(element) {
+  if (!element.velmarkPlayed) element.velmarkPlayed = new Set();
+  return element.velmarkPlayed;
+}
+
+function run(element, name, timing, animation, done) {
+  if (animation.kind === 'basic') {
+    element.style.setProperty('--fade-from', String(animation.fromValue));
+    element.style.setProperty('--fade-to', String(animation.toValue));
+  }
+  element.style.animation = `${name} ${timing}`;
+  element.dataset.animation = name;
+  element.addEventListener('animationend', () => {
+    element.style.animation = '';
+    delete element.dataset.animation;
+    done?.();
+  }, { once: true });
+}

@@ -1,0 +1,46 @@
+// A push button: a real <button>, with title, image and background image.
+// A release inside it is the press the toolkit acts on.
+
+import { cssColor, cssFont } from '../common.js';
+
+export function create(state, scene) {
+  const element = document.createElement('button');
+  element.type = 'button';
+  const background = document.createElement('img');
+  background.className = 'button-background';
+  background.alt = '';
+  const image = document.createElement('img');
+  image.className = 'button-image';
+  image.alt = '';
+  const title = document.createElement('span');
+  title.className = 'button-title';
+  element.append(background, image, title);
+  element.addEventListener('click', () => scene.input('press', { id: Number(element.dataset.id) }));
+  return element;
+}
+
+export function update(element, state) {
+  const [background, image, title] = element.children;
+  setImage(background, state.backgroundImage);
+  setImage(image, state.image);
+  title.textContent = state.title ?? '';
+  title.style.font = cssFont(state.font);
+  title.style.color = cssColor(state.titleColor, state.backgroundImage || state.image ? 'white' : '#324f85');
+  element.disabled = state.enabled === false;
+  // Button type 1 is the toolkit's rounded rectangle; the others draw only
+  // what the program gives them.
+  element.classList.toggle('rounded', state.buttonType === 1);
+  element.classList.toggle('highlighted', Boolean(state.highlighted));
+  if (!state.title) element.setAttribute('aria-label', 'button');
+  else element.removeAttribute('aria-label');
+}
+
+function setImage(element, url) {
+  if (url) {
+    if (element.getAttribute('src') !== url) element.src = url;
+    element.hidden = false;
+  } else {
+    element.removeAttribute('src');
+    element.hidden = true;
+  }
+}

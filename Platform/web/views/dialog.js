@@ -1,0 +1,67 @@
+// Alerts and action sheets: modal dialogs over the whole screen, an alert
+// centred, a sheet sliding up from the bottom. A button press is reported
+// by its index; the model closes the dialog.
+
+export const overlay = true;
+
+export function create(state, scene) {
+  const element = document.createElement('div');
+  const panel = document.createElement('div');
+  panel.className = 'dialog-panel';
+  panel.setAttribute('role', 'alertdialog');
+  panel.setAttribute('aria-modal', 'true');
+  const title = document.createElement('h2');
+  title.className = 'dialog-title';
+  title.id = `dialog-title-${state.id}`;
+  const message = document.createElement('p');
+  message.className = 'dialog-message';
+  message.id = `dialog-message-${state.id}`;
+  const buttons = document.createElement('div');
+  buttons.className = 'dialog-buttons';
+  panel.append(title, message, buttons);
+  panel.setAttribute('aria-labelledby', title.id);
+  panel.setAttribute('aria-describedby', message.id);
+  element.append(panel);
+  buttons.addEventListener('click', (event) => {
+    const button = event.target.closest('[data-kind="dialogbutton"]');
+    if (!button) return;
+    scene.input('dialogButton', { id: Number(element.dataset.id), index: Number(button.dataset.index) });
+  });
+  return element;
+}
+
+export function update(element, state) {
+  const panel = element.firstChild;
+  const [title, message, buttons] = panel.children;
+  // Dialogs cover the screen whatever frame the model gives them.
+  element.style.left = element.style.top = '0px';
+  element.style.width = element.style.height = '';
+  element.style.backgroundColor = '';
+  element.hidden = !state.visible;
+  element.classList.toggle('showing', Boolean(state.visible));
+  title.textContent = state.title ?? '';
+  title.hidden = !state.title;
+  message.textContent = state.message ?? '';
+  message.hidden = !state.message;
+  if (!state.title) panel.setAttribute('aria-label', state.message || 'dialog');
+  const labels = state.buttonTitles ?? [];
+  while (buttons.children.length > labels.length) buttons.lastChild.remove();
+  while (buttons.children.length < labels.length) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.dataset.kind = 'dialogbutton';
+    buttons.append(button);
+  }
+  labels.forEach((label, index) => {
+    const button = buttons.children[index];
+    button.dataset.index = String(index);
+    button.dataset.id = `${state.id}.${index}`;
+    button.textContent = label;
+    button.classList.toggle('cancel', index === state.cancelButtonIndex);
+    button.classList.toggle('destructive', index === state.destructiveButtonIndex);
+  });
+  buttons.classList.toggle('side-by-side', state.kind === 'alert' && labels.length === 2);
+  if (state.visible && !element.contains(document.activeElement)) {
+    queueMicrotask(() => buttons.children[0]?.focus({ preventScroll: true }));
+  }
+}

@@ -1,0 +1,59 @@
+// The tab bar: a tab list along the bottom; a tap on a tab is a selection.
+
+import * as view from './view.js';
+
+export function create(state, scene) {
+  const element = document.createElement('div');
+  const tabs = document.createElement('div');
+  tabs.className = 'tabbar-items';
+  tabs.setAttribute('role', 'tablist');
+  element.append(tabs);
+  tabs.addEventListener('click', (event) => {
+    const tab = event.target.closest('[data-kind="tabitem"]');
+    if (!tab) return;
+    scene.input('selectTab', { id: Number(element.dataset.id), index: Number(tab.dataset.index) });
+  });
+  return element;
+}
+
+export function update(element, state, scene) {
+  view.drawInto(element, state, scene);
+  const tabs = element.querySelector(':scope > .tabbar-items');
+  const titles = state.itemTitles ?? [];
+  const images = state.itemImages ?? [];
+  const items = titles.map((title, index) => ({ title, image: images[index] }));
+  while (tabs.children.length > items.length) tabs.lastChild.remove();
+  while (tabs.children.length < items.length) tabs.append(makeTab());
+  items.forEach((item, index) => {
+    const tab = tabs.children[index];
+    tab.dataset.id = `${state.id}.${index}`;
+    tab.dataset.index = String(index);
+    const selected = index === state.selectedIndex;
+    tab.setAttribute('aria-selected', selected ? 'true' : 'false');
+    tab.tabIndex = selected || (state.selectedIndex < 0 && index === 0) ? 0 : -1;
+    const [image, title] = tab.children;
+    if (item.image) {
+      if (image.getAttribute('src') !== item.image) image.src = item.image;
+      image.hidden = false;
+    } else {
+      image.removeAttribute('src');
+      image.hidden = true;
+    }
+    title.textContent = item.title ?? '';
+  });
+}
+
+function makeTab() {
+  const tab = document.createElement('button');
+  tab.type = 'button';
+  tab.setAttribute('role', 'tab');
+  tab.dataset.kind = 'tabitem';
+  tab.className = 'tabbar-item';
+  const image = document.createElement('img');
+  image.alt = '';
+  image.className = 'tabbar-image';
+  const title = document.createElement('span');
+  title.className = 'tabbar-title';
+  tab.append(image, title);
+  return tab;
+}

@@ -1,0 +1,165 @@
+#include "Platform/Display/ScreenEncoder.h"
+
+#include "Platform/Display/ResourceResolver.h"
+
+#include "Platform/Toolkit/BasicAnimation.h"
+#include "Platform/Toolkit/ChangeTracker.h"
+#include "Platform/Toolkit/GraphicsContext.h"
+#include "Platform/Toolkit/Image.h"
+#include "Platform/Toolkit/RunLoop.h"
+#include "Platform/Toolkit/TestClock.h"
+#include "Platform/Toolkit/Window.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace display {
+namespace {
+
+using nlohmann::json;
+
+const std::filesystem::path kData = std::getenv("VELMARK_TEST_DATA") ? std::getenv("VELMARK_TEST_DATA") : "data";
+
+std::filesystem::path outsidePath() { return std::filesystem::temp_directory_path() / ("velmark-outside-" + std::to_string(::getpid()) + ".png"); }
+
+// Draws a little of everything the client replays, with an image from the
+// served folder and one from elsewhere.
+class Sketch : public toolkit::View {
+public:
+    using View::View;
+
+protected:
+    void draw(toolkit::GraphicsContext& context, toolkit::Rect) override
+    {
+        context.setFillColor(toolkit::Color::rgba(0.3f, 0.6f, 0.9f, 1));
+        context.fillRect({1, 2, 3, 4});
+        auto served = toolkit::Image::fromFile((kData / "dot.png").string());
+        context.drawImage(*served, {0, 0, 24, 24});
+        auto outside = toolkit::Image::fromFile(outsidePath().string());
+        context.drawImage(*outside, {0, 0, 8, 8});
+        context.drawText("Hello", {0, 0, 50, 20}, toolkit::Font::boldSystem(13),
+                         toolkit::LineBreakMode::MiddleTruncation, toolkit::TextAlignment::Center);
+    }
+};
+
+class ScreenEncoderTest : public ::testing::Test {
+protected:
+    ScreenEncoderTest()
+    {
+        std::filesystem::copy_file(kData / "dot.png", outsidePath(), std::filesystem::copy_options::overwrite_existing);
+        m_resources.mount("/res/0/", kData);
+        m_window = toolkit::makeRef<toolkit::Window>();
+        m_root = toolkit::makeRef<toolkit::View>(toolkit::Rect{0, 20, 320, 460});
+        m_sketch = toolkit::makeRef<Sketch>(toolkit::Rect{10.3f, 20, 100, 50});
+        m_window->addSubview(*m_root);
+        m_root->addSubview(*m_sketch);
+        m_sketch->setNeedsDisplay();
+        m_window->makeKeyAndVisible();
+        m_loop.runUntilIdle();
+        toolkit::ChangeTracker::shared().takeChanges();
+    }
+
+    ~ScreenEncoderTest() override { std::filesystem::remove(outsidePath()); }
+
+    json objectById(const json& message, toolkit::ObjectId id)
+    {
+        for (const auto& object : message["objects"]) {
+            if (object["id"] == id)
+                return object;
+        }
+        return nullptr;
+    }
+
+    toolkit::RunLoop m_loop{std::make_unique<toolkit::TestClock>()};
+    ResourceResolver m_resources;
+    ScreenEncoder m_encoder{m_resources};
+    toolkit::Ref<toolkit::Window> m_window;
+    toolkit::Ref<toolkit::View> m_root;
+    toolkit::Ref<Sketch> m_sketch;
+};
+
+TEST_F(ScreenEncoderTest, TreeHoldsEveryViewParentFirstWithItsProperties)
+{
+    auto tree = json::parse(m_encoder.treeMessage(m_window.get()));
+    EXPECT_EQ(tree["type"], "tree");
+    EXPECT_EQ(tree["root"], m_window->id());
+    EXPECT_EQ(tree["screen"], json::array({320, 480}));
+    ASSERT_EQ(tree["objects"].size(), 3u);
+    EXPECT_EQ(tree["objects"][0]["kind"], "window");
+    EXPECT_EQ(tree["objects"][1]["subviews"], json::array({m_sketch->id()}));
+
+    auto sketch = tree["objects"][2];
+    EXPECT_EQ(sketch["kind"], "view");
+    EXPECT_EQ(sketch["superview"], m_root->id());
+    // Floats go out as the short decimals they were written as.
+    EXPECT_EQ(sketch["frame"].dump(), "[10.3,20.0,100.0,50.0]");
+    EXPECT_EQ(sketch["backgroundColor"], json::array({0, 0, 0, 0}));
+}
+
+TEST_F(ScreenEncoderTest, DrawingBecomesOperationsWithServedImagesOnly)
+{
+    auto sketch = objectById(json::parse(m_encoder.treeMessage(m_window.get())), m_sketch->id());
+    const auto& ops = sketch["displayList"];
+    ASSERT_TRUE(ops.is_array());
+    EXPECT_EQ(ops[0], json({{"op", "fillColor"}, {"color", {0.3, 0.6, 0.9, 1}}}));
+    EXPECT_EQ(ops[1], json({{"op", "fillRect"}, {"rect", {1, 2, 3, 4}}}));
+    EXPECT_EQ(ops[2]["op"], "image");
+    EXPECT_EQ(ops[2]["url"], "/res/0/dot.png");
+    // An image from outside the served folders is left out, never served.
+    EXPECT_EQ(ops[3]["op"], "text");
+    EXPECT_EQ(ops[3]["lineBreak"], "middleTruncation");
+    EXPECT_EQ(ops[3]["align"], "center");
+    EXPECT_EQ(ops[3]["font"], json({{"family", "System"}, {"size", 13}, {"bold", true}}));
+    EXPECT_EQ(ops.size(), 4u);
+}
+
+TEST_F(ScreenEncoderTest, ChangesCarryOnlyWhatChangedAndWhatWentAway)
+{
+    auto extra = toolkit::makeRef<toolkit::View>(toolkit::Rect{0, 0, 5, 5});
+    m_root->addSubview(*extra);
+    toolkit::ChangeTracker::shared().takeChanges();
+    const auto extraId = extra->id();
+
+    m_sketch->setAlpha(0.5f);
+    extra->removeFromSuperview();
+    extra.reset();
+    auto changes = json::parse(m_encoder.changesMessage(toolkit::ChangeTracker::shared().takeChanges()));
+    EXPECT_EQ(changes["type"], "changes");
+    std::vector<toolkit::ObjectId> ids;
+    for (const auto& object : changes["objects"])
+        ids.push_back(object["id"]);
+    EXPECT_EQ(ids, (std::vector<toolkit::ObjectId>{m_sketch->id(), m_root->id()}));
+    EXPECT_EQ(objectById(changes, m_sketch->id())["alpha"], 0.5);
+    EXPECT_EQ(objectById(changes, m_root->id())["subviews"], json::array({m_sketch->id()}));
+    EXPECT_EQ(changes["removed"], json::array({extraId}));
+}
+
+TEST_F(ScreenEncoderTest, RunningAnimationsTravelWithTheirStartTime)
+{
+    auto fade = toolkit::makeRef<toolkit::BasicAnimation>("opacity");
+    fade->setFromValue(1);
+    fade->setToValue(0);
+    fade->setDuration(0.8);
+    m_sketch->layer().addAnimation(*fade, "animateOpacity");
+    auto sketch = objectById(json::parse(m_encoder.treeMessage(m_window.get())), m_sketch->id());
+    ASSERT_EQ(sketch["animations"].size(), 1u);
+    const auto& animation = sketch["animations"][0];
+    EXPECT_EQ(animation["kind"], "basic");
+    EXPECT_EQ(animation["keyPath"], "opacity");
+    EXPECT_EQ(animation["duration"], 0.8);
+    EXPECT_EQ(animation["startTime"], toolkit::toSeconds(m_loop.now()));
+}
+
+TEST(ClientKind, NamesEachToolkitKindAsTheClientDoes)
+{
+    EXPECT_EQ(clientKind("TableView"), "table");
+    EXPECT_EQ(clientKind("NavigationBar"), "navbar");
+    EXPECT_EQ(clientKind("AlertView"), "alert");
+    EXPECT_EQ(clientKind("SomethingNew"), "somethingnew");
+}
+
+}  // namespace
+}  // namespace display

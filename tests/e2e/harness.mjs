@@ -1,0 +1,108 @@
+// Starts the demo program and the browser for the tests, and stops both.
+
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const buildDir = process.env.VELMARK_BUILD_DIR ?? path.resolve(import.meta.dirname, '../../build-test');
+const STARTUP_LIMIT_MS = 30000;
+
+// The demo prints what the toolkit saw, one line per callback; tests wait
+// for those lines to know the input arrived.
+// `program` is one of the demo programs built in tests/e2e.
+export async function startDemo(extraArgs = [], program = 'velmark-display-demo') {
+  const child = spawn(path.join(buildDir, 'tests/e2e', program), ['--port', '0', ...extraArgs], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+    env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=1' },
+  });
+  const lines = [];
+  const waiters = [];
+  let stderr = '';
+  let buffered = '';
+  child.stdout.setEncoding('utf8');
+  child.stdout.on('data', (chunk) => {
+    buffered += chunk;
+    let newline;
+    while ((newline = buffered.indexOf('\n')) >= 0) {
+      const line = buffered.slice(0, newline);
+      buffered = buffered.slice(newline + 1);
+      lines.push(line);
+      for (const waiter of [...waiters]) waiter.check();
+    }
+  });
+  child.stderr.setEncoding('utf8');
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+
+  function waitForLine(pattern, timeoutMs = 10000, from = 0) {
+    return new Promise((resolve, reject) => {
+      const waiter = {
+        seen: from,
+        check() {
+          for (; this.seen < lines.length; this.seen++) {
+            const match = lines[this.seen].match(pattern);
+            if (match) {
+              clearTimeout(timer);
+              waiters.splice(waiters.indexOf(waiter), 1);
+              resolve(match);
+              return;
+            }
+          }
+        },
+      };
+      const timer = setTimeout(() => {
+        waiters.splice(waiters.indexOf(waiter), 1);
+        reject(new Error(`demo never printed ${pattern}; it printed:\n${lines.join('\n')}\n${stderr}`));
+      }, timeoutMs);
+      waiters.push(waiter);
+      waiter.check();
+    });
+  }
+
+  const exited = once(child, 'exit');
+  const [, address] = await Promise.race([
+    waitForLine(/^Velmark screen: (http:\/\/\S+)$/, STARTUP_LIMIT_MS),
+    exited.then(([code]) => { throw new Error(`demo exited with ${code}: ${stderr}`); }),
+  ]);
+  const url = new URL(address);
+  return {
+    address,
+    origin: url.origin,
+    port: Number(url.port),
+    token: url.searchParams.get('token'),
+    lines,
+    waitForLine,
+    // Lines printed from now on only.
+    nextLine(pattern, timeoutMs) {
+      return waitForLine(pattern, timeoutMs, lines.length);
+    },
+    get stderr() { return stderr; },
+    async stop() {
+      if (child.exitCode !== null) return child.exitCode;
+      child.kill('SIGTERM');
+      const [code] = await exited;
+      return code;
+    },
+  };
+}
+
+export async function launchBrowser() {
+  const executablePath = process.env.VELMARK_CHROMIUM || 'chromium';
+  return chromium.launch({
+    executablePath,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+}
+
+// A page that opened the printed address and has the screen drawn.
+export async function openScreen(browser, demo) {
+  const context = await browser.newContext({ viewport: { width: 400, height: 560 } });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error));
+  page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
+  await page.goto(demo.address);
+  await page.locator('[data-kind="window"]').waitFor();
+  page.problems = problems;
+  return page;
+}
