@@ -1,5 +1,7 @@
 #include "iPhoneLib/OS2X/ListView.h"
 
+#include "iPhoneLib/OS2X/Button.h"
+#include "iPhoneLib/OS2X/ListCell.h"
 #include "iPhoneLib/OS2X/Resource.h"
 
 #include "Platform/Toolkit/GraphicsContext.h"
@@ -32,6 +34,16 @@ bool colorFromText(const StringData& text, toolkit::Color& color)
         return false;
     color = toolkit::Color::rgba(float(parts[0]), float(parts[1]), float(parts[2]), float(parts[3]));
     return true;
+}
+
+// A row's switch or button: its data is the row number, so that its
+// command tells the list which row it belongs to.
+std::unique_ptr<CButton> makeRowControl(PListCell& cell, const char* action, BUTTON_TYPE type, unsigned row)
+{
+    auto control = std::make_unique<CButton>();
+    control->create("", action, ROW_CONTROL_RECT, cell.getView(), type);
+    control->setData(reinterpret_cast<void*>(static_cast<std::uintptr_t>(row)));
+    return control;
 }
 
 toolkit::CellEditingStyle editingStyleOf(int editType)
@@ -259,7 +271,6 @@ void PListView::setImg(const StringData& name, bool fullPath)
     m_backImg = toolkit::Image::fromFile(path.getData());
     if (!m_backImg)
         cpLog(7, "Set back img %s err", path.getData());
-    setNeedsDisplay();
 }
 
 void PListView::draw(toolkit::GraphicsContext& context, toolkit::Rect rect)
@@ -314,8 +325,13 @@ void PListView::fillTitledCell(PListCell& cell, const ListItem& item, unsigned r
     }
     cell.setText(localizedText(item.itemTitle));
 
-    // FIXME: the switch and button of style bits LIST_STYLE_SWITCH and
-    // LIST_STYLE_BUTTON come with CButton.
+    if (item.itemStyle & LIST_STYLE_SWITCH) {
+        auto rowSwitch = makeRowControl(cell, "switchchange", BUTTON_SWITCH, row);
+        rowSwitch->setCheck(item.itemValue != 0);
+        cell.addSubControl(std::move(rowSwitch));
+    }
+    if (item.itemStyle & LIST_STYLE_BUTTON)
+        cell.addSubControl(makeRowControl(cell, "buttonclick", BUTTON_PUSH, row));
     if (item.itemStyle & LIST_STYLE_SWATCH) {
         auto swatch = std::make_unique<CView>();
         swatch->create(ROW_SWATCH_RECT, cell.getView());
@@ -379,74 +395,4 @@ void PListView::setItemCheck(unsigned row, bool allowCheck)
         }
     }
     cpLog(7, "setItemCheck after setChecked");
-}
-
-void PListCellView::draw(toolkit::GraphicsContext& context, toolkit::Rect rect)
-{
-    if (m_pListView) {
-        const ListItem* item = m_pListView->getListItem(m_nIndex);
-        m_pListView->OnMessage(WM_DRAWITEM, m_nIndex, msgParamOf(item));
-    }
-    toolkit::View::draw(context, rect);
-}
-
-PListCell::~PListCell()
-{
-    if (m_pSubView)
-        m_pSubView->removeFromSuperview();
-    dropControls();
-    // Rows move when others are deleted, so the row that still points at
-    // this cell is found by the link itself, not by the row number.
-    if (m_pListView) {
-        for (ListItem& item : m_pListView->m_listItemVec) {
-            if (item.itemCell == this)
-                item.itemCell = nullptr;
-        }
-    }
-}
-
-void PListCell::setListView(CListView* list)
-{
-    m_pListView = list;
-    if (m_pSubView)
-        m_pSubView->setListView(list);
-    if (list) {
-        // The wrapper adopts the cell's content view rather than the cell:
-        // an adopted view is held by its wrapper, and the cell holds the
-        // wrapper, so adopting the cell itself would keep it alive for good.
-        m_pControl = std::make_unique<CView>(&contentView(), list, false);
-    } else {
-        dropControls();
-    }
-}
-
-void PListCell::setOwnerDraw(bool ownerDraw)
-{
-    m_bOwnerDraw = ownerDraw;
-    if (!ownerDraw || m_pSubView)
-        return;
-    float height = 0;
-    if (m_pListView) {
-        const ListItem* item = m_pListView->getListItem(m_nIndex);
-        height = item && item->contentHeight != 0 ? item->contentHeight : m_pListView->getItemHeight();
-    }
-    m_pSubView = toolkit::makeRef<PListCellView>(toolkit::Rect(frame().x(), frame().y(), frame().width(), height));
-    m_pSubView->setBackgroundColor(toolkit::Color::clear());
-    contentView().addSubview(*m_pSubView);
-    m_pSubView->setListView(m_pListView);
-    m_pSubView->setRowNumber(m_nIndex);
-}
-
-void PListCell::addSubControl(std::unique_ptr<CView> control)
-{
-    m_pSubControl = control.get();
-    m_subControls.push_back(std::move(control));
-}
-
-void PListCell::dropControls()
-{
-    // The controls take the wrapper as their parent, so they go first.
-    m_pSubControl = nullptr;
-    m_subControls.clear();
-    m_pControl.reset();
 }

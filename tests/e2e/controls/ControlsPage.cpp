@@ -1,12 +1,7 @@
 #include "ControlsPage.h"
 
-#include <iostream>
-
-ControlsPage::ControlsPage(const std::string& resources)
+ControlsPage::ControlsPage(const std::string& resources) : DemoPage(resources)
 {
-    setSkinDir(resources.c_str());
-    setDefaultSkinDir(resources.c_str());
-    setImgDir(resources.c_str());
     m_root.create({0, 20, 320, 480}, nullptr);
     setMainView(&m_root);
 }
@@ -42,14 +37,4 @@ void ControlsPage::initinstance()
 
     m_tabBar.create({0, 411, 320, 460}, &m_root, "bottombar.ini", "Default.ini");
     m_tabBar.setSelectIndex(0);
-}
-
-bool ControlsPage::OnCommand(const StringData& name, std::vector<StringData> params, unsigned wparam,
-                             unsigned lparam)
-{
-    std::cout << "command " << name << " " << wparam << " " << lparam;
-    for (const StringData& param : params)
-        std::cout << " " << param;
-    std::cout << std::endl;
-    return true;
 }

@@ -4,7 +4,8 @@
 #ifndef TESTS_E2E_CONTROLS_CONTROLSPAGE_H
 #define TESTS_E2E_CONTROLS_CONTROLSPAGE_H
 
-#include "iPhoneLib/OS2X/Application.h"
+#include "DemoPage.h"
+
 #include "iPhoneLib/OS2X/Button.h"
 #include "iPhoneLib/OS2X/ButtonBar.h"
 #include "iPhoneLib/OS2X/LabelView.h"
@@ -15,7 +16,7 @@
 
 #include <string>
 
-class ControlsPage : public CApplication
+class ControlsPage : public DemoPage
 {
 public:
     // Skins and pictures come from resources.
@@ -25,9 +26,6 @@ public:
     CView& root() { return m_root; }
 
     void initinstance() override;
-    // Prints "command <name> <wparam> <lparam>" and the parameters.
-    bool OnCommand(const StringData& name, std::vector<StringData> params, unsigned wparam,
-                   unsigned lparam) override;
 
 private:
     CView m_root;
