@@ -78,8 +78,12 @@ export function snapshotIfTransition(element, state, played) {
     canvas.getContext('2d').drawImage(source, 0, 0);
   });
   snapshot.classList.add('snapshot');
-  snapshot.removeAttribute('data-id');
-  snapshot.querySelectorAll('[data-id]').forEach((node) => node.removeAttribute('data-id'));
+  // The picture is no view: it must not be found as one, nor load a page again.
+  for (const node of [snapshot, ...snapshot.querySelectorAll('[data-id], [data-kind]')]) {
+    node.removeAttribute('data-id');
+    node.removeAttribute('data-kind');
+  }
+  snapshot.querySelectorAll('iframe').forEach((frame) => frame.replaceWith(document.createElement('div')));
   snapshot.setAttribute('aria-hidden', 'true');
   snapshot.setAttribute('inert', '');
   return snapshot;

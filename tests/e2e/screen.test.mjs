@@ -153,6 +153,52 @@ describe('input reaches the toolkit and changes come back', () => {
     await page.locator('[data-kind="label"]').filter({ hasText: 'Alert: OK' }).waitFor();
   });
 
+  test('an action sheet slides up and reports the button pressed', async () => {
+    await page.getByRole('tab', { name: 'More' }).click();
+    const sheet = page.getByRole('alertdialog', { name: 'More options' });
+    await sheet.waitFor();
+    assert.equal(await page.locator('[data-kind="sheet"]').count(), 1);
+    await sheet.locator('button.destructive', { hasText: 'Forget everything' }).waitFor();
+    const pressed = demo.nextLine(/^sheet button \d+ Keep going$/);
+    await sheet.getByRole('button', { name: 'Keep going' }).click();
+    await pressed;
+    await sheet.waitFor({ state: 'hidden' });
+  });
+
+  test('the web view shows the page, pushed in, and the program decides about each link', async () => {
+    await page.evaluate(() => {
+      window.animationsSeen = [];
+      new MutationObserver((changes) => {
+        for (const change of changes) {
+          const name = change.target.dataset?.animation;
+          if (name) window.animationsSeen.push(name);
+        }
+      }).observe(document.getElementById('screen'), { subtree: true, attributes: true, attributeFilter: ['data-animation'] });
+    });
+    const loaded = demo.nextLine(/^page loaded page\.html$/);
+    await page.getByRole('button', { name: 'Help' }).click();
+    await loaded;
+    await page.getByRole('heading', { name: 'Help' }).waitFor();
+    const frame = page.frameLocator('[data-kind="webview"] iframe');
+    await frame.getByRole('heading', { name: 'Help' }).waitFor();
+    assert.ok((await page.evaluate(() => window.animationsSeen)).includes('velmark-push-in-fromRight'));
+    // Links are followed once the page has come to rest.
+    await page.locator('[data-kind="webview"]:not([data-animation])').waitFor();
+
+    const refused = demo.nextLine(/^navigation refused blocked\.html$/);
+    await frame.getByRole('link', { name: 'A page the program refuses' }).click();
+    await refused;
+    const second = demo.nextLine(/^page loaded second\.html$/);
+    await frame.getByRole('link', { name: 'Second page' }).click();
+    await second;
+    await frame.getByRole('heading', { name: 'Second page' }).waitFor();
+
+    const back = demo.nextLine(/^navigation back$/);
+    await page.getByRole('button', { name: 'Demo' }).click();
+    await back;
+    await page.locator('[data-kind="webview"]').waitFor({ state: 'hidden' });
+  });
+
   test('the back button of the navigation bar pops an item', async () => {
     const popped = demo.nextLine(/^navigation back$/);
     await page.getByRole('button', { name: 'Home' }).click();

@@ -48,11 +48,11 @@ void DemoScreen::applicationDidFinishLaunching(toolkit::Application&)
     m_shown = m_fruit;
     m_window = makeRef<toolkit::Window>();
     m_window->setBackgroundColor(toolkit::Color::black());
-    auto root = makeRef<toolkit::View>(Rect{0, 20, 320, 460});
-    root->setBackgroundColor(toolkit::Color::white(0.95f));
-    m_window->addSubview(*root);
-    buildControls(*root);
-    buildLists(*root);
+    m_root = makeRef<toolkit::View>(Rect{0, 20, 320, 460});
+    m_root->setBackgroundColor(toolkit::Color::white(0.95f));
+    m_window->addSubview(*m_root);
+    buildControls(*m_root);
+    buildLists(*m_root);
     m_window->makeKeyAndVisible();
 }
 
@@ -170,6 +170,16 @@ void DemoScreen::showHelp(bool shown)
 void DemoScreen::tabBarDidSelectItem(toolkit::TabBar&, toolkit::TabBarItem& item)
 {
     say("tab selected " + std::to_string(item.tag()));
+    if (item.tag() == 2) {
+        auto sheet = makeRef<toolkit::ActionSheet>("More options", this, "Cancel", "Forget everything");
+        sheet->addOtherButton("Keep going");
+        sheet->showInView(*m_root);
+    }
+}
+
+void DemoScreen::actionSheetClickedButtonAtIndex(toolkit::ActionSheet& sheet, int index)
+{
+    say("sheet button " + std::to_string(index) + " " + sheet.buttonTitle(index));
 }
 
 bool DemoScreen::navigationBarShouldPopItem(toolkit::NavigationBar&, toolkit::NavigationItem&)
