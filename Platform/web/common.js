@@ -7,6 +7,17 @@ export function cssColor(rgba, fallback = 'transparent') {
   return `rgba(${Math.round(r * 255)}, ${Math.round(g * 255)}, ${Math.round(b * 255)}, ${a})`;
 }
 
+// Shows an image element for a URL, or hides it when there is none.
+export function showImage(image, url) {
+  if (url) {
+    if (image.getAttribute('src') !== url) image.src = url;
+    image.hidden = false;
+  } else {
+    image.removeAttribute('src');
+    image.hidden = true;
+  }
+}
+
 export function cssFont(font) {
   if (!font) return '';
   const family = font.family ? `"${font.family.replace(/"/g, '')}", ` : '';
