@@ -96,6 +96,8 @@ int applicationMain(int argc, char** argv, Ref<Application> application, Applica
     application->setDelegate(delegate);
     loop.handleTerminationSignals([app = application.get()](int) { app->terminate(); });
     loop.post([app = application.get()] { app->finishLaunching(); });
+    // Views made before the loop existed have changes no flush was posted for.
+    ChangeTracker::shared().scheduleFlush();
     loop.run();
     loop.handleTerminationSignals(nullptr);
     s_shared = nullptr;

@@ -47,7 +47,8 @@ void ChangeTracker::objectDestroyed(const Object& object)
 void ChangeTracker::propertyChanged(const Object& object, std::string_view name)
 {
     ObjectChange& change = entryFor(object);
-    if (!change.changed(name))
+    // The display reads every property of a new object anyway.
+    if (!change.created && !change.changed(name))
         change.properties.push_back(name);
 }
 

@@ -22,7 +22,9 @@ struct ObjectChange {
     bool created = false;
     bool destroyed = false;
     bool subviewsChanged = false;
-    std::vector<std::string_view> properties; // names of changed properties, first change first
+    // Names of the changed properties, first change first; empty for a new
+    // object, all of whose properties are news.
+    std::vector<std::string_view> properties;
 
     bool changed(std::string_view property) const;
 };

@@ -1,5 +1,6 @@
 #include "Platform/Toolkit/RunLoop.h"
 
+#include "Platform/Toolkit/GuardedCall.h"
 #include "Platform/Toolkit/TestClock.h"
 #include "Platform/Toolkit/Timer.h"
 
@@ -24,17 +25,6 @@ RunLoop* s_main = nullptr;
 std::atomic<std::uint64_t> s_nextGeneration{1};
 // A task that re-posts itself forever would keep runUntilIdle busy for good.
 constexpr std::size_t kMaxIdleRounds = 1'000'000;
-
-void runGuarded(const std::function<void()>& task)
-{
-    try {
-        task();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "toolkit: a posted task threw: %s\n", error.what());
-    } catch (...) {
-        std::fprintf(stderr, "toolkit: a posted task threw an unknown exception\n");
-    }
-}
 } // namespace
 
 struct RunLoop::Impl {
@@ -102,7 +92,7 @@ boost::asio::io_context& RunLoop::ioContext()
 
 void RunLoop::post(std::function<void()> task)
 {
-    boost::asio::post(m_impl->io, [task = std::move(task)] { runGuarded(task); });
+    boost::asio::post(m_impl->io, [task = std::move(task)] { guardedCall(task); });
 }
 
 void RunLoop::run()
@@ -112,11 +102,11 @@ void RunLoop::run()
     m_impl->io.restart();
     armWakeTimer();
     while (!m_impl->stopRequested) {
-        if (m_clock->isManual()) {
-            // Nothing moves a manual clock while we wait; serve tasks only.
-            m_impl->io.run_one();
-        } else {
-            m_impl->io.run_one();
+        // Handlers others put on the io_context (sockets) are guarded too.
+        guardedCall([this] { return m_impl->io.run_one(); });
+        // A manual clock does not move while we wait, so only a real one
+        // can have made timers due.
+        if (!m_clock->isManual()) {
             while (fireOneDueTimer()) {
             }
             armWakeTimer();
@@ -138,7 +128,7 @@ std::size_t RunLoop::runUntilIdle()
     std::size_t total = 0;
     for (std::size_t round = 0; round < kMaxIdleRounds; ++round) {
         m_impl->io.restart();
-        std::size_t ran = m_impl->io.poll();
+        std::size_t ran = guardedCall([this] { return m_impl->io.poll(); });
         while (fireOneDueTimer())
             ++ran;
         if (ran == 0)

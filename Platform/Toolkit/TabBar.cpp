@@ -42,7 +42,7 @@ void TabBar::setItems(std::vector<Ref<TabBarItem>> items, Animated animated)
         item->m_bar = this;
     if (std::none_of(m_items.begin(), m_items.end(), [this](const Ref<TabBarItem>& i) { return i.get() == m_selected; }))
         m_selected = nullptr;
-    propertyChanged("items");
+    itemChanged();
     propertyChanged("selectedIndex");
 }
 
@@ -66,7 +66,9 @@ bool TabBar::userSelect(std::size_t index)
 
 void TabBar::itemChanged()
 {
-    propertyChanged("items");
+    propertyChanged("itemTitles");
+    propertyChanged("itemImages");
+    propertyChanged("itemTags");
 }
 
 } // namespace toolkit

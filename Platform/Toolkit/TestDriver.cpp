@@ -32,9 +32,13 @@ Ref<View> hitAt(View& view, Point location, Point& screenPoint)
     return Ref<View>(rootOf(view).hitTest(screenPoint));
 }
 
-Point centreOf(const View& view)
+// Taps the middle of `view`, but only when the view itself takes the touch
+// there (not something lying over it).
+bool tapOwnCentre(View& view)
 {
-    return {view.bounds().x() + view.bounds().width() / 2, view.bounds().y() + view.bounds().height() / 2};
+    const Point centre = view.bounds().center();
+    Point screenPoint;
+    return hitAt(view, centre, screenPoint).get() == &view && TestDriver::tap(view, centre);
 }
 } // namespace
 
@@ -65,14 +69,12 @@ bool TestDriver::drag(View& view, Point from, Point to)
 
 bool TestDriver::releaseButtonInside(Button& button)
 {
-    Point screenPoint;
-    return hitAt(button, centreOf(button), screenPoint).get() == &button && tap(button, centreOf(button));
+    return tapOwnCentre(button);
 }
 
 bool TestDriver::toggleSwitch(Switch& control)
 {
-    Point screenPoint;
-    return hitAt(control, centreOf(control), screenPoint).get() == &control && tap(control, centreOf(control));
+    return tapOwnCentre(control);
 }
 
 void TestDriver::typeText(SearchBar& bar, std::string_view characters)

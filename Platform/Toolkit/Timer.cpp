@@ -1,5 +1,6 @@
 #include "Platform/Toolkit/Timer.h"
 
+#include "Platform/Toolkit/GuardedCall.h"
 #include "Platform/Toolkit/RunLoop.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ void Timer::fire()
     Ref<Timer> keep(this);
     if (m_callback) {
         Callback callback = m_callback; // survives invalidate() inside the call
-        callback(*this);
+        guardedCall([&] { callback(*this); });
     }
     if (!m_loop)
         return;

@@ -242,6 +242,8 @@ void View::setUserInteractionEnabled(bool enabled)
     propertyChanged("userInteractionEnabled");
 }
 
+// FIXME: hit testing follows frames only; a layer transform (a rotated
+// page) moves what is drawn but not where touches land.
 View* View::hitTest(Point point)
 {
     // Nearly transparent views let touches through, as on the handheld.
@@ -285,9 +287,20 @@ void View::touchCancelled(const Touch& touch)
 
 void View::setNeedsDisplay()
 {
-    if (m_needsDisplay)
+    setNeedsDisplayInRect(m_bounds);
+}
+
+void View::setNeedsDisplayInRect(Rect rect)
+{
+    if (m_needsDisplay) {
+        const float left = std::min(m_dirtyRect.x(), rect.x());
+        const float top = std::min(m_dirtyRect.y(), rect.y());
+        m_dirtyRect = {left, top, std::max(m_dirtyRect.maxX(), rect.maxX()) - left,
+                       std::max(m_dirtyRect.maxY(), rect.maxY()) - top};
         return;
+    }
     m_needsDisplay = true;
+    m_dirtyRect = rect;
     RedrawQueue::shared().add(*this);
 }
 
@@ -297,16 +310,17 @@ void View::displayIfNeeded()
         return;
     m_needsDisplay = false;
     RedrawQueue::shared().remove(*this);
-    auto list = std::make_shared<DisplayList>();
+    // Recorded on the stack first: most views draw nothing, and those need
+    // no list of their own.
+    DisplayList list;
     {
-        GraphicsContext context(*list);
+        GraphicsContext context(list);
         GraphicsContext::Scope current(context);
-        draw(context, m_bounds);
+        draw(context, m_dirtyRect);
     }
-    // A view that draws nothing shares one empty list instead of owning its own.
-    if (list->empty() && m_displayList->empty())
+    if (list.empty() && m_displayList->empty())
         return;
-    m_displayList = list->empty() ? kEmptyDisplayList : std::shared_ptr<const DisplayList>(std::move(list));
+    m_displayList = list.empty() ? kEmptyDisplayList : std::make_shared<const DisplayList>(std::move(list));
     propertyChanged("displayList");
 }
 

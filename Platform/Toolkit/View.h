@@ -89,6 +89,9 @@ public:
     // draw() runs with the current graphics context recording into a new
     // display list, which then replaces the view's previous one.
     void setNeedsDisplay();
+    // Redraws only `rect` (own coordinates); several requests in a turn
+    // draw their union.
+    void setNeedsDisplayInRect(Rect rect);
     bool needsDisplay() const { return m_needsDisplay; }
     void displayIfNeeded();
     const DisplayList& displayList() const { return *m_displayList; }
@@ -127,6 +130,7 @@ private:
     bool m_hidden = false;
     bool m_userInteractionEnabled = true;
     bool m_needsDisplay = false;
+    Rect m_dirtyRect; // what the pending redraw covers
     int m_tag = 0;
     std::size_t m_redrawSlot = static_cast<std::size_t>(-1);
     std::shared_ptr<const DisplayList> m_displayList;

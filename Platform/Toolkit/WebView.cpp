@@ -66,6 +66,7 @@ bool WebView::pageFinishedLoading(Size contentSize)
     m_scroller->setContentOffset({0, 0});
     if (m_delegate)
         m_delegate->webViewDidFinishLoad(*this);
+    RunLoop::main().post([self = Ref<WebView>(this)] { self->pageDidDraw(self->bounds()); });
     return true;
 }
 

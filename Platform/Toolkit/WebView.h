@@ -60,6 +60,9 @@ public:
 
 protected:
     void layoutSubviews() override;
+    // The page drew for the first time after a load finished; on the turn
+    // after the finish. Does nothing here.
+    virtual void pageDidDraw(Rect rect) { (void)rect; }
 
 private:
     void startNavigation(UrlRequest request, NavigationType type);

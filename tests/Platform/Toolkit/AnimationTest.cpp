@@ -2,6 +2,7 @@
 #include "Platform/Toolkit/BasicAnimation.h"
 #include "Platform/Toolkit/Transition.h"
 #include "Platform/Toolkit/View.h"
+#include "Platform/Toolkit/ViewAnimation.h"
 
 #include "ToolkitFixture.h"
 
@@ -114,4 +115,31 @@ TEST_F(AnimationTest, DestroyedViewDropsItsPendingCallbacks)
     }
     loop().advanceBy(1s);
     EXPECT_TRUE(delegate.events.empty());
+}
+
+TEST_F(AnimationTest, ViewTransitionsRunForTheirDuration)
+{
+    struct Row {
+        ViewTransitionStyle style;
+        double duration;
+        const char* type;
+    };
+    const Row rows[] = {{ViewTransitionStyle::FlipFromLeft, 0.8, "flipFromLeft"},
+                        {ViewTransitionStyle::FlipFromRight, 0.8, "flipFromRight"},
+                        {ViewTransitionStyle::CurlUp, 1.5, "curlUp"},
+                        {ViewTransitionStyle::CurlDown, 1.5, "curlDown"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        RecordingDelegate delegate(loop());
+        auto container = makeRef<View>(Rect(0, 64, 320, 347));
+        ViewAnimation animation(row.style, *container);
+        animation.setDuration(row.duration);
+        animation.setDelegate(&delegate);
+        animation.commit();
+        ASSERT_NE(container->layer().animation(ViewAnimation::kKey), nullptr);
+        EXPECT_EQ(container->layer().animationInfos()[0].type, row.type);
+        loop().advanceBy(seconds(row.duration));
+        const std::string stop = "stop@" + std::to_string(static_cast<int>(row.duration * 1000));
+        EXPECT_EQ(delegate.events, (std::vector<std::string>{"start@0", stop}));
+    }
 }

@@ -1,6 +1,7 @@
 #include "Platform/Toolkit/Application.h"
 #include "Platform/Toolkit/ApplicationDelegate.h"
 #include "Platform/Toolkit/RunLoop.h"
+#include "Platform/Toolkit/TestDriver.h"
 #include "Platform/Toolkit/Timer.h"
 #include "Platform/Toolkit/Window.h"
 
@@ -23,11 +24,18 @@ public:
         window = makeRef<Window>();
         window->makeKeyAndVisible();
         application.setStatusBarStyle(StatusBarStyle::BlackTranslucent);
-        // The program ends when the platform ends it: here a SIGTERM.
-        RunLoop::main().post([] { std::raise(SIGTERM); });
+        RunLoop::main().post([] {
+            // A browser tab hidden and shown again.
+            TestDriver::resignActive();
+            TestDriver::resignActive();
+            TestDriver::becomeActive();
+            // The program ends when the platform ends it: here a SIGTERM.
+            std::raise(SIGTERM);
+        });
     }
     void applicationWillTerminate(Application&) override { events.push_back("terminate"); }
     void applicationDidBecomeActive(Application&) override { events.push_back("active"); }
+    void applicationWillResignActive(Application&) override { events.push_back("inactive"); }
     std::vector<std::string> events;
     Ref<Window> window;
 };
@@ -41,7 +49,7 @@ TEST(Application, LaunchesOnTheFirstTurnAndTerminatesOnSignal)
     auto application = makeRef<Application>();
     const int result = applicationMain(0, nullptr, application, &delegate);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(delegate.events, (std::vector<std::string>{"launched", "active", "terminate"}));
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"launched", "active", "inactive", "active", "terminate"}));
     EXPECT_EQ(application->statusBarStyle(), StatusBarStyle::BlackTranslucent);
     EXPECT_EQ(Window::keyWindow(), delegate.window.get());
     EXPECT_EQ(delegate.window->frame(), Window::screenBounds());

@@ -1,5 +1,8 @@
 #include "Platform/Toolkit/ChangeTracker.h"
 #include "Platform/Toolkit/PropertyList.h"
+#include "Platform/Toolkit/SegmentedControl.h"
+#include "Platform/Toolkit/TabBar.h"
+#include "Platform/Toolkit/TableView.h"
 #include "Platform/Toolkit/View.h"
 #include "Platform/Toolkit/Window.h"
 
@@ -75,20 +78,36 @@ TEST_F(ChangeTrackerTest, DestroyedObjectsAreReportedAndForgotten)
     EXPECT_EQ(ChangeTracker::shared().find(id), nullptr);
 }
 
+// A display sends a changed property by looking its name up among the
+// object's properties, so every name marked must be one inspect() lists.
 TEST_F(ChangeTrackerTest, EveryChangedPropertyIsReadable)
 {
     auto view = makeRef<View>(Rect(1, 2, 3, 4));
+    auto bar = makeRef<TabBar>();
+    auto segments = makeRef<SegmentedControl>(std::vector<std::string>{"a", "b"});
+    auto table = makeRef<TableView>(Rect(0, 0, 320, 100));
     turn();
     view->setHidden(true);
     view->setTag(7);
     view->layer().setTransform(AffineTransform::rotation(1));
+    bar->setItems({makeRef<TabBarItem>("t", nullptr, 0)});
+    segments->setWidthForSegment(0, 30);
+    segments->setSelectedSegmentIndex(1);
+    table->setRowHeight(52);
+    table->setContentSize({320, 500});
+    table->setContentOffset({0, 20});
     turn();
+    ASSERT_EQ(m_batches.size(), 2u);
+    for (const ObjectChange& change : m_batches.back()) {
+        PropertyList properties;
+        change.object->inspect(properties);
+        for (std::string_view name : change.properties) {
+            SCOPED_TRACE(change.kind + "." + std::string(name));
+            EXPECT_TRUE(properties.find(name));
+        }
+    }
     PropertyList properties;
     view->inspect(properties);
-    for (std::string_view name : m_batches.back()[0].properties) {
-        SCOPED_TRACE(std::string(name));
-        EXPECT_TRUE(properties.find(name));
-    }
     EXPECT_EQ(std::get<Rect>(*properties.find("frame")), Rect(1, 2, 3, 4));
     EXPECT_EQ(std::get<std::int64_t>(*properties.find("tag")), 7);
 }

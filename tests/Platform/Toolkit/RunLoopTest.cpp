@@ -48,6 +48,17 @@ TEST_F(RunLoopTest, ThrowingTaskDoesNotStopTheOthers)
     EXPECT_TRUE(ran);
 }
 
+TEST_F(RunLoopTest, ThrowingTimerKeepsRepeating)
+{
+    int fired = 0;
+    Timer::schedule(100ms, Repeats::Yes, [&](Timer&) {
+        ++fired;
+        throw std::runtime_error("timer fault");
+    });
+    loop().advanceBy(300ms);
+    EXPECT_EQ(fired, 3);
+}
+
 TEST_F(RunLoopTest, TimersFireInDueOrderAsTheClockAdvances)
 {
     std::vector<std::string> fired;

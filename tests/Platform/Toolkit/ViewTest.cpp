@@ -169,6 +169,21 @@ TEST_F(ViewTest, RedrawRequestsAreServedOnceAtTheEndOfTheTurn)
     EXPECT_EQ(GraphicsContext::current(), nullptr);
 }
 
+TEST_F(ViewTest, PartialRedrawsDrawTheirUnion)
+{
+    auto view = makeRef<RecordingView>(Rect(0, 0, 320, 480));
+    turn();
+    view->setNeedsDisplayInRect({10.7f, 20.2f, 100, 50});
+    view->setNeedsDisplayInRect({50, 10, 10, 10});
+    turn();
+    ASSERT_EQ(view->drawnRects.size(), 2u);
+    const Rect drawn = view->drawnRects.back();
+    EXPECT_FLOAT_EQ(drawn.x(), 10.7f);
+    EXPECT_FLOAT_EQ(drawn.y(), 10);
+    EXPECT_FLOAT_EQ(drawn.maxX(), 110.7f);
+    EXPECT_FLOAT_EQ(drawn.maxY(), 70.2f);
+}
+
 TEST_F(ViewTest, ViewDestroyedBeforeItsRedrawIsNotDrawn)
 {
     {

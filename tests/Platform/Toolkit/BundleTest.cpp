@@ -1,0 +1,55 @@
+#include "Platform/Toolkit/Bundle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace toolkit;
+
+// glibc's counter that makes gettext forget the translations it has cached.
+extern "C" int _nl_msg_cat_cntr;
+
+namespace {
+void useLanguage(const char* language)
+{
+    setenv("LANGUAGE", language, 1);
+    ++_nl_msg_cat_cntr;
+}
+} // namespace
+
+TEST(Bundle, LooksUpTheLanguagesCatalogueWithTheKeyAsFallback)
+{
+    Bundle bundle(TOOLKIT_TEST_BUNDLE "/");
+    EXPECT_EQ(bundle.path(), TOOLKIT_TEST_BUNDLE);
+    useLanguage("fr");
+    struct Row {
+        const char* key;
+        const char* fallback;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"moreCancel", "", "Annuler"},
+        {"CLICK_NEXT_READ", "", "Suite →"},
+        {"not a key", "", "not a key"},
+        {"not a key", "given", "given"},
+        {"", "", ""}, // not the catalogue header gettext keeps under ""
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        EXPECT_EQ(bundle.localizedString(row.key, row.fallback), row.expected);
+    }
+    EXPECT_EQ(bundle.localizedString("moreCancel", "", "OtherTable"), "moreCancel");
+
+    useLanguage("de");
+    EXPECT_EQ(bundle.localizedString("moreCancel"), "moreCancel") << "a language without a catalogue";
+    unsetenv("LANGUAGE");
+    ++_nl_msg_cat_cntr;
+}
+
+TEST(Bundle, MainBundleIsTheExecutablesFolderUnlessSet)
+{
+    EXPECT_FALSE(Bundle::main().path().empty());
+    EXPECT_NE(Bundle::main().path().back(), '/');
+    Bundle::setMainPath("/tmp/app/");
+    EXPECT_EQ(Bundle::main().path(), "/tmp/app");
+}
