@@ -44,6 +44,7 @@ public:
     void searchBarSearchButtonClicked(toolkit::SearchBar& bar) override;
     void searchBarCancelButtonClicked(toolkit::SearchBar& bar) override;
     std::size_t numberOfRows(toolkit::TableView& table) override;
+    toolkit::Ref<toolkit::View> m_badge;
     toolkit::Ref<toolkit::TableViewCell> cellForRow(toolkit::TableView& table, std::size_t row) override;
     void commitEditingStyle(toolkit::TableView& table, toolkit::CellEditingStyle style, std::size_t row) override;
     void didSelectRow(toolkit::TableView& table, std::size_t row) override;
