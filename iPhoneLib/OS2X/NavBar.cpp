@@ -30,6 +30,7 @@ void PNavBar::setSkinFile(const StringData& name)
     m_returnLImage = nullptr;
     m_returnMImage = nullptr;
     m_returnRImage = nullptr;
+    setNeedsDisplay();
     const IniFile* skin = CApplication::instance()->getSkinFile(name);
     if (!skin)
         return;
@@ -37,7 +38,6 @@ void PNavBar::setSkinFile(const StringData& name)
     m_returnLImage = loadNavBarImage(*skin, "returnLImg");
     m_returnMImage = loadNavBarImage(*skin, "returnMImg");
     m_returnRImage = loadNavBarImage(*skin, "returnRImg");
-    setNeedsDisplay();
 }
 
 void PNavBar::drawBackground(toolkit::GraphicsContext& context, toolkit::Rect rect, toolkit::BarStyle style)

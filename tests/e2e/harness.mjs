@@ -7,13 +7,13 @@ import path from 'node:path';
 import { chromium } from 'playwright-core';
 
 export const buildDir = process.env.VELMARK_BUILD_DIR ?? path.resolve(import.meta.dirname, '../../build-test');
-const demoPath = path.join(buildDir, 'tests/e2e/velmark-display-demo');
 const STARTUP_LIMIT_MS = 30000;
 
 // The demo prints what the toolkit saw, one line per callback; tests wait
 // for those lines to know the input arrived.
-export async function startDemo(extraArgs = []) {
-  return startProgram(demoPath, extraArgs);
+// `program` is one of the demo programs built in tests/e2e.
+export async function startDemo(extraArgs = [], program = 'velmark-display-demo') {
+  return startProgram(path.join(buildDir, 'tests/e2e', program), extraArgs);
 }
 
 // Any program served by the display: it prints the address to open.

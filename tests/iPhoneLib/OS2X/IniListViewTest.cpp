@@ -55,6 +55,17 @@ TEST_F(CIniListViewTest, ListitemAndListviewSectionsBecomeRows)
     EXPECT_NE(list.getTableView()->cellForRow(0)->image(), nullptr);
 }
 
+TEST_F(CIniListViewTest, TheSkinGivesTheTableItsBackgroundImage)
+{
+    list.create({0, 0, 320, 400}, &parent, "IniList.ini", "Default.ini");
+    EXPECT_EQ(list.getSkin(), "Default.ini");
+    EXPECT_TRUE(list.getTableView()->hasBackImg());
+
+    CIniListView plain;
+    plain.create({0, 0, 320, 400}, &parent, "IniList.ini", "");
+    EXPECT_FALSE(plain.getTableView()->hasBackImg());
+}
+
 TEST_F(CIniListViewTest, EachRowCarriesItsActionAndParametersTwice)
 {
     list.create({0, 0, 320, 400}, &parent, "IniList.ini", "");

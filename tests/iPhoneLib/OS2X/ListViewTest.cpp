@@ -1,11 +1,11 @@
 #include "iPhoneLib/OS2X/ListView.h"
 
 #include "iPhoneLib/OS2X/Button.h"
+#include "iPhoneLib/OS2X/ListCell.h"
 
 #include "LogCapture.h"
 #include "ViewTestSupport.h"
 
-#include "Platform/Toolkit/GraphicsContext.h"
 #include "Platform/Toolkit/TestDriver.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +141,19 @@ TEST_F(CListViewTest, RowImagesComeFromTheSkinDirectories)
     EXPECT_EQ(cell(2)->image(), nullptr);
 }
 
+// A list of its own under a screen of the given kind, which watches it.
+template <class Screen>
+struct WatchedList {
+    WatchedList()
+    {
+        screen.create({0, 0, 320, 480}, nullptr);
+        rows.create({0, 0, 320, 400}, &screen);
+        screen.watched = &rows;
+    }
+    Screen screen;
+    CListView rows;
+};
+
 // Records the row count the list had when "delete" arrived.
 class DeleteWatcher : public RecordingView
 {
@@ -158,11 +171,9 @@ public:
 
 TEST_F(CListViewTest, SwipeDeleteTellsTheParentBeforeTheRowGoes)
 {
-    DeleteWatcher watcher;
-    watcher.create({0, 0, 320, 480}, nullptr);
-    CListView rows;
-    rows.create({0, 0, 320, 400}, &watcher);
-    watcher.watched = &rows;
+    WatchedList<DeleteWatcher> own;
+    DeleteWatcher& watcher = own.screen;
+    CListView& rows = own.rows;
     for (int row = 0; row < 3; ++row)
         rows.addItem(StringData("Row ") + row, "", 0, dataOf(100 + row), 0, 0, "");
     rows.reload();
@@ -305,6 +316,37 @@ TEST_F(CListViewTest, RowControlsReportToTheListWithTheirRow)
     EXPECT_TRUE(parent.commands.empty()) << "the controls' commands stop at the list";
 }
 
+// A screen that rebuilds its list's rows when a row's switch changes.
+class ReloadingView : public RecordingView
+{
+public:
+    bool OnMessage(MESSAGE_TYPE msg, MSGPARAM wparam, MSGPARAM lparam) override
+    {
+        if (msg == WM_SWITCHCHANGE && watched)
+            watched->reload();
+        return RecordingView::OnMessage(msg, wparam, lparam);
+    }
+    CListView* watched = nullptr;
+};
+
+TEST_F(CListViewTest, AParentMayReloadTheListFromARowControlsMessage)
+{
+    WatchedList<ReloadingView> own;
+    ReloadingView& screen = own.screen;
+    CListView& rows = own.rows;
+    rows.addItem("x", "", LIST_STYLE_SWITCH, nullptr, 0, 0, "");
+    rows.reload();
+    auto* oldCell = dynamic_cast<PListCell*>(rows.getTableView()->cellForRow(0));
+    auto* rowSwitch = dynamic_cast<CButton*>(oldCell->getSubControl());
+
+    // The reload frees the switch's cell while the switch's handler runs.
+    ASSERT_TRUE(TestDriver::toggleSwitch(*rowSwitch->getUISwitch()));
+    EXPECT_EQ(screen.messages, (std::vector<ReceivedMessage>{{WM_SWITCHCHANGE, 1, 0}}));
+    auto* newCell = dynamic_cast<PListCell*>(rows.getTableView()->cellForRow(0));
+    ASSERT_NE(newCell, nullptr);
+    EXPECT_TRUE(dynamic_cast<CButton*>(newCell->getSubControl())->getUISwitch()->isOn());
+}
+
 TEST_F(CListViewTest, ARowKeepsEveryControlItCarries)
 {
     list.addItem("all", "", LIST_STYLE_SWITCH | LIST_STYLE_BUTTON | LIST_STYLE_SWATCH, nullptr, 0, 0, "");
@@ -372,9 +414,7 @@ TEST_F(CListViewTest, ABackgroundImageIsDrawnAtTheTopOfTheRedrawnArea)
 
     table().setImg("shared.png", false);
     ASSERT_TRUE(table().hasBackImg());
-    toolkit::DisplayList drawn;
-    toolkit::GraphicsContext context(drawn);
-    toolkit::GraphicsContext::Scope scope(context);
+    table().setNeedsDisplay();
     table().displayIfNeeded();
     bool drewImage = false;
     for (const toolkit::DrawCommand& command : table().displayList()) {

@@ -1,0 +1,10 @@
+// The list controls' page in a browser, for the browser tests and for
+// trying the controls by hand.
+
+#include "ListsPage.h"
+
+int main(int argc, char** argv)
+{
+    ListsPage page(VELMARK_PAGE_RESOURCES_DIR "/");
+    return runDemoPage(argc, argv, page, VELMARK_PAGE_RESOURCES_DIR);
+}
