@@ -23,7 +23,6 @@ public:
     void setView(CView* view) override;
     void setAlertSheet(CAlertSheet* sheet) { m_pAlertSheet = sheet; }
     void setAction(const StringData& text) { action = text; }
-    const StringData& getAction() const { return action; }
 
     void actionSheetClickedButtonAtIndex(toolkit::ActionSheet& sheet, int index) override;
 

@@ -22,7 +22,6 @@ public:
     void setView(CView* view) override;
     void setAlertView(CAlertView* alert) { m_pAlertView = alert; }
     void setAction(const StringData& text) { action = text; }
-    const StringData& getAction() const { return action; }
 
     void alertViewClickedButtonAtIndex(toolkit::AlertView& alert, int index) override;
 

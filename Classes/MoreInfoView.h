@@ -41,8 +41,6 @@ public:
     CButton* getBackButton() const { return m_pBackBtn.get(); }
     CHtmlView* getPage() const { return m_pPage.get(); }
     const toolkit::BackForwardList& getHistory() const { return m_history; }
-    int32_t getNavHeight() const { return m_nNavHeight; }
-    int32_t getMainHeight() const { return m_nMainHeight; }
 
 private:
     // The layout file, read from the skin directory itself (no fallback).

@@ -51,8 +51,6 @@ public:
     void SetSearchStr(const char* text);
     void delLabelViewList();
 
-    SORTTYPE getSortType() const { return m_sortType; }
-    int getSelectIndex() const { return m_nSelectIndex; }
     const char* getSearchStr() const { return m_searchStr; }
 
 private:

@@ -56,7 +56,6 @@ public:
     CButtonBar* getButtonBar() const { return m_pButtonBar.get(); }
     SysInfoView* getSysInfoView() const { return m_pSysInfoView.get(); }
     ProcessInfoView* getProcessInfoView() const { return m_pProcessInfoView.get(); }
-    CButton* getUpdateButton() const { return m_pUpdateButton.get(); }
     CMoreInfoView* getMoreInfoView() const { return m_pMoreInfoView.get(); }
     int getPage() const { return m_nPage; }
 

@@ -120,8 +120,12 @@ describe('a new user going through every page', () => {
     // between readings taken just before and just after the refresh.
     const freeBefore = meminfoMB('MemFree');
     const ownBefore = residentMB(program.pid);
+    const shownBefore = await line.textContent();
     await page.getByRole('button', { name: 'Refresh' }).click();
-    await page.waitForTimeout(300);
+    // The figure changes with the refresh: free memory seldom stands still to
+    // the hundredth of a megabyte. If it did, the figure shown is this one.
+    await page.waitForFunction(([element, old]) => element.textContent !== old, [await line.elementHandle(), shownBefore],
+      { timeout: 5000 }).catch(() => {});
     const freeAfter = meminfoMB('MemFree');
     const ownAfter = residentMB(program.pid);
     const text = await line.textContent();
