@@ -193,6 +193,21 @@ TEST_F(ProcessInfoViewTest, SearchTextKeepsWhatFitsWithoutSplittingACharacter)
     EXPECT_EQ(std::string(page().getSearchStr()), exact);
 }
 
+TEST_F(ProcessInfoViewTest, EachRebuildReplacesTheListAndItsLabels)
+{
+    fake.addTask(makeTask(10, "launchd", 2));
+    fake.addTask(makeTask(11, "configd", 1));
+    page().updatProcList();
+    const std::size_t pageViews = page().getView()->subviews().size();
+    for (int i = 0; i < 3; ++i) {
+        page().updatProcList();
+        page().showSearchResult();
+    }
+    EXPECT_EQ(page().getView()->subviews().size(), pageViews) << "one list on the page";
+    EXPECT_EQ(nativesOf<toolkit::TableView>(*page().getView()).size(), 1u);
+    EXPECT_EQ(labels().size(), 8u) << "four labels a row, none left from earlier lists";
+}
+
 TEST_F(ProcessInfoViewTest, MessagesStopAtThePage)
 {
     page().OnMessage(WM_TOUCHUP, 0, 0);
