@@ -187,8 +187,9 @@ describe('a new user going through every page', () => {
     await waitForOnlyListed(names.white);
     await tapRowOf(names.white);
     await page.getByRole('button', { name: 'End process' }).click();
-    await dialog().filter({ hasText: 'on the white list' }).waitFor();
-    await shot('white-list-notice');
+    const notice = dialog().filter({ hasText: 'on the white list' });
+    await notice.waitFor();
+    await shotWhenSettled(notice, 'white-list-notice');
     await dialog().getByRole('button', { name: 'Close' }).click();
     await dialog().waitFor({ state: 'detached' }).catch(() => {});
     assert.equal(children.white.exitCode, null);
@@ -219,7 +220,7 @@ describe('a new user going through every page', () => {
     assert.equal(signal, 'SIGKILL');
     const notice = dialog().filter({ hasText: /Memory released: \d+MB|Hardly any memory/ });
     await notice.waitFor({ timeout: 20000 });
-    await shot('clean-result');
+    await shotWhenSettled(notice, 'clean-result');
     if (/Hardly any/.test(await notice.textContent())) {
       // Its first button offers the process list.
       await notice.getByRole('button', { name: 'Open the process list' }).click();
