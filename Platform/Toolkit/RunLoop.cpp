@@ -36,6 +36,11 @@ struct RunLoop::Impl {
     std::map<std::pair<TimePoint, std::uint64_t>, Ref<Timer>> timers;
     std::uint64_t nextSequence = 1;
     std::atomic<bool> stopRequested{false};
+    // The due time the wake timer waits for. Re-arming it cancels the
+    // pending wait, and the cancelled wait completes at once, so it is only
+    // re-armed when the earliest due time really changed.
+    std::optional<TimePoint> armedFor;
+    std::uint64_t handlersServed = 0;
 
     void awaitSignal()
     {
@@ -103,7 +108,7 @@ void RunLoop::run()
     armWakeTimer();
     while (!m_impl->stopRequested) {
         // Handlers others put on the io_context (sockets) are guarded too.
-        guardedCall([this] { return m_impl->io.run_one(); });
+        m_impl->handlersServed += guardedCall([this] { return m_impl->io.run_one(); });
         // A manual clock does not move while we wait, so only a real one
         // can have made timers due.
         if (!m_clock->isManual()) {
@@ -176,6 +181,11 @@ std::optional<TimePoint> RunLoop::nextTimerDue() const
     return m_impl->timers.begin()->first.first;
 }
 
+std::uint64_t RunLoop::handlersServed() const
+{
+    return m_impl->handlersServed;
+}
+
 std::size_t RunLoop::timerCount() const
 {
     return m_impl->timers.size();
@@ -213,6 +223,9 @@ void RunLoop::armWakeTimer()
     if (m_clock->isManual())
         return;
     auto due = nextTimerDue();
+    if (due == m_impl->armedFor)
+        return;
+    m_impl->armedFor = due;
     if (!due) {
         m_impl->wakeTimer.cancel();
         return;
@@ -222,6 +235,7 @@ void RunLoop::armWakeTimer()
     m_impl->wakeTimer.async_wait([this](const boost::system::error_code& error) {
         if (error)
             return;
+        m_impl->armedFor.reset();
         while (fireOneDueTimer()) {
         }
         armWakeTimer();

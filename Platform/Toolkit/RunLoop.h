@@ -62,6 +62,9 @@ public:
 
     std::optional<TimePoint> nextTimerDue() const;
     std::size_t timerCount() const;
+    // How many handlers run() has served; a loop that sleeps between timers
+    // serves a few per timer, one that spins serves thousands.
+    std::uint64_t handlersServed() const;
 
 private:
     friend class Timer;

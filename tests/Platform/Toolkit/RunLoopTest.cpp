@@ -136,6 +136,24 @@ TEST(RunLoopSystemClock, RunServesTimersAndStops)
     EXPECT_EQ(fired, 3);
 }
 
+TEST(RunLoopSystemClock, SleepsUntilTheNextTimerIsDue)
+{
+    RunLoop loop;
+    int fired = 0;
+    Timer::schedule(loop, 20ms, Repeats::Yes, [&](Timer& timer) {
+        if (++fired == 5) {
+            timer.invalidate();
+            loop.stop();
+        }
+    });
+    auto guard = Timer::schedule(loop, 5s, Repeats::No, [&](Timer&) { loop.stop(); });
+    loop.run();
+    EXPECT_EQ(fired, 5);
+    // A wait per firing and a little slack; re-arming the wake timer on every
+    // turn made the loop spin through hundreds of thousands of handlers here.
+    EXPECT_LT(loop.handlersServed(), 50u);
+}
+
 TEST(RunLoopSystemClock, TerminationSignalReachesTheHandler)
 {
     RunLoop loop;
