@@ -273,9 +273,16 @@ ProcessInfo* SysInfo::retProcessInfo(int index, SORTTYPE type)
 
 ProcessInfo* SysInfo::retSelfInfo()
 {
-    const auto self = std::find_if(m_procList.begin(), m_procList.end(),
-                                   [](const ProcessInfo& entry) { return strcasecmp(entry.procName, "Velmark_1") == 0; });
-    return self == m_procList.end() ? nullptr : &*self;
+    // With two copies of the program running, the first entry of the name
+    // may be the other one; this process's own entry is the one meant.
+    const auto namedSelf = [](const ProcessInfo& entry) { return strcasecmp(entry.procName, "Velmark_1") == 0; };
+    const int ownPid = m_kernel.selfPid();
+    const auto own = std::find_if(m_procList.begin(), m_procList.end(),
+                                  [&](const ProcessInfo& entry) { return entry.pid == ownPid && namedSelf(entry); });
+    if (own != m_procList.end())
+        return &*own;
+    const auto first = std::find_if(m_procList.begin(), m_procList.end(), namedSelf);
+    return first == m_procList.end() ? nullptr : &*first;
 }
 
 bool SysInfo::getProcList()

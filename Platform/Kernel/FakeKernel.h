@@ -32,6 +32,8 @@ public:
     PageCounts pages;
     CpuTicks ticks;
     std::map<Uid, std::string> accounts;
+    // What selfPid() answers; 0 names no task, as for a test program.
+    Pid ownPid = 0;
     // Runs inside sleep(), so a test can script what changes meanwhile.
     std::function<void(std::chrono::seconds)> whileSleeping;
 
@@ -58,6 +60,7 @@ public:
     Result<CpuTicks> cpuTicks() override;
     Result<std::vector<Pid>> taskIds() override;
     Result<TaskInfo> taskInfo(Pid pid) override;
+    Pid selfPid() override { return ownPid; }
     Result<std::vector<ProcessEntry>> processTable() override;
     Result<std::string> userName(Uid uid) override;
     Status sendSignal(Pid pid, int signal) override;

@@ -105,6 +105,10 @@ public:
     // Every process with its short name, in the kernel's order.
     virtual Result<std::vector<ProcessEntry>> processTable() = 0;
 
+    // Id of the calling process, so the core can tell its own entry from
+    // another running copy of the program.
+    virtual Pid selfPid() = 0;
+
     // Login name of a user id; empty when the id has no account.
     virtual Result<std::string> userName(Uid uid) = 0;
     // Signals one process; ids that are not one process's (0 and below) fail.

@@ -189,6 +189,11 @@ Result<std::string> LinuxKernel::userName(Uid uid)
     }
 }
 
+Pid LinuxKernel::selfPid()
+{
+    return ::getpid();
+}
+
 Status LinuxKernel::sendSignal(Pid pid, int signal)
 {
     // kill(2) reads 0 and negative ids as process groups, -1 as every

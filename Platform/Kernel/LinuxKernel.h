@@ -26,6 +26,7 @@ public:
     Result<TaskInfo> taskInfo(Pid pid) override;
     Result<std::vector<ProcessEntry>> processTable() override;
 
+    Pid selfPid() override;
     Result<std::string> userName(Uid uid) override;
     Status sendSignal(Pid pid, int signal) override;
 

@@ -230,6 +230,16 @@ TEST_F(SysInfoTest, RetSelfInfoIgnoresLetterCase)
     EXPECT_EQ(sysInfo().retSelfInfo()->pid, 2);
 }
 
+TEST_F(SysInfoTest, SelfIsThisProcessWhenAnotherCopyRuns)
+{
+    fake.addTask(makeTask(5, "Velmark_1"));
+    fake.addTask(makeTask(9, "Velmark_1"));
+    fake.ownPid = 9;
+    sysInfo().updateInfo();
+    ASSERT_NE(sysInfo().retSelfInfo(), nullptr);
+    EXPECT_EQ(sysInfo().retSelfInfo()->pid, 9);
+}
+
 TEST_F(SysInfoTest, AnEndedOrDeadTaskIsSkippedSilently)
 {
     fake.addTask(makeTask(1, "launchd"));
