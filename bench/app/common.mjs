@@ -29,26 +29,29 @@ export function processCount() {
   return readdirSync('/proc').filter((name) => /^\d+$/.test(name)).length;
 }
 
-// Chromium's renderer processes below the browser's own process.
-export function rendererPids(browserPid) {
+// The processes below `ancestorPid` whose command line matches `pattern`.
+export function descendants(ancestorPid, pattern) {
   const parentOf = (pid) => Number(readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ')[1]);
   const below = (pid) => {
-    for (let p = pid; p > 1; p = parentOf(p)) if (p === browserPid) return true;
+    for (let p = pid; p > 1; p = parentOf(p)) if (p === ancestorPid) return true;
     return false;
   };
   const pids = [];
   for (const name of readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
     try {
-      if (readFileSync(`/proc/${name}/cmdline`, 'utf8').includes('--type=renderer') && below(Number(name))) pids.push(Number(name));
+      if (pattern.test(readFileSync(`/proc/${name}/cmdline`, 'utf8')) && below(Number(name))) pids.push(Number(name));
     } catch { /* gone meanwhile */ }
   }
   return pids;
 }
 
+// Chromium's renderer processes of the browser this script launched.
+export const rendererPids = () => descendants(process.pid, /--type=renderer/);
+
 // Records, in the page, the user's clicks, every message sent to and received
 // from the display, when each received message was applied, and when the
-// following frame had its style and layout done.
+// following frame had its style and layout done and had been painted.
 function installPageHooks() {
   const perf = (window.__perf = { clicks: [], sent: [], received: [] });
   window.addEventListener('click', (event) => perf.clicks.push(event.timeStamp), true);
@@ -69,15 +72,20 @@ function installPageHooks() {
         document.body.getBoundingClientRect();
         document.getElementById('screen').offsetHeight;
         entry.laidOut = performance.now();
+        // The next frame begins once this one has been painted.
+        requestAnimationFrame(() => { entry.painted = performance.now(); });
       });
     };
     return addEventListener.call(this, type, timed, options);
   };
 }
 
+// The browser first, so that the program's start-up is timed alone.
 export async function startAll() {
-  const program = await startProgram(programPath, [], { LANGUAGE: 'en' });
   const browser = await launchBrowser();
+  const execAt = performance.now();
+  const program = await startProgram(programPath, [], { LANGUAGE: 'en' });
+  program.startup = { execAt, printedAt: performance.now() };
   const context = await browser.newContext({ viewport: { width: 400, height: 560 } });
   await context.addInitScript(installPageHooks);
   const page = await context.newPage();

@@ -43,7 +43,7 @@ async function settle(target, expectMessage = false) {
     const quiet = await target.evaluate(([quietMs, expect]) => {
       const last = window.__perf.received.at(-1);
       if (!last) return !expect;
-      return performance.now() - last.arrived > quietMs && window.__perf.received.every((r) => r.laidOut);
+      return performance.now() - last.arrived > quietMs && window.__perf.received.every((r) => r.painted);
     }, [QUIET_MS, expectMessage]);
     if (quiet) return;
   }
@@ -64,7 +64,9 @@ async function measure(act) {
     sentToArrived: largest.arrived - sent[0],
     apply: largest.applied - largest.started,
     layout: largest.laidOut - largest.applied,
+    paint: largest.painted - largest.laidOut,
     clickToScreen: largest.laidOut - click,
+    clickToPainted: largest.painted - click,
     bytes: largest.bytes,
     batches: changes.length,
     totalBytes: changes.reduce((sum, r) => sum + r.bytes, 0),
