@@ -201,5 +201,8 @@ void ProcessInfoView::SetSearchStr(const char* text)
 
 void ProcessInfoView::delLabelViewList()
 {
-    m_labelList.clear();
+    // Last first: each label leaves the end of the list's subviews, so taking
+    // thousands away costs no shifting of the rest.
+    while (!m_labelList.empty())
+        m_labelList.pop_back();
 }

@@ -99,9 +99,11 @@ void View::setCenter(Point center)
 
 std::size_t View::indexOfSubview(const View& view) const
 {
-    auto it = std::find_if(m_subviews.begin(), m_subviews.end(),
+    // From the back: the views taken away are mostly the latest added (a
+    // list's rows go last first), and a view is there at most once.
+    auto it = std::find_if(m_subviews.rbegin(), m_subviews.rend(),
                            [&view](const Ref<View>& subview) { return subview.get() == &view; });
-    return static_cast<std::size_t>(it - m_subviews.begin());
+    return it == m_subviews.rend() ? m_subviews.size() : static_cast<std::size_t>(m_subviews.rend() - it - 1);
 }
 
 bool View::insertSubview(View& view, std::size_t index)
