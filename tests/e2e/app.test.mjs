@@ -116,24 +116,29 @@ describe('a new user going through every page', () => {
   test('the memory page shows this machine\'s free and total memory and three processes', async () => {
     const line = label(/^Free: /);
     await line.waitFor();
-    // Free memory moves on a busy machine: the figure shown must lie
-    // between readings taken just before and just after the refresh.
-    const freeBefore = meminfoMB('MemFree');
-    const ownBefore = residentMB(program.pid);
+    // Free memory moves on a busy machine: the figure shown must lie within
+    // the readings sampled all through the refresh.
+    const samples = { free: [], own: [] };
+    const sample = () => {
+      samples.free.push(meminfoMB('MemFree'));
+      samples.own.push(residentMB(program.pid));
+    };
+    sample();
+    const sampler = setInterval(sample, 2);
     const shownBefore = await line.textContent();
     await page.getByRole('button', { name: 'Refresh' }).click();
     // The figure changes with the refresh: free memory seldom stands still to
     // the hundredth of a megabyte. If it did, the figure shown is this one.
     await page.waitForFunction(([element, old]) => element.textContent !== old, [await line.elementHandle(), shownBefore],
       { timeout: 5000 }).catch(() => {});
-    const freeAfter = meminfoMB('MemFree');
-    const ownAfter = residentMB(program.pid);
+    clearInterval(sampler);
+    sample();
     const text = await line.textContent();
     const [, free, total] = text.match(/^Free: ([\d.]+)MB of (\d+)MB$/);
     assert.ok(Math.abs(Number(total) - meminfoMB('MemTotal')) <= 1, `${text} against MemTotal ${meminfoMB('MemTotal')}`);
     // The program's own memory counts as free.
-    const low = Math.min(freeBefore, freeAfter) + Math.min(ownBefore, ownAfter) - 8;
-    const high = Math.max(freeBefore, freeAfter) + Math.max(ownBefore, ownAfter) + 8;
+    const low = Math.min(...samples.free) + Math.min(...samples.own) - 8;
+    const high = Math.max(...samples.free) + Math.max(...samples.own) + 8;
     assert.ok(Number(free) >= low && Number(free) <= high, `${text}: free outside ${low}..${high}`);
     assert.equal(await label(new RegExp(`^${total}MB$`)).count(), 1, "the scale ends at the total");
 
