@@ -76,9 +76,9 @@ function totalDuration(animation) {
 
 // Transitions show the old content leaving; take a picture of it before the
 // update lands. Canvas pixels do not survive cloneNode, so they are copied.
-export function snapshotIfTransition(element, state, played) {
+export function snapshotIfTransition(element, state) {
   const fresh = (state.animations ?? []).some(
-    (animation) => keyframesFor(animation)?.snapshot && !played.has(animationId(animation)));
+    (animation) => keyframesFor(animation)?.snapshot && !playedSet(element).has(animationId(animation)));
   if (!fresh || !element.isConnected) return null;
   const snapshot = element.cloneNode(true);
   const sourceCanvases = element.querySelectorAll('canvas');
@@ -101,6 +101,8 @@ export function snapshotIfTransition(element, state, played) {
 }
 
 export function playAnimations(element, animations, displayNow, snapshot = null) {
+  // Most views never animate; they need no record of what played.
+  if (animations.length === 0) return;
   const played = playedSet(element);
   for (const animation of animations) {
     const id = animationId(animation);
@@ -123,7 +125,7 @@ export function playAnimations(element, animations, displayNow, snapshot = null)
   }
 }
 
-export function playedSet(element) {
+function playedSet(element) {
   if (!element.velmarkPlayed) element.velmarkPlayed = new Set();
   return element.velmarkPlayed;
 }

@@ -1,7 +1,7 @@
 // The mirrored view tree: one element per native view, kept in step with
 // the display's tree and change messages.
 
-import { applyCommon, playAnimations, playedSet, snapshotIfTransition } from './common.js';
+import { applyCommon, playAnimations, snapshotIfTransition } from './common.js';
 import { rendererFor } from './kinds.js';
 
 export class Scene {
@@ -54,7 +54,7 @@ export class Scene {
       node = { element, state, renderer };
       this.nodes.set(state.id, node);
     }
-    node.snapshot = snapshotIfTransition(node.element, state, playedSet(node.element));
+    node.snapshot = snapshotIfTransition(node.element, state);
     node.state = state;
     applyCommon(node.element, state);
     node.renderer.update(node.element, state, this);

@@ -10,11 +10,14 @@ export function create(state, scene) {
   const text = document.createElement('span');
   text.className = 'label-text';
   element.append(text);
+  // A refresh updates thousands of labels; keep the text at hand rather
+  // than search for it each time.
+  element.labelText = text;
   return element;
 }
 
 export function update(element, state) {
-  const text = element.querySelector(':scope > .label-text');
+  const text = element.labelText;
   text.textContent = state.text ?? '';
   text.style.font = cssFont(state.font);
   text.style.color = cssColor(state.textColor, 'black');
