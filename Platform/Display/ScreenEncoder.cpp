@@ -60,6 +60,26 @@ json header(const char* type, std::uint64_t sequence)
     return message;
 }
 
+// Properties the client reads as a fixed value when they are absent. A
+// refresh of a long list sends thousands of labels, nearly all holding these
+// values; leaving them out keeps the batch smaller for both sides.
+bool isWhatTheClientAssumes(std::string_view name, const json& value)
+{
+    static const std::array<std::pair<std::string_view, json>, 6> kAssumed{{
+        {"alpha", 1},
+        {"hidden", false},
+        {"userInteractionEnabled", true},
+        {"tag", 0},
+        {"textAlignment", 0},
+        {"numberOfLines", 1},
+    }};
+    for (const auto& [assumedName, assumedValue] : kAssumed) {
+        if (assumedName == name)
+            return value == assumedValue;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string clientKind(const std::string& toolkitKind)
@@ -86,7 +106,8 @@ json ScreenEncoder::encodeObject(const toolkit::Object& object) const
         // Most views carry no drawing, animation or transform; leaving those
         // out keeps a large tree small, and the client reads absent as none.
         if (value.is_null() || (value.is_array() && value.empty() && property.name != "subviews") ||
-            (property.name == "transform" && value == json::array({1, 0, 0, 1, 0, 0})))
+            (property.name == "transform" && value == json::array({1, 0, 0, 1, 0, 0})) ||
+            isWhatTheClientAssumes(property.name, value))
             continue;
         encoded[std::string(property.name)] = std::move(value);
     }

@@ -6,6 +6,7 @@
 #include "Platform/Toolkit/ChangeTracker.h"
 #include "Platform/Toolkit/GraphicsContext.h"
 #include "Platform/Toolkit/Image.h"
+#include "Platform/Toolkit/Label.h"
 #include "Platform/Toolkit/RunLoop.h"
 #include "Platform/Toolkit/TestClock.h"
 #include "Platform/Toolkit/Window.h"
@@ -135,6 +136,32 @@ TEST_F(ScreenEncoderTest, ChangesCarryOnlyWhatChangedAndWhatWentAway)
     EXPECT_EQ(objectById(changes, m_sketch->id())["alpha"], 0.5);
     EXPECT_EQ(objectById(changes, m_root->id())["subviews"], json::array({m_sketch->id()}));
     EXPECT_EQ(changes["removed"], json::array({extraId}));
+}
+
+// The client reads these as absent; a value other than the one it assumes
+// must still travel, or a hidden view would show.
+TEST_F(ScreenEncoderTest, PropertiesTheClientAssumesAreLeftOutOnlyAtThatValue)
+{
+    auto label = toolkit::makeRef<toolkit::Label>(toolkit::Rect{0, 0, 50, 20});
+    label->setUserInteractionEnabled(true);
+    json plain = m_encoder.encodeObject(*label);
+    for (const char* name : {"alpha", "hidden", "userInteractionEnabled", "tag", "textAlignment", "numberOfLines"})
+        EXPECT_FALSE(plain.contains(name)) << name;
+    EXPECT_TRUE(plain.contains("text"));
+
+    label->setAlpha(0);
+    label->setHidden(true);
+    label->setUserInteractionEnabled(false);
+    label->setTag(7);
+    label->setTextAlignment(toolkit::TextAlignment::Right);
+    label->setNumberOfLines(0);
+    json changed = m_encoder.encodeObject(*label);
+    EXPECT_EQ(changed["alpha"], 0);
+    EXPECT_EQ(changed["hidden"], true);
+    EXPECT_EQ(changed["userInteractionEnabled"], false);
+    EXPECT_EQ(changed["tag"], 7);
+    EXPECT_EQ(changed["textAlignment"], static_cast<int>(toolkit::TextAlignment::Right));
+    EXPECT_EQ(changed["numberOfLines"], 0);
 }
 
 TEST_F(ScreenEncoderTest, RunningAnimationsTravelWithTheirStartTime)
