@@ -80,6 +80,14 @@ bool isWhatTheClientAssumes(std::string_view name, const json& value)
     return false;
 }
 
+// Only a scrolled or transformed view's bounds say anything its frame does
+// not; the others are the frame's size at the origin.
+bool boundsFollowFrame(const toolkit::Object& object)
+{
+    auto* view = dynamic_cast<const toolkit::View*>(&object);
+    return view && view->bounds() == toolkit::Rect{{0, 0}, view->frame().size};
+}
+
 }  // namespace
 
 std::string clientKind(const std::string& toolkitKind)
@@ -101,6 +109,8 @@ json ScreenEncoder::encodeObject(const toolkit::Object& object) const
     for (const auto& property : properties.all()) {
         // The id is the same; the kind goes by the client's name for it.
         if (property.name == "id" || property.name == "kind")
+            continue;
+        if (property.name == "bounds" && boundsFollowFrame(object))
             continue;
         json value = m_properties.encode(property.name, property.value);
         // Most views carry no drawing, animation or transform; leaving those

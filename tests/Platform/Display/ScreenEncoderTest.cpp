@@ -148,6 +148,7 @@ TEST_F(ScreenEncoderTest, PropertiesTheClientAssumesAreLeftOutOnlyAtThatValue)
     for (const char* name : {"alpha", "hidden", "userInteractionEnabled", "tag", "textAlignment", "numberOfLines"})
         EXPECT_FALSE(plain.contains(name)) << name;
     EXPECT_TRUE(plain.contains("text"));
+    EXPECT_FALSE(plain.contains("bounds"));
 
     label->setAlpha(0);
     label->setHidden(true);
@@ -162,6 +163,9 @@ TEST_F(ScreenEncoderTest, PropertiesTheClientAssumesAreLeftOutOnlyAtThatValue)
     EXPECT_EQ(changed["tag"], 7);
     EXPECT_EQ(changed["textAlignment"], static_cast<int>(toolkit::TextAlignment::Right));
     EXPECT_EQ(changed["numberOfLines"], 0);
+
+    label->setBounds({0, 5, 50, 20});
+    EXPECT_EQ(m_encoder.encodeObject(*label)["bounds"], json::array({0, 5, 50, 20}));
 }
 
 TEST_F(ScreenEncoderTest, RunningAnimationsTravelWithTheirStartTime)
