@@ -47,7 +47,7 @@ std::optional<std::string> PageAddresses::programAddress(const std::string& brow
     if (!browserAddress.starts_with(RequestRouter::kResourcePrefix))
         return std::nullopt;
     auto fragmentAt = browserAddress.find_first_of("?#");
-    auto file = m_resources.resolve(browserAddress.substr(0, fragmentAt));
+    auto file = m_resources.locate(browserAddress.substr(0, fragmentAt));
     if (!file)
         return std::nullopt;
     std::string address = std::string(kFileScheme) + std::string(kLocalHost) + percentEncodePath(file->string());

@@ -77,7 +77,7 @@ void ResourceResolver::mount(std::string urlPrefix, const fs::path& folder)
     m_mounts.push_back({std::move(urlPrefix), canonical});
 }
 
-std::optional<fs::path> ResourceResolver::resolve(std::string_view requestPath) const
+std::optional<fs::path> ResourceResolver::locate(std::string_view requestPath) const
 {
     requestPath = requestPath.substr(0, requestPath.find_first_of("?#"));
     auto decoded = percentDecode(requestPath);
@@ -95,10 +95,21 @@ std::optional<fs::path> ResourceResolver::resolve(std::string_view requestPath) 
     if (relative.empty() || relative.back() == '/')
         relative += "index.html";
     std::error_code error;
-    auto file = fs::canonical(best->folder / fs::path(relative).relative_path(), error);
-    if (error || !isInside(file, best->folder) || !fs::is_regular_file(file, error))
+    // Resolves links and dot segments as far as the path exists.
+    auto file = fs::weakly_canonical(best->folder / fs::path(relative).relative_path(), error);
+    if (error || !isInside(file.lexically_normal(), best->folder))
         return std::nullopt;
-    return file;
+    return file.lexically_normal();
+}
+
+std::optional<fs::path> ResourceResolver::resolve(std::string_view requestPath) const
+{
+    // An existing path comes back from locate() fully canonical.
+    auto located = locate(requestPath);
+    std::error_code error;
+    if (!located || !fs::is_regular_file(*located, error))
+        return std::nullopt;
+    return located;
 }
 
 std::optional<std::string> ResourceResolver::urlFor(const fs::path& file) const

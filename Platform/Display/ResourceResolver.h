@@ -21,6 +21,11 @@ public:
     // The regular file a request path names, or nothing (the caller answers 404).
     std::optional<std::filesystem::path> resolve(std::string_view requestPath) const;
 
+    // Where a request path points inside its folder, whether or not a file is
+    // there (links to missing pages still go to the program to decide); nothing
+    // when the path leads out of every folder.
+    std::optional<std::filesystem::path> locate(std::string_view requestPath) const;
+
     // The request path under which a file is served, or nothing when the file
     // lies outside every mounted folder.
     std::optional<std::string> urlFor(const std::filesystem::path& file) const;

@@ -7,6 +7,17 @@ export function cssColor(rgba, fallback = 'transparent') {
   return `rgba(${Math.round(r * 255)}, ${Math.round(g * 255)}, ${Math.round(b * 255)}, ${a})`;
 }
 
+// Shows an image element for a URL, or hides it when there is none.
+export function showImage(image, url) {
+  if (url) {
+    if (image.getAttribute('src') !== url) image.src = url;
+    image.hidden = false;
+  } else {
+    image.removeAttribute('src');
+    image.hidden = true;
+  }
+}
+
 export function cssFont(font) {
   if (!font) return '';
   const family = font.family ? `"${font.family.replace(/"/g, '')}", ` : '';
@@ -78,8 +89,12 @@ export function snapshotIfTransition(element, state, played) {
     canvas.getContext('2d').drawImage(source, 0, 0);
   });
   snapshot.classList.add('snapshot');
-  snapshot.removeAttribute('data-id');
-  snapshot.querySelectorAll('[data-id]').forEach((node) => node.removeAttribute('data-id'));
+  // The picture is no view: it must not be found as one, nor load a page again.
+  for (const node of [snapshot, ...snapshot.querySelectorAll('[data-id], [data-kind]')]) {
+    node.removeAttribute('data-id');
+    node.removeAttribute('data-kind');
+  }
+  snapshot.querySelectorAll('iframe').forEach((frame) => frame.replaceWith(document.createElement('div')));
   snapshot.setAttribute('aria-hidden', 'true');
   snapshot.setAttribute('inert', '');
   return snapshot;

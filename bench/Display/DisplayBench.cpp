@@ -7,7 +7,7 @@
 
 #include "Platform/Display/Display.h"
 
-#include "Platform/Toolkit/Application.h"
+#include "Platform/Toolkit/Label.h"
 #include "Platform/Toolkit/RunLoop.h"
 #include "Platform/Toolkit/Touch.h"
 #include "Platform/Toolkit/Window.h"
@@ -47,11 +47,12 @@ struct ProcessScreen {
             list->addSubview(*rowView);
             if (row == 0)
                 firstRow = rowView.get();
-            for (int label = 0; label < kLabelsPerRow; ++label) {
-                auto cell = toolkit::makeRef<toolkit::View>(toolkit::Rect{80.0f * label, 4, 78, 44});
-                cell->setUserInteractionEnabled(false);
-                cell->setBackgroundColor(toolkit::Color::white(0.9f));
-                rowView->addSubview(*cell);
+            // Name, owner, memory and CPU share, as the process list shows them.
+            for (int column = 0; column < kLabelsPerRow; ++column) {
+                auto label = toolkit::makeRef<toolkit::Label>(toolkit::Rect{80.0f * column, 4, 78, 44});
+                label->setText(column == 0 ? "process-" + std::to_string(row) : std::to_string(row * (column + 1)));
+                label->setFont(toolkit::Font::named("Times New Roman", 12));
+                rowView->addSubview(*label);
             }
         }
         window->makeKeyAndVisible();

@@ -16,7 +16,19 @@ before(async () => {
   demo = await startDemo();
   browser = await launchBrowser();
   page = await openScreen(browser, demo);
+  // Every animation the client plays, whether or not a test is looking then.
+  await page.evaluate(() => {
+    window.animationsSeen = [];
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        const name = change.target.dataset?.animation;
+        if (name) window.animationsSeen.push(name);
+      }
+    }).observe(document.getElementById('screen'), { subtree: true, attributes: true, attributeFilter: ['data-animation'] });
+  });
 });
+
+const animationsSeen = () => page.evaluate(() => window.animationsSeen);
 after(async () => {
   assert.deepEqual(page.problems, []);
   await browser?.close();
@@ -77,16 +89,18 @@ describe('input reaches the toolkit and changes come back', () => {
     await label().filter({ hasText: `Taps: ${count}` }).waitFor();
   });
 
-  test('toggling the switch and choosing a segment and a tab', async () => {
+  test('toggling the switch and choosing a segment and a tab, with the animations they start', async () => {
     const switched = demo.nextLine(/^switch on$/);
     await page.getByRole('switch').click();
     await switched;
     await page.getByRole('switch', { checked: true }).waitFor();
+    await page.waitForFunction(() => window.animationsSeen.includes('velmark-flip-in-fromLeft'));
 
     const segment = demo.nextLine(/^segment 2$/);
     await page.getByRole('radio', { name: 'Three' }).click();
     await segment;
     await page.getByRole('radio', { name: 'Three', checked: true }).waitFor();
+    await page.waitForFunction(() => window.animationsSeen.includes('velmark-fade'));
 
     const tab = demo.nextLine(/^tab selected 1$/);
     await page.getByRole('tab', { name: 'Processes' }).click();
@@ -151,6 +165,43 @@ describe('input reaches the toolkit and changes come back', () => {
     await pressed;
     await dialog.waitFor({ state: 'hidden' });
     await page.locator('[data-kind="label"]').filter({ hasText: 'Alert: OK' }).waitFor();
+  });
+
+  test('an action sheet slides up and reports the button pressed', async () => {
+    await page.getByRole('tab', { name: 'More' }).click();
+    const sheet = page.getByRole('alertdialog', { name: 'More options' });
+    await sheet.waitFor();
+    assert.equal(await page.locator('[data-kind="sheet"]').count(), 1);
+    await sheet.locator('button.destructive', { hasText: 'Forget everything' }).waitFor();
+    const pressed = demo.nextLine(/^sheet button \d+ Keep going$/);
+    await sheet.getByRole('button', { name: 'Keep going' }).click();
+    await pressed;
+    await sheet.waitFor({ state: 'hidden' });
+  });
+
+  test('the web view shows the page, pushed in, and the program decides about each link', async () => {
+    const loaded = demo.nextLine(/^page loaded page\.html$/);
+    await page.getByRole('button', { name: 'Help' }).click();
+    await loaded;
+    await page.getByRole('heading', { name: 'Help' }).waitFor();
+    const frame = page.frameLocator('[data-kind="webview"] iframe');
+    await frame.getByRole('heading', { name: 'Help' }).waitFor();
+    assert.ok((await animationsSeen()).includes('velmark-push-in-fromRight'));
+    // Links are followed once the page has come to rest.
+    await page.locator('[data-kind="webview"]:not([data-animation])').waitFor();
+
+    const refused = demo.nextLine(/^navigation refused blocked\.html$/);
+    await frame.getByRole('link', { name: 'A page the program refuses' }).click();
+    await refused;
+    const second = demo.nextLine(/^page loaded second\.html$/);
+    await frame.getByRole('link', { name: 'Second page' }).click();
+    await second;
+    await frame.getByRole('heading', { name: 'Second page' }).waitFor();
+
+    const back = demo.nextLine(/^navigation back$/);
+    await page.getByRole('button', { name: 'Demo' }).click();
+    await back;
+    await page.locator('[data-kind="webview"]').waitFor({ state: 'hidden' });
   });
 
   test('the back button of the navigation bar pops an item', async () => {

@@ -1,7 +1,7 @@
 // A push button: a real <button>, with title, image and background image.
 // A release inside it is the press the toolkit acts on.
 
-import { cssColor, cssFont } from '../common.js';
+import { cssColor, cssFont, showImage } from '../common.js';
 
 export function create(state, scene) {
   const element = document.createElement('button');
@@ -21,8 +21,8 @@ export function create(state, scene) {
 
 export function update(element, state) {
   const [background, image, title] = element.children;
-  setImage(background, state.backgroundImage);
-  setImage(image, state.image);
+  showImage(background, state.backgroundImage);
+  showImage(image, state.image);
   title.textContent = state.title ?? '';
   title.style.font = cssFont(state.font);
   title.style.color = cssColor(state.titleColor, state.backgroundImage || state.image ? 'white' : '#324f85');
@@ -33,14 +33,4 @@ export function update(element, state) {
   element.classList.toggle('highlighted', Boolean(state.highlighted));
   if (!state.title) element.setAttribute('aria-label', 'button');
   else element.removeAttribute('aria-label');
-}
-
-function setImage(element, url) {
-  if (url) {
-    if (element.getAttribute('src') !== url) element.src = url;
-    element.hidden = false;
-  } else {
-    element.removeAttribute('src');
-    element.hidden = true;
-  }
 }

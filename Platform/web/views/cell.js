@@ -1,7 +1,7 @@
 // A table row: text, image, accessory, highlight; a tap selects it, a swipe
 // to the left offers Delete when the row may be deleted.
 
-import { cssColor, cssFont } from '../common.js';
+import { cssColor, cssFont, showImage } from '../common.js';
 
 const SWIPE_DISTANCE = 40;
 
@@ -66,13 +66,7 @@ export function update(element, state) {
   text.textContent = state.text ?? '';
   text.style.color = cssColor(state.textColor, 'black');
   text.style.font = cssFont(state.font ?? { size: 20, bold: true });
-  if (state.image) {
-    if (image.getAttribute('src') !== state.image) image.src = state.image;
-    image.hidden = false;
-  } else {
-    image.removeAttribute('src');
-    image.hidden = true;
-  }
+  showImage(image, state.image);
   const accessoryType = ['none', 'disclosureIndicator', 'detailDisclosureButton', 'checkmark'][state.accessoryType ?? 0];
   accessory.dataset.type = accessoryType;
   const accessoryName = { checkmark: 'checked', disclosureIndicator: 'more', detailDisclosureButton: 'details' }[accessoryType];

@@ -1,5 +1,6 @@
 // The tab bar: a tab list along the bottom; a tap on a tab is a selection.
 
+import { showImage } from '../common.js';
 import * as view from './view.js';
 
 export function create(state, scene) {
@@ -32,13 +33,7 @@ export function update(element, state, scene) {
     tab.setAttribute('aria-selected', selected ? 'true' : 'false');
     tab.tabIndex = selected || (state.selectedIndex < 0 && index === 0) ? 0 : -1;
     const [image, title] = tab.children;
-    if (item.image) {
-      if (image.getAttribute('src') !== item.image) image.src = item.image;
-      image.hidden = false;
-    } else {
-      image.removeAttribute('src');
-      image.hidden = true;
-    }
+    showImage(image, item.image);
     title.textContent = item.title ?? '';
   });
 }

@@ -89,6 +89,16 @@ TEST_F(ResourceResolverTest, RefusesEverySpellingOfTraversal)
     }
 }
 
+TEST_F(ResourceResolverTest, LocatesMissingFilesInsideButNothingOutside)
+{
+    EXPECT_EQ(m_resolver.locate("/img/missing.png"), fs::canonical(m_base / "web" / "img") / "missing.png");
+    EXPECT_EQ(m_resolver.locate("/nowhere/../img/x%20y.png"), fs::canonical(m_base / "web" / "img") / "x y.png");
+    for (const char* request : {"/../secret.txt", "/%2e%2e/missing", "/up/missing", "/leak.txt/x", "/%zz"}) {
+        SCOPED_TRACE(request);
+        EXPECT_FALSE(m_resolver.locate(request));
+    }
+}
+
 TEST_F(ResourceResolverTest, LongestMountWinsAndFilesMapBackToUrls)
 {
     m_resolver.mount("/res/0/", m_base / "web" / "img");

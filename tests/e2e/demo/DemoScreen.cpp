@@ -4,6 +4,7 @@
 
 #include "Platform/Toolkit/ActivityIndicator.h"
 #include "Platform/Toolkit/Application.h"
+#include "Platform/Toolkit/BasicAnimation.h"
 #include "Platform/Toolkit/Image.h"
 #include "Platform/Toolkit/NavigationItem.h"
 #include "Platform/Toolkit/SegmentedControl.h"
@@ -11,6 +12,7 @@
 #include "Platform/Toolkit/TabBarItem.h"
 #include "Platform/Toolkit/TableViewCell.h"
 #include "Platform/Toolkit/Transition.h"
+#include "Platform/Toolkit/ViewAnimation.h"
 
 #include <algorithm>
 #include <cctype>
@@ -48,11 +50,11 @@ void DemoScreen::applicationDidFinishLaunching(toolkit::Application&)
     m_shown = m_fruit;
     m_window = makeRef<toolkit::Window>();
     m_window->setBackgroundColor(toolkit::Color::black());
-    auto root = makeRef<toolkit::View>(Rect{0, 20, 320, 460});
-    root->setBackgroundColor(toolkit::Color::white(0.95f));
-    m_window->addSubview(*root);
-    buildControls(*root);
-    buildLists(*root);
+    m_root = makeRef<toolkit::View>(Rect{0, 20, 320, 460});
+    m_root->setBackgroundColor(toolkit::Color::white(0.95f));
+    m_window->addSubview(*m_root);
+    buildControls(*m_root);
+    buildLists(*m_root);
     m_window->makeKeyAndVisible();
 }
 
@@ -108,9 +110,9 @@ void DemoScreen::buildLists(toolkit::View& root)
     m_helpButton = roundedButton("Help", {76, 352, 50, 28}, this);
     root.addSubview(*m_helpButton);
 
-    auto badge = makeRef<DrawnBadge>(Rect{132, 351, 180, 30}, "A rather long title drawn in the middle of the badge");
-    root.addSubview(*badge);
-    badge->setNeedsDisplay();
+    m_badge = makeRef<DrawnBadge>(Rect{132, 351, 180, 30}, "A rather long title drawn in the middle of the badge");
+    root.addSubview(*m_badge);
+    m_badge->setNeedsDisplay();
 
     m_last = makeRef<toolkit::Label>(Rect{10, 384, 300, 24});
     m_last->setText("Alert: none");
@@ -145,8 +147,19 @@ void DemoScreen::controlEvent(toolkit::Control& sender, toolkit::ControlEvent)
         showHelp(true);
     } else if (auto* toggle = dynamic_cast<toolkit::Switch*>(&sender)) {
         say(toggle->isOn() ? "switch on" : "switch off");
+        toolkit::ViewAnimation flip(toggle->isOn() ? toolkit::ViewTransitionStyle::FlipFromLeft
+                                                   : toolkit::ViewTransitionStyle::FlipFromRight,
+                                    *m_badge);
+        flip.setDuration(0.6);
+        flip.commit();
+        m_badge->setNeedsDisplay();
     } else if (auto* segments = dynamic_cast<toolkit::SegmentedControl*>(&sender)) {
         say("segment " + std::to_string(segments->selectedSegmentIndex()));
+        auto fade = makeRef<toolkit::BasicAnimation>("opacity");
+        fade->setFromValue(0);
+        fade->setToValue(1);
+        fade->setDuration(0.5);
+        m_taps->layer().addAnimation(*fade, "animateOpacity");
     }
 }
 
@@ -170,6 +183,16 @@ void DemoScreen::showHelp(bool shown)
 void DemoScreen::tabBarDidSelectItem(toolkit::TabBar&, toolkit::TabBarItem& item)
 {
     say("tab selected " + std::to_string(item.tag()));
+    if (item.tag() == 2) {
+        auto sheet = makeRef<toolkit::ActionSheet>("More options", this, "Cancel", "Forget everything");
+        sheet->addOtherButton("Keep going");
+        sheet->showInView(*m_root);
+    }
+}
+
+void DemoScreen::actionSheetClickedButtonAtIndex(toolkit::ActionSheet& sheet, int index)
+{
+    say("sheet button " + std::to_string(index) + " " + sheet.buttonTitle(index));
 }
 
 bool DemoScreen::navigationBarShouldPopItem(toolkit::NavigationBar&, toolkit::NavigationItem&)

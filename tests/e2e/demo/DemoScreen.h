@@ -3,6 +3,7 @@
 // toolkit told it on standard output so the browser tests can see the input
 // arrived. It is its controls' delegate, data source and target.
 
+#include "Platform/Toolkit/ActionSheet.h"
 #include "Platform/Toolkit/AlertView.h"
 #include "Platform/Toolkit/ApplicationDelegate.h"
 #include "Platform/Toolkit/Button.h"
@@ -29,6 +30,7 @@ class DemoScreen final : public toolkit::ApplicationDelegate,
                          public toolkit::TableViewDelegate,
                          public toolkit::ScrollViewDelegate,
                          public toolkit::AlertViewDelegate,
+                         public toolkit::ActionSheetDelegate,
                          public toolkit::WebViewDelegate {
 public:
     explicit DemoScreen(std::filesystem::path resources) : m_resources(std::move(resources)) {}
@@ -42,11 +44,13 @@ public:
     void searchBarSearchButtonClicked(toolkit::SearchBar& bar) override;
     void searchBarCancelButtonClicked(toolkit::SearchBar& bar) override;
     std::size_t numberOfRows(toolkit::TableView& table) override;
+    toolkit::Ref<toolkit::View> m_badge;
     toolkit::Ref<toolkit::TableViewCell> cellForRow(toolkit::TableView& table, std::size_t row) override;
     void commitEditingStyle(toolkit::TableView& table, toolkit::CellEditingStyle style, std::size_t row) override;
     void didSelectRow(toolkit::TableView& table, std::size_t row) override;
     void scrollViewDidScroll(toolkit::ScrollView& view) override;
     void alertViewClickedButtonAtIndex(toolkit::AlertView& alert, int index) override;
+    void actionSheetClickedButtonAtIndex(toolkit::ActionSheet& sheet, int index) override;
     bool webViewShouldStartLoad(toolkit::WebView& view, const toolkit::UrlRequest& request,
                                 toolkit::NavigationType type) override;
     void webViewDidFinishLoad(toolkit::WebView& view) override;
@@ -60,6 +64,7 @@ private:
 
     std::filesystem::path m_resources;
     toolkit::Ref<toolkit::Window> m_window;
+    toolkit::Ref<toolkit::View> m_root;
     toolkit::Ref<toolkit::NavigationBar> m_navigation;
     toolkit::Ref<toolkit::Label> m_taps;
     toolkit::Ref<toolkit::Label> m_last;

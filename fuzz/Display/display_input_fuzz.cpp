@@ -1,0 +1,19 @@
+// Feeds arbitrary bytes to the input message decoder: it must refuse or
+// decode, never crash, and a decoded event must be of a known type.
+
+#include "Platform/Display/InputParser.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    auto result = display::parseInput(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (auto* event = std::get_if<display::InputEvent>(&result)) {
+        if (static_cast<int>(event->type) < 0 || event->type > display::InputType::Orientation)
+            std::abort();
+    }
+    return 0;
+}

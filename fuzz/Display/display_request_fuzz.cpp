@@ -1,0 +1,59 @@
+// Splits arbitrary bytes into a request's target, Host, Origin and Cookie
+// and runs the access rules and the file lookup on them: whatever is asked,
+// no file outside the served folder may come back, and no request without
+// the token may pass.
+
+#include "Platform/Display/AccessGuard.h"
+#include "Platform/Display/ResourceResolver.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
+
+std::string takeField(std::string_view& rest)
+{
+    auto end = rest.find('\n');
+    std::string field(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    return field;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::filesystem::path folder = std::filesystem::canonical(std::filesystem::temp_directory_path());
+    static const auto resolver = [] {
+        display::ResourceResolver files;
+        files.mount("/", folder);
+        return files;
+    }();
+    static const display::AccessGuard guard(display::AccessToken::fromText(kToken), "127.0.0.1", 8080);
+
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    display::HttpRequest request;
+    request.method = "GET";
+    request.target = takeField(rest);
+    request.host = takeField(rest);
+    request.origin = takeField(rest);
+    request.cookie = takeField(rest);
+    request.kind = request.origin.empty() ? display::RequestKind::Page : display::RequestKind::WebSocketUpgrade;
+
+    auto access = guard.check(request);
+    bool carriesToken = request.target.find(kToken) != std::string::npos || request.cookie.find(kToken) != std::string::npos;
+    if (access.verdict == display::Verdict::Allow && !carriesToken)
+        std::abort();
+
+    if (auto file = resolver.resolve(request.target)) {
+        auto [end, at] = std::mismatch(folder.begin(), folder.end(), file->begin(), file->end());
+        if (end != folder.end())
+            std::abort();
+    }
+    return 0;
+}
