@@ -7,17 +7,76 @@
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO_WARNINGS
+#define STBI_NO_STDIO
 #include <stb/stb_image.h>
+
+#include <cstdio>
+#include <memory>
+#include <string_view>
 
 namespace toolkit {
 
+namespace {
+
+// stb_image 2.27 builds a JPEG Huffman table without checking that its code
+// counts total at most 256, and writes past the table when they do. Every
+// table it reads follows the marker bytes FF C4, so each such place is
+// walked as stb would walk it (reading zeros past the end, as stb does).
+// A PNG never reaches the JPEG decoder.
+bool hasOversizedHuffmanTable(std::string_view bytes)
+{
+    constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+    constexpr unsigned kMaxCodes = 256;
+    if (bytes.starts_with(kPngSignature))
+        return false;
+    const auto byteAt = [&](std::size_t at) -> unsigned {
+        return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0;
+    };
+    for (std::size_t marker = bytes.find("\xff\xc4"); marker != std::string_view::npos;
+         marker = bytes.find("\xff\xc4", marker + 1)) {
+        std::size_t at = marker + 2;
+        long left = static_cast<long>((byteAt(at) << 8) | byteAt(at + 1)) - 2;
+        at += 2;
+        while (left > 0 && at < bytes.size()) {
+            ++at;  // table class and number
+            unsigned codes = 0;
+            for (int length = 0; length < 16; ++length)
+                codes += byteAt(at++);
+            if (codes > kMaxCodes)
+                return true;
+            at += codes;
+            left -= 17 + static_cast<long>(codes);
+        }
+    }
+    return false;
+}
+
+// The whole file, or nothing when it cannot be read (a folder included).
+std::string fileBytes(const std::string& path)
+{
+    std::string bytes;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file)
+        return bytes;
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
+        bytes.append(chunk, got);
+    return std::ferror(file.get()) ? std::string() : bytes;
+}
+
+} // namespace
+
 Ref<Image> Image::fromFile(const std::string& path)
 {
+    const std::string bytes = fileBytes(path);
+    if (bytes.empty() || hasOversizedHuffmanTable(bytes))
+        return nullptr;
     int width = 0;
     int height = 0;
     int channels = 0;
     // A full decode: reading the header alone accepts truncated files.
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 0);
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                            static_cast<int>(bytes.size()), &width, &height, &channels, 0);
     if (!pixels)
         return nullptr;
     stbi_image_free(pixels);

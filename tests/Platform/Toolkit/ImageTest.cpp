@@ -34,7 +34,9 @@ TEST(Image, LoadsPngAndJpegWithTheirSize)
 TEST(Image, MissingOrCorruptFileGivesNoImage)
 {
     // truncated.png has a sound header: only a full decode notices.
-    for (const char* file : {"missing.png", "truncated.png", "notanimage.png", ""}) {
+    // huffman-overflow.jpg declares a Huffman table of 325 codes, which the
+    // decoder would write past its 256 places (the sanitizers see it).
+    for (const char* file : {"missing.png", "truncated.png", "notanimage.png", "huffman-overflow.jpg", ""}) {
         SCOPED_TRACE(file);
         EXPECT_FALSE(Image::fromFile(dataFile(file)));
     }
