@@ -138,6 +138,9 @@ std::string ScreenEncoder::treeMessage(const toolkit::View* root)
 std::string ScreenEncoder::changesMessage(const toolkit::ChangeBatch& batch)
 {
     json message = header("changes", ++m_sequence);
+    // A browser that joined before the window existed learns its root here.
+    if (auto* window = toolkit::Window::keyWindow())
+        message["root"] = window->id();
     json objects = json::array();
     json removed = json::array();
     for (const auto& change : batch) {

@@ -29,6 +29,7 @@ export class Scene {
 
   apply(message) {
     this.clockOffset = message.time - performance.now() / 1000;
+    if (message.root) this.rootId = message.root;
     for (const state of message.objects ?? []) this.upsert(state);
     for (const id of message.removed ?? []) this.remove(id);
     for (const state of message.objects ?? []) this.placeChildren(state);
@@ -96,7 +97,8 @@ export class Scene {
 
   placeRoot() {
     const root = this.nodes.get(this.rootId);
-    if (root && root.element.parentNode !== this.screen) this.screen.appendChild(root.element);
+    if (!root || root.element.parentNode === this.screen) return;
+    this.screen.replaceChildren(root.element);
   }
 
   input(type, fields) {

@@ -190,6 +190,14 @@ describe('input reaches the toolkit and changes come back', () => {
     // Links are followed once the page has come to rest.
     await page.locator('[data-kind="webview"]:not([data-animation])').waitFor();
 
+    const tapped = demo.nextLine(/^page tapped at ([\d.]+),([\d.]+)$/);
+    await frame.getByText('A local page of the demo').click({ position: { x: 5, y: 5 } });
+    const [, x, y] = await tapped;
+    const paragraph = await frame.getByText('A local page of the demo').boundingBox();
+    const view = await page.locator('[data-kind="webview"]').boundingBox();
+    assert.deepEqual([Math.round(Number(x)), Math.round(Number(y))],
+      [Math.round(paragraph.x - view.x + 5), Math.round(paragraph.y - view.y + 5)]);
+
     const refused = demo.nextLine(/^navigation refused blocked\.html$/);
     await frame.getByRole('link', { name: 'A page the program refuses' }).click();
     await refused;

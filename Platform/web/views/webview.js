@@ -64,8 +64,14 @@ function readablePage(frame) {
 
 function watchPage(page, element, scene, id) {
   page.addEventListener('click', (event) => {
+    if (event.defaultPrevented) return;
     const link = event.target.closest?.('a[href]');
-    if (!link || event.defaultPrevented) return;
+    if (!link) {
+      // A tap on the page itself is the web view's own touch (its owner may
+      // page on taps); the frame fills the view, so the point is the view's.
+      scene.input('tap', { id: id(), x: event.clientX, y: event.clientY });
+      return;
+    }
     event.preventDefault();
     const target = new URL(link.getAttribute('href'), page.baseURI);
     // Pages of the display go as paths: the display turns them back into files.

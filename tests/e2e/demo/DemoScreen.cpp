@@ -1,6 +1,7 @@
 #include "DemoScreen.h"
 
 #include "DrawnBadge.h"
+#include "TappableWebView.h"
 
 #include "Platform/Toolkit/ActivityIndicator.h"
 #include "Platform/Toolkit/Application.h"
@@ -127,7 +128,7 @@ void DemoScreen::buildLists(toolkit::View& root)
     tabs->setDelegate(this);
     root.addSubview(*tabs);
 
-    m_help = makeRef<toolkit::WebView>(Rect{0, 44, 320, 367});
+    m_help = makeRef<TappableWebView>(Rect{0, 44, 320, 367});
     m_help->setDelegate(this);
     m_help->setHidden(true);
     root.addSubview(*m_help);
