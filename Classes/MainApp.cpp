@@ -1,9 +1,58 @@
-// Entry point of Velmark_1. The application's screens are not built yet;
-// until they are, the program says so and exits.
-#include <cstdio>
+// Entry point of Velmark_1: builds the root view below the status bar, makes
+// VelmarkApp the application object and runs it with its screen served to
+// web browsers; the display prints the address to open.
+#include "Classes/VelmarkApp.h"
 
-int main()
+#include "iPhoneLib/OS2X/Application.h"
+#include "iPhoneLib/OS2X/View.h"
+
+#include "Platform/Display/Launcher.h"
+#include "Platform/Toolkit/Ref.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+// The string tables speak English when the user's settings name no
+// language at all (LANG=C.UTF-8, common on servers), instead of showing
+// their keys.
+void speakEnglishWithoutALanguage()
 {
-    std::puts("Velmark: the foundation is built; the application screens come next.");
-    return 0;
+    // The first variable set decides, in the order gettext reads them.
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value)
+            continue;
+        const bool namesALanguage = std::strcmp(value, "C") != 0 && std::strcmp(value, "POSIX") != 0
+                                    && std::strncmp(value, "C.", 2) != 0;
+        if (namesALanguage)
+            return;
+        break;
+    }
+    setenv("LANGUAGE", "en", 1);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    speakEnglishWithoutALanguage();
+    CView root;
+    root.create({0, 20, 320, 480}, nullptr);
+    VelmarkApp::instance()->setMainView(&root);
+
+    // The web client and the pictures and pages it may show lie in the
+    // application directory beside the program.
+    const std::filesystem::path bundle = display::programFolder();
+    const display::DisplayFolders folders{bundle / "web", {bundle / "skins"}};
+    auto native = toolkit::makeRef<PApplication>();
+    PApplication* delegate = native.get();
+    const int status = display::runWithDisplay(argc, argv, std::move(native), delegate, folders);
+
+    // The run loop has ended: the views go before the root they hang from.
+    delete g_app;
+    g_app = nullptr;
+    return status;
 }

@@ -10,7 +10,9 @@ packages=(
   gettext librsvg2-bin libxml2-utils hyperfine
 )
 if [[ "${1:-}" == "--browser" ]]; then
-  packages+=(chromium)
+  # Liberation Serif stands in for the screens' "Times New Roman" with the
+  # same widths, so figures fit the places laid out for them.
+  packages+=(chromium fonts-liberation)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

@@ -1,20 +1,26 @@
-// Starts the demo program and the browser for the tests, and stops both.
+// Starts the demo program (or the real one) and the browser for the tests,
+// and stops both.
 
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
-const buildDir = process.env.VELMARK_BUILD_DIR ?? path.resolve(import.meta.dirname, '../../build-test');
+export const buildDir = process.env.VELMARK_BUILD_DIR ?? path.resolve(import.meta.dirname, '../../build-test');
 const STARTUP_LIMIT_MS = 30000;
 
 // The demo prints what the toolkit saw, one line per callback; tests wait
 // for those lines to know the input arrived.
 // `program` is one of the demo programs built in tests/e2e.
 export async function startDemo(extraArgs = [], program = 'velmark-display-demo') {
-  const child = spawn(path.join(buildDir, 'tests/e2e', program), ['--port', '0', ...extraArgs], {
+  return startProgram(path.join(buildDir, 'tests/e2e', program), extraArgs);
+}
+
+// Any program served by the display: it prints the address to open.
+export async function startProgram(programPath, extraArgs = [], env = {}) {
+  const child = spawn(programPath, ['--port', '0', ...extraArgs], {
     stdio: ['ignore', 'pipe', 'pipe'],
-    env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=1' },
+    env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=1', ...env },
   });
   const lines = [];
   const waiters = [];
@@ -52,7 +58,7 @@ export async function startDemo(extraArgs = [], program = 'velmark-display-demo'
       };
       const timer = setTimeout(() => {
         waiters.splice(waiters.indexOf(waiter), 1);
-        reject(new Error(`demo never printed ${pattern}; it printed:\n${lines.join('\n')}\n${stderr}`));
+        reject(new Error(`${path.basename(programPath)} never printed ${pattern}; it printed:\n${lines.join('\n')}\n${stderr}`));
       }, timeoutMs);
       waiters.push(waiter);
       waiter.check();
@@ -62,10 +68,11 @@ export async function startDemo(extraArgs = [], program = 'velmark-display-demo'
   const exited = once(child, 'exit');
   const [, address] = await Promise.race([
     waitForLine(/^Velmark screen: (http:\/\/\S+)$/, STARTUP_LIMIT_MS),
-    exited.then(([code]) => { throw new Error(`demo exited with ${code}: ${stderr}`); }),
+    exited.then(([code]) => { throw new Error(`${path.basename(programPath)} exited with ${code}: ${stderr}`); }),
   ]);
   const url = new URL(address);
   return {
+    pid: child.pid,
     address,
     origin: url.origin,
     port: Number(url.port),

@@ -1,0 +1,3 @@
+#include "Classes/MainView.h"
+
+void MainView::OnCreate() {}

@@ -1,0 +1,76 @@
+// The process page: the running processes with their memory, CPU share and
+// owner, in memory or name order, filtered by a search text, and a button
+// that ends the selected process once the user has confirmed. The page is
+// passive: every action goes up as a command and the controller calls back.
+#ifndef CLASSES_PROCESSINFOVIEW_H
+#define CLASSES_PROCESSINFOVIEW_H
+
+#include "iPhoneLib/OS2X/View.h"
+
+#include "Classes/SysInfo.h"
+
+#include "Platform/Kernel/KernelInterface.h"
+
+#include <memory>
+#include <vector>
+
+class CButton;
+class CLabelView;
+class CListView;
+class CSearchBar;
+class CSegmentButton;
+
+class ProcessInfoView : public CView
+{
+public:
+    // While a file exists at showAllPath, the program itself and its
+    // companion are listed too.
+    ProcessInfoView(kernel::KernelInterface& kernel, StringData procListPath,
+                    StringData showAllPath = "/var/root/Media/tmp");
+    ~ProcessInfoView() override;
+
+    // Framework messages stop at this page.
+    bool OnMessage(MESSAGE_TYPE msg, MSGPARAM wparam, MSGPARAM lparam) override;
+    void OnCreate() override;
+
+    // Re-reads the processes and lists them all; clears the search bar.
+    void updatProcList();
+    // Re-reads the processes and lists those whose name holds the search text.
+    void showSearchResult();
+    // index: the selected process's position in the current order.
+    void setSelectProcIndex(int index) { m_nSelectIndex = index; }
+    void enableKillButton();
+    // True when the selected process may be ended (it is not white-listed).
+    bool checkSelectProc();
+    // Ends the first process with the selected process's name; 1 when one
+    // was found.
+    int killSelectProc();
+    void setSortType(SORTTYPE type) { m_sortType = type; }
+    void HideSearchBar();
+    // Keeps at most 255 bytes of text, never splitting a UTF-8 character.
+    void SetSearchStr(const char* text);
+    void delLabelViewList();
+
+    const char* getSearchStr() const { return m_searchStr; }
+
+private:
+    void rebuildList(bool matchSearch);
+    void addRow(const ProcessInfo& process, int position, int row);
+    CLabelView* addLabel(const TRECT& rect, int row, int fontSize, int alignment);
+
+    std::unique_ptr<CButton> m_pKillButton;
+    std::unique_ptr<CSegmentButton> m_pSortSegment;
+    std::unique_ptr<CSearchBar> m_pSearchBar;
+    std::unique_ptr<CListView> m_pListCtrl;
+    std::unique_ptr<SysInfo> m_pSysInfo;
+    SORTTYPE m_sortType = SORT_BY_MEM;
+    int m_nSelectIndex = 0;
+    char m_searchStr[256] = {};
+    std::vector<std::unique_ptr<CLabelView>> m_labelList;
+
+    kernel::KernelInterface& m_kernel;
+    StringData m_procListPath;
+    StringData m_showAllPath;
+};
+
+#endif

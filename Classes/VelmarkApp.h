@@ -1,0 +1,82 @@
+// The program's application object and dispatcher: builds the frame (tab
+// bar, top bar with logo and refresh button, page container) once the
+// application has launched, owns every top-level view, and turns every
+// command that reaches it into a page change, a call on a page or a dialog.
+#ifndef CLASSES_VELMARKAPP_H
+#define CLASSES_VELMARKAPP_H
+
+#include "iPhoneLib/OS2X/Application.h"
+
+#include "Platform/Kernel/KernelInterface.h"
+
+#include <memory>
+#include <vector>
+
+class CButton;
+class CButtonBar;
+class CMoreInfoView;
+class CNavBar;
+class CView;
+class MainView;
+class ProcessInfoView;
+class SysInfoView;
+
+class VelmarkApp : public CApplication
+{
+public:
+    // The application object: the one that exists, or a new VelmarkApp on
+    // this machine's kernel.
+    static CApplication* instance();
+
+    // The pages read the system through kernel, which outlives the application.
+    explicit VelmarkApp(kernel::KernelInterface& kernel);
+    ~VelmarkApp() override;
+
+    void initinstance() override;
+    // Every command ends here; names the table does not know are ignored.
+    bool OnCommand(const StringData& name, std::vector<StringData> params, unsigned wparam,
+                   unsigned lparam) override;
+
+    // Skin, image and default skin directories: the bundle's "skins" folder.
+    void initResoursePath();
+    void showSysInfo();
+    void showProcList();
+    void showMoreView();
+    // A confirmation whose confirm button posts action.
+    void showAlertSheet(const StringData& title, const StringData& cancelText, const StringData& confirmText,
+                        const StringData& action);
+    // A notice with one close button.
+    void showAlertView(const StringData& text);
+    // The result of a one-key clean: the megabytes gained, or for 3 MB or
+    // less a notice that offers the process list.
+    void showMemAlertView(int freedMB);
+
+    MainView* getPageContainer() const { return m_pPageContainer.get(); }
+    CNavBar* getNavBar() const { return m_pNavBar.get(); }
+    CButtonBar* getButtonBar() const { return m_pButtonBar.get(); }
+    SysInfoView* getSysInfoView() const { return m_pSysInfoView.get(); }
+    ProcessInfoView* getProcessInfoView() const { return m_pProcessInfoView.get(); }
+    CMoreInfoView* getMoreInfoView() const { return m_pMoreInfoView.get(); }
+    int getPage() const { return m_nPage; }
+
+private:
+    StringData procListPath() const;
+    void confirmClean();
+    void confirmKill();
+    void sortProcList(unsigned segment);
+    void closeMoreView();
+
+    std::unique_ptr<MainView> m_pPageContainer;
+    std::unique_ptr<CNavBar> m_pNavBar;
+    std::unique_ptr<CButtonBar> m_pButtonBar;
+    std::unique_ptr<SysInfoView> m_pSysInfoView;
+    std::unique_ptr<ProcessInfoView> m_pProcessInfoView;
+    std::unique_ptr<CView> m_pLogoView;
+    std::unique_ptr<CButton> m_pUpdateButton;
+    std::unique_ptr<CMoreInfoView> m_pMoreInfoView;
+    int m_nPage = 0;
+
+    kernel::KernelInterface& m_kernel;
+};
+
+#endif

@@ -1,0 +1,352 @@
+#include "Classes/VelmarkApp.h"
+
+#include "Classes/MainView.h"
+#include "Classes/MoreInfoView.h"
+#include "Classes/ProcessInfoView.h"
+#include "Classes/SysInfoView.h"
+
+#include "ScreenTestSupport.h"
+
+#include "iPhoneLib/OS2X/Button.h"
+#include "iPhoneLib/OS2X/ButtonBar.h"
+#include "iPhoneLib/OS2X/NavBar.h"
+
+#include "Platform/Toolkit/ActionSheet.h"
+#include "Platform/Toolkit/AlertView.h"
+#include "Platform/Toolkit/NavigationBar.h"
+#include "Platform/Toolkit/NavigationItem.h"
+#include "Platform/Toolkit/SearchBar.h"
+#include "Platform/Toolkit/SegmentedControl.h"
+#include "Platform/Toolkit/TabBar.h"
+#include "Platform/Toolkit/TabBarItem.h"
+#include "Platform/Toolkit/TableView.h"
+#include "Platform/Toolkit/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+using namespace screen_test;
+using kernel::FakeKernel;
+using toolkit::Rect;
+using toolkit::TestDriver;
+
+// The program launched on the fake kernel with the source tree's bundle
+// (its layout files and lists; no compiled string tables, so texts are keys).
+class VelmarkAppTest : public ScreenTest
+{
+protected:
+    VelmarkAppTest() : m_velmark(fake), m_native(toolkit::makeRef<PApplication>())
+    {
+        toolkit::Bundle::setMainPath(VELMARK_SOURCE_BUNDLE);
+        setMemory(128, 20);
+        fake.addTask(makeTask(1, "systemd", 6));        // white-listed
+        fake.addTask(makeTask(300, "tumblerd", 9));     // black-listed
+        fake.addTask(makeTask(301, "worker", 12));
+        fake.addTask(makeTask(302, "Velmark_1", 3));
+
+        g_app = &m_velmark;
+        m_root.create({0, 20, 320, 480}, nullptr);
+        m_velmark.setMainView(&m_root);
+        m_native->applicationDidFinishLaunching(*m_native);
+        m_loop.runUntilIdle();
+    }
+    ~VelmarkAppTest() override
+    {
+        g_UIApp = nullptr;
+        g_app = &m_app;
+    }
+
+    toolkit::TabBar& tabBar() { return *nativesOf<toolkit::TabBar>(*m_root.getView()).at(0); }
+    int selectedTab()
+    {
+        const auto& items = tabBar().items();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].get() == tabBar().selectedItem())
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    std::string barTitle() { return m_velmark.getNavBar()->getNavBarView()->topItem()->title(); }
+    void send(const char* command, unsigned wparam = 0)
+    {
+        m_velmark.OnCommand(command, {}, wparam, 0);
+        m_loop.runUntilIdle();
+    }
+    void tapTab(std::size_t index)
+    {
+        ASSERT_TRUE(TestDriver::selectTab(tabBar(), index));
+        m_loop.runUntilIdle();
+    }
+    int walks() { return fake.callCount(FakeKernel::Call::TaskIds); }
+    const toolkit::Animation* containerTransition()
+    {
+        return m_velmark.getPageContainer()->getView()->layer().animation("transitionViewAnimation");
+    }
+
+    template <class Dialog>
+    Dialog* shownDialog()
+    {
+        for (Dialog* dialog : nativesOf<Dialog>(*m_native->window())) {
+            if (dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
+    std::vector<std::string> buttonsOf(const toolkit::ButtonDialog& dialog)
+    {
+        std::vector<std::string> titles;
+        for (int i = 0; i < dialog.numberOfButtons(); ++i)
+            titles.push_back(dialog.buttonTitle(i));
+        return titles;
+    }
+    void pressSheet(int index)
+    {
+        ASSERT_NE(shownDialog<toolkit::ActionSheet>(), nullptr);
+        TestDriver::pressSheetButton(*shownDialog<toolkit::ActionSheet>(), index);
+        m_loop.runUntilIdle();
+    }
+    void pressAlert(int index)
+    {
+        ASSERT_NE(shownDialog<toolkit::AlertView>(), nullptr);
+        TestDriver::pressAlertButton(*shownDialog<toolkit::AlertView>(), index);
+        m_loop.runUntilIdle();
+    }
+
+    ProcessInfoView& processPage() { return *m_velmark.getProcessInfoView(); }
+    toolkit::TableView& processTable() { return *nativesOf<toolkit::TableView>(*processPage().getView()).at(0); }
+    std::vector<std::string> listedNames()
+    {
+        std::vector<std::string> names;
+        // The first label of each row is its process's name.
+        int i = 0;
+        for (const toolkit::Ref<toolkit::View>& child : processTable().subviews()) {
+            if (auto* label = dynamic_cast<toolkit::Label*>(child.get()); label && i++ % 4 == 0)
+                names.push_back(label->text());
+        }
+        return names;
+    }
+
+    VelmarkApp m_velmark;
+    CView m_root;
+    toolkit::Ref<PApplication> m_native;
+};
+
+TEST_F(VelmarkAppTest, StartShowsTheMemoryPageInTheFrameAtOnce)
+{
+    EXPECT_EQ(m_velmark.getButtonBar()->getView()->frame(), Rect(0, 411, 320, 49));
+    EXPECT_EQ(tabBar().items().size(), 3u);
+    EXPECT_EQ(selectedTab(), 0);
+    EXPECT_EQ(m_velmark.getNavBar()->getView()->frame(), Rect(0, 0, 320, 44));
+    EXPECT_EQ(barTitle(), "AppTitle");
+    toolkit::Button* update = buttonTitled(*m_velmark.getNavBar()->getView(), "Update");
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->frame(), Rect(260, 5, 50, 34));
+    EXPECT_EQ(m_velmark.getPageContainer()->getView()->frame(), Rect(0, 44, 320, 367));
+
+    SysInfoView* memory = m_velmark.getSysInfoView();
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->getView()->superview(), m_velmark.getPageContainer()->getView());
+    EXPECT_EQ(containerTransition(), nullptr);
+    EXPECT_EQ(m_velmark.getPage(), 0);
+    EXPECT_EQ(m_velmark.getProcessInfoView(), nullptr) << "made on first use";
+    EXPECT_EQ(m_velmark.getSkinDir(), StringData(VELMARK_SOURCE_BUNDLE "/skins/"));
+}
+
+TEST_F(VelmarkAppTest, TabsSwitchPagesFirstAtOnceThenPushed)
+{
+    tapTab(1);
+    ProcessInfoView* list = m_velmark.getProcessInfoView();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getView()->superview(), m_velmark.getPageContainer()->getView());
+    EXPECT_EQ(containerTransition(), nullptr) << "the container had no page of its own yet";
+    EXPECT_EQ(barTitle(), "MemUseTitle");
+    EXPECT_EQ(m_velmark.getPage(), 1);
+    EXPECT_FALSE(listedNames().empty());
+
+    const int walksBefore = walks();
+    send("memList");
+    EXPECT_EQ(walks(), walksBefore) << "already shown: no refresh";
+
+    tapTab(0);
+    ASSERT_NE(containerTransition(), nullptr);
+    EXPECT_EQ(containerTransition()->describe().subtype, "fromLeft");
+    EXPECT_EQ(barTitle(), "AppTitle");
+    EXPECT_EQ(m_velmark.getPage(), 0);
+    EXPECT_EQ(walks(), walksBefore + 1) << "the memory page refreshed";
+
+    m_loop.advanceBy(toolkit::seconds(1));
+    const int walksOnMemory = walks();
+    send("memClean");
+    EXPECT_EQ(walks(), walksOnMemory) << "already shown: nothing";
+
+    tapTab(1);
+    ASSERT_NE(containerTransition(), nullptr);
+    EXPECT_EQ(containerTransition()->describe().subtype, "fromRight");
+}
+
+TEST_F(VelmarkAppTest, UpdateRefreshesThePageOnShow)
+{
+    fake.addTask(makeTask(303, "latecomer", 50));
+    send("update");
+    EXPECT_EQ(textAt(*m_velmark.getSysInfoView()->getView(), {30, 208, 150, 34}), "latecomer");
+
+    send("showProcList");
+    EXPECT_EQ(selectedTab(), 1) << "the memory page's list button moves the highlight";
+    EXPECT_EQ(m_velmark.getPage(), 1);
+    fake.addTask(makeTask(304, "another", 60));
+    send("update");
+    EXPECT_EQ(listedNames().front(), "another");
+}
+
+TEST_F(VelmarkAppTest, CleanConfirmedReportsTheMegabytesGained)
+{
+    struct Row {
+        double freeAfterMB;
+        std::string title;
+        std::vector<std::string> buttons;
+    };
+    const Row rows[] = {
+        {24, "cleanMemCount4MB", {"confirm"}},
+        {23, "cleanMemNote", {"selfClean", "close"}},
+        {15, "cleanMemNote", {"selfClean", "close"}},  // others grew meanwhile
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title + " " + std::to_string(row.freeAfterMB));
+        setMemory(128, 20);
+        fake.addTask(makeTask(300, "tumblerd", 9));
+        send("update");
+
+        send("clean");
+        toolkit::ActionSheet* sheet = shownDialog<toolkit::ActionSheet>();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->title(), "cleanAlertTitle");
+        EXPECT_EQ(buttonsOf(*sheet), (std::vector<std::string>{"confirm", "cancel"}));
+
+        setMemory(128, row.freeAfterMB);
+        const toolkit::TimePoint before = m_loop.now();
+        pressSheet(0);
+        EXPECT_GE(m_loop.now() - before, std::chrono::seconds(1)) << "waits for the system";
+        EXPECT_EQ(fake.signalsSent().back(), (std::pair<kernel::Pid, int>{300, SIGKILL}));
+
+        toolkit::AlertView* notice = shownDialog<toolkit::AlertView>();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->title(), row.title);
+        EXPECT_EQ(buttonsOf(*notice), row.buttons);
+        pressAlert(0);
+    }
+    // The last notice's first button led to the process list.
+    EXPECT_EQ(m_velmark.getPage(), 1);
+    EXPECT_EQ(selectedTab(), 1);
+}
+
+TEST_F(VelmarkAppTest, CleanCancelledDoesNothing)
+{
+    send("clean");
+    pressSheet(1);
+    EXPECT_TRUE(fake.signalsSent().empty());
+    EXPECT_EQ(shownDialog<toolkit::AlertView>(), nullptr);
+}
+
+TEST_F(VelmarkAppTest, KillAfterConfirmationOrTheWhiteListNotice)
+{
+    tapTab(1);
+    const std::vector<std::string> names = listedNames();
+    ASSERT_EQ(names, (std::vector<std::string>{"worker", "tumblerd", "systemd"}));
+    toolkit::Button& kill = *buttonTitled(*processPage().getView(), "CloseCurProc");
+    EXPECT_FALSE(kill.isEnabled());
+
+    // systemd: the notice, and no confirmation.
+    TestDriver::selectRow(processTable(), 2);
+    EXPECT_TRUE(kill.isEnabled());
+    ASSERT_TRUE(TestDriver::releaseButtonInside(kill));
+    m_loop.runUntilIdle();
+    EXPECT_EQ(shownDialog<toolkit::ActionSheet>(), nullptr);
+    ASSERT_NE(shownDialog<toolkit::AlertView>(), nullptr);
+    EXPECT_EQ(shownDialog<toolkit::AlertView>()->title(), "noteViewTitle");
+    EXPECT_EQ(buttonsOf(*shownDialog<toolkit::AlertView>()), (std::vector<std::string>{"close"}));
+    pressAlert(0);
+    EXPECT_TRUE(fake.signalsSent().empty());
+
+    // worker: confirmed, ended, and gone from the list after the wait.
+    TestDriver::selectRow(processTable(), 0);
+    ASSERT_TRUE(TestDriver::releaseButtonInside(kill));
+    m_loop.runUntilIdle();
+    ASSERT_NE(shownDialog<toolkit::ActionSheet>(), nullptr);
+    EXPECT_EQ(shownDialog<toolkit::ActionSheet>()->title(), "killAlertTitle");
+    const toolkit::TimePoint before = m_loop.now();
+    pressSheet(0);
+    EXPECT_GE(m_loop.now() - before, std::chrono::seconds(1));
+    EXPECT_EQ(fake.signalsSent(), (std::vector<std::pair<kernel::Pid, int>>{{301, SIGKILL}}));
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"tumblerd", "systemd"}));
+    EXPECT_FALSE(buttonTitled(*processPage().getView(), "CloseCurProc")->isEnabled());
+}
+
+TEST_F(VelmarkAppTest, SortSegmentsAndSearch)
+{
+    tapTab(1);
+    toolkit::SegmentedControl& sort = *nativesOf<toolkit::SegmentedControl>(*processPage().getView()).at(0);
+    TestDriver::pickSegment(sort, 2);
+    m_loop.runUntilIdle();
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"systemd", "tumblerd", "worker"}));
+    const int walksBefore = walks();
+    TestDriver::pickSegment(sort, 1);
+    m_loop.runUntilIdle();
+    EXPECT_EQ(walks(), walksBefore + 1) << "the blank segment only refreshes";
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"systemd", "tumblerd", "worker"}));
+    TestDriver::pickSegment(sort, 0);
+    m_loop.runUntilIdle();
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"worker", "tumblerd", "systemd"}));
+
+    toolkit::SearchBar& search = *nativesOf<toolkit::SearchBar>(*processPage().getView()).at(0);
+    stdoutOf([&] { TestDriver::typeText(search, "ER"); });
+    EXPECT_TRUE(search.isFirstResponder());
+    TestDriver::pressSearch(search);
+    m_loop.runUntilIdle();
+    EXPECT_FALSE(search.isFirstResponder());
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"worker", "tumblerd"}));
+
+    stdoutOf([&] { TestDriver::typeText(search, "x"); });
+    ASSERT_TRUE(TestDriver::pressCancel(search));
+    m_loop.runUntilIdle();
+    EXPECT_FALSE(search.isFirstResponder());
+    m_velmark.OnCommand("sbTextChange", {}, 0, 0);  // without its text: ignored
+    EXPECT_STREQ(processPage().getSearchStr(), "ERx");
+}
+
+TEST_F(VelmarkAppTest, MoreCoversTheFrameUntilCancelledAndRestoresTheTab)
+{
+    tapTab(1);
+    tapTab(2);
+    CMoreInfoView* more = m_velmark.getMoreInfoView();
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->getView()->superview(), m_root.getView());
+    EXPECT_EQ(more->getView()->frame(), Rect(0, 0, 320, 460));
+    EXPECT_EQ(m_root.getView()->subviews().back().get(), more->getView()) << "in front of both bars";
+    send("more");
+    EXPECT_EQ(m_velmark.getMoreInfoView(), more) << "one at a time";
+
+    // Its own cancel button: the screen is deleted from under the press,
+    // which the sanitizer build checks.
+    ASSERT_TRUE(TestDriver::releaseButtonInside(*more->getCancelButton()->getUIButton()));
+    m_loop.runUntilIdle();
+    EXPECT_EQ(m_velmark.getMoreInfoView(), nullptr);
+    EXPECT_EQ(selectedTab(), 1);
+    EXPECT_EQ(m_velmark.getPage(), 1) << "the process page is still shown";
+
+    send("moreCancel");  // again, with nothing open
+    EXPECT_EQ(selectedTab(), 1);
+}
+
+TEST_F(VelmarkAppTest, UnknownCommandsAreIgnored)
+{
+    const int walksBefore = walks();
+    EXPECT_TRUE(m_velmark.OnCommand("cancel", {}, 0, 0));
+    EXPECT_TRUE(m_velmark.OnCommand("nothingAtAll", {"x"}, 1, 2));
+    EXPECT_EQ(walks(), walksBefore);
+    EXPECT_EQ(m_velmark.getPage(), 0);
+}
+
+} // namespace
