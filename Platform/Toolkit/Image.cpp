@@ -2,11 +2,7 @@
 
 #include "Platform/Toolkit/PropertyList.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO_WARNINGS
+// The decoder itself is compiled in StbImage.cpp.
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
 
