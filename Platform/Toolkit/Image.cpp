@@ -47,6 +47,11 @@ bool hasOversizedHuffmanTable(std::string_view bytes)
     return false;
 }
 
+// Pictures fill parts of a 320 x 480 screen. A header that claims more than
+// this on a side is a corrupt file's: a few hundred bytes of one made the
+// decoder allocate 2 GB and hold the main thread for a minute.
+constexpr int kMaxSide = 4096;
+
 // The whole file, or nothing when it cannot be read (a folder included).
 std::string fileBytes(const std::string& path)
 {
@@ -67,12 +72,15 @@ Ref<Image> Image::fromFile(const std::string& path)
     const std::string bytes = fileBytes(path);
     if (bytes.empty() || hasOversizedHuffmanTable(bytes))
         return nullptr;
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
     int width = 0;
     int height = 0;
     int channels = 0;
+    if (!stbi_info_from_memory(data, size, &width, &height, &channels) || width > kMaxSide || height > kMaxSide)
+        return nullptr;
     // A full decode: reading the header alone accepts truncated files.
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                            static_cast<int>(bytes.size()), &width, &height, &channels, 0);
+    stbi_uc* pixels = stbi_load_from_memory(data, size, &width, &height, &channels, 0);
     if (!pixels)
         return nullptr;
     stbi_image_free(pixels);
