@@ -67,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (document.find(kOutsideText) != std::string::npos)
         return 0;
     const auto path = folder() / "ProcList.xml";
+    // Registered after the folder exists, so it runs before the folder's
+    // path goes; libFuzzer ends a timed run through exit().
+    static const bool removedAtExit = std::atexit([] { std::filesystem::remove_all(folder()); }) == 0;
+    (void)removedAtExit;
     writeFile(path, document);
 
     std::vector<StringData> blackList(2);

@@ -11,12 +11,26 @@
 #include <string>
 #include <unistd.h>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace {
+
+// One file per fuzzing process, rewritten for every input: images are only
+// ever loaded from files.
+const std::string& inputFile()
 {
-    // One file per fuzzing process, rewritten for every input: images are
-    // only ever loaded from files.
     static const std::string path =
         (std::filesystem::temp_directory_path() / ("image_fuzz." + std::to_string(getpid()) + ".png")).string();
+    return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string& path = inputFile();
+    // Registered after the path exists, so it runs before the path goes;
+    // libFuzzer ends a timed run through exit().
+    static const bool removedAtExit = std::atexit([] { std::filesystem::remove(inputFile()); }) == 0;
+    (void)removedAtExit;
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
