@@ -6,6 +6,7 @@
 #define STBI_NO_STDIO
 #include <stb/stb_image.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -47,6 +48,34 @@ bool hasOversizedHuffmanTable(std::string_view bytes)
     return false;
 }
 
+// The decoder grows its buffer to a PNG data chunk's declared length before
+// it reads the chunk, so a file of a few bytes could make it allocate 2 GB
+// only to fail. A data chunk longer than the rest of the file is refused
+// first; the decoder would refuse it too, after the allocation.
+bool hasOverlongPngData(std::string_view bytes)
+{
+    constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.starts_with(kPngSignature))
+        return false;
+    const auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = at; i < at + 4; ++i)
+            value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+        return value;
+    };
+    // Each chunk: its length, its type, the data, a check sum.
+    for (std::size_t at = kPngSignature.size(); at + 8 <= bytes.size();) {
+        const std::uint32_t length = word(at);
+        const std::size_t left = bytes.size() - (at + 8);
+        if (bytes.substr(at + 4, 4) == "IDAT" && length > left)
+            return true;
+        if (length > left)
+            break;
+        at += 12 + length;
+    }
+    return false;
+}
+
 // Pictures fill parts of a 320 x 480 screen. A header that claims more than
 // this on a side is a corrupt file's: a few hundred bytes of one made the
 // decoder allocate 2 GB and hold the main thread for a minute.
@@ -70,7 +99,7 @@ std::string fileBytes(const std::string& path)
 Ref<Image> Image::fromFile(const std::string& path)
 {
     const std::string bytes = fileBytes(path);
-    if (bytes.empty() || hasOversizedHuffmanTable(bytes))
+    if (bytes.empty() || hasOversizedHuffmanTable(bytes) || hasOverlongPngData(bytes))
         return nullptr;
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = static_cast<int>(bytes.size());
