@@ -47,3 +47,14 @@ macro(velmark_add_child_dirs)
     endif()
   endforeach()
 endmacro()
+
+# velmark_fuzz_target(name DEPS ...): a libFuzzer executable from name.cpp,
+# with AddressSanitizer and UndefinedBehaviorSanitizer.
+function(velmark_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  velmark_warnings(${name})
+endfunction()

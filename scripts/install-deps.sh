@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost1.81-dev libxml2-dev libproc2-dev nlohmann-json3-dev libstb-dev
   gettext librsvg2-bin libxml2-utils hyperfine
+  # Fuzzing (libFuzzer comes with clang's runtime) and the lint checks.
+  clang llvm libclang-rt-14-dev clang-tidy cppcheck python3
 )
 if [[ "${1:-}" == "--browser" ]]; then
   # Liberation Serif stands in for the screens' "Times New Roman" with the

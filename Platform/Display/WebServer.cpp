@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <deque>
+#include <iterator>
 #include <unordered_map>
 
 namespace display {
@@ -121,7 +122,10 @@ public:
         if (m_closing)
             return;
         m_closing = true;
-        m_queue.clear();
+        // The message at the front may be the one being written, and this
+        // queue may hold its last reference: only those behind it go.
+        if (!m_queue.empty())
+            m_queue.erase(std::next(m_queue.begin()), m_queue.end());
         // Close reasons are limited to 123 bytes by the WebSocket framing.
         websocket::close_reason closeReason(code, reason.substr(0, 120));
         m_socket.async_close(closeReason, [self = shared_from_this()](beast::error_code) {});

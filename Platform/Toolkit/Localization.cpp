@@ -51,8 +51,10 @@ void Localization::bindTable(const std::string& table) const
 std::string Localization::lookUp(std::string_view key, std::string_view fallback, std::string_view table) const
 {
     const std::string_view missing = fallback.empty() ? key : fallback;
-    // gettext answers the empty key with the catalogue's header.
-    if (key.empty())
+    // gettext answers the empty key with the catalogue's header, and reads
+    // a key only up to its first NUL: a key holding one would be answered
+    // with the text of another key (or the header), so it has none.
+    if (key.empty() || key.find('\0') != std::string_view::npos)
         return std::string(missing);
     const std::string domain(table);
     bindTable(domain);

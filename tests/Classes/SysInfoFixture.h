@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes/SysInfo.h"
 #include "Platform/Kernel/FakeKernel.h"
@@ -32,6 +33,25 @@ inline std::string dataFile(const std::string& name)
     return std::string(std::getenv("VELMARK_TEST_DATA")) + "/" + name;
 }
 
+// The process names of the last refresh, in the chosen order.
+inline std::vector<std::string> namesInOrder(SysInfo& sysInfo, SORTTYPE type)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < sysInfo.retProcessNum(); ++i)
+        names.emplace_back(sysInfo.retProcessInfo(i, type)->procName);
+    return names;
+}
+
+// The entry of `pid` in the last refresh, or null.
+inline const ProcessInfo* entryOf(SysInfo& sysInfo, kernel::Pid pid)
+{
+    for (int i = 0; i < sysInfo.retProcessNum(); ++i) {
+        if (*sysInfo.retProcessInfo(i, SORT_BY_NAME) == pid)
+            return sysInfo.retProcessInfo(i, SORT_BY_NAME);
+    }
+    return nullptr;
+}
+
 // What `action` writes on standard output.
 template <typename Action>
 std::string stdoutOf(Action action)
@@ -55,22 +75,8 @@ protected:
         return *m_sysInfo;
     }
 
-    std::vector<std::string> namesInOrder(SORTTYPE type)
-    {
-        std::vector<std::string> names;
-        for (int i = 0; i < sysInfo().retProcessNum(); ++i)
-            names.emplace_back(sysInfo().retProcessInfo(i, type)->procName);
-        return names;
-    }
-
-    const ProcessInfo* entryOf(kernel::Pid pid)
-    {
-        for (int i = 0; i < sysInfo().retProcessNum(); ++i) {
-            if (*sysInfo().retProcessInfo(i, SORT_BY_NAME) == pid)
-                return sysInfo().retProcessInfo(i, SORT_BY_NAME);
-        }
-        return nullptr;
-    }
+    std::vector<std::string> namesInOrder(SORTTYPE type) { return sysinfo_test::namesInOrder(sysInfo(), type); }
+    const ProcessInfo* entryOf(kernel::Pid pid) { return sysinfo_test::entryOf(sysInfo(), pid); }
 
     kernel::FakeKernel fake;
 

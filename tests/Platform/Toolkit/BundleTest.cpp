@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string_view>
 
 using namespace toolkit;
+using namespace std::string_view_literals;
 
 // glibc's counter that makes gettext forget the translations it has cached.
 extern "C" int _nl_msg_cat_cntr;
@@ -23,9 +25,9 @@ TEST(Bundle, LooksUpTheLanguagesCatalogueWithTheKeyAsFallback)
     EXPECT_EQ(bundle.path(), TOOLKIT_TEST_BUNDLE);
     useLanguage("fr");
     struct Row {
-        const char* key;
-        const char* fallback;
-        const char* expected;
+        std::string_view key;
+        std::string_view fallback;
+        std::string_view expected;
     };
     const Row rows[] = {
         {"moreCancel", "", "Annuler"},
@@ -33,6 +35,10 @@ TEST(Bundle, LooksUpTheLanguagesCatalogueWithTheKeyAsFallback)
         {"not a key", "", "not a key"},
         {"not a key", "given", "given"},
         {"", "", ""}, // not the catalogue header gettext keeps under ""
+        // gettext would read these keys only up to the NUL byte.
+        {"\0moreCancel"sv, "", "\0moreCancel"sv},
+        {"moreCancel\0tail"sv, "", "moreCancel\0tail"sv},
+        {"moreCancel\0"sv, "given", "given"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);

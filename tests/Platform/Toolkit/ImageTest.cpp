@@ -34,7 +34,14 @@ TEST(Image, LoadsPngAndJpegWithTheirSize)
 TEST(Image, MissingOrCorruptFileGivesNoImage)
 {
     // truncated.png has a sound header: only a full decode notices.
-    for (const char* file : {"missing.png", "truncated.png", "notanimage.png", ""}) {
+    // huffman-overflow.jpg declares a Huffman table of 325 codes, which the
+    // decoder would write past its 256 places (the sanitizers see it).
+    // huge-dimensions.jpg is 466 bytes that claim 6928 x 64255 pixels: the
+    // decoder would take 2 GB and a minute over it. A scan of
+    // undefined-table.jpg names Huffman tables no segment defined. The data
+    // chunk of the 97-byte idat-length.png claims 2 GB.
+    for (const char* file : {"missing.png", "truncated.png", "notanimage.png", "huffman-overflow.jpg",
+                             "huge-dimensions.jpg", "undefined-table.jpg", "idat-length.png", ""}) {
         SCOPED_TRACE(file);
         EXPECT_FALSE(Image::fromFile(dataFile(file)));
     }

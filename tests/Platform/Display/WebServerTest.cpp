@@ -1,0 +1,124 @@
+// The server's WebSocket connections over real loopback sockets, driven by
+// a bare client of the test's own: what a browser that stops reading costs.
+#include "Platform/Display/WebServer.h"
+
+#include "Platform/Toolkit/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+using namespace display;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Accepts every upgrade and remembers the last connection opened.
+class AcceptingHandler final : public WebHandler {
+public:
+    HttpResponse handleRequest(const HttpRequest&) override { return HttpResponse::plain(404, "no"); }
+    std::optional<HttpResponse> checkUpgrade(const HttpRequest&) override { return std::nullopt; }
+    void onOpen(ConnectionId connection) override { opened = connection; }
+    std::optional<std::string> onMessage(ConnectionId, std::string_view) override { return std::nullopt; }
+    void onClose(ConnectionId) override { closed = true; }
+
+    std::optional<ConnectionId> opened;
+    bool closed = false;
+};
+
+// A client socket that upgrades at /socket and then reads only when told,
+// with a small receive buffer so that the server's output backs up soon.
+class SlowClient {
+public:
+    explicit SlowClient(std::uint16_t port)
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int receiveBuffer = 4096;
+        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        const std::string upgrade = "GET /socket HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                                    "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                                    "Sec-WebSocket-Version: 13\r\n\r\n";
+        m_connected = m_connected && ::write(m_socket, upgrade.data(), upgrade.size()) == static_cast<ssize_t>(upgrade.size());
+        ::fcntl(m_socket, F_SETFL, O_NONBLOCK);
+    }
+    ~SlowClient() { ::close(m_socket); }
+
+    bool connected() const { return m_connected; }
+    // Reads what has arrived, keeping the last bytes for a look.
+    void drain()
+    {
+        char chunk[65536];
+        for (ssize_t got; (got = ::read(m_socket, chunk, sizeof chunk)) > 0;) {
+            m_received += static_cast<std::size_t>(got);
+            m_tail = (m_tail + std::string(chunk, static_cast<std::size_t>(got)));
+            m_tail.erase(0, m_tail.size() > kTailBytes ? m_tail.size() - kTailBytes : 0);
+        }
+    }
+    std::size_t received() const { return m_received; }
+    bool tailHolds(const std::string& text) const { return m_tail.find(text) != std::string::npos; }
+
+private:
+    int m_socket = -1;
+    bool m_connected = false;
+    std::size_t m_received = 0;
+    static constexpr std::size_t kTailBytes = 256;
+    std::string m_tail;
+};
+
+TEST(WebServer, ABrowserThatStopsReadingIsDroppedAndWhatWasBeingWrittenStaysValid)
+{
+    toolkit::RunLoop runLoop;
+    AcceptingHandler handler;
+    ServerLimits limits;
+    limits.pendingOutputBytes = 1 << 20;
+    WebServer server(runLoop.ioContext(), handler, limits);
+    const ListenResult listening = server.listen("127.0.0.1", 0);
+    ASSERT_TRUE(listening.ok) << listening.error;
+
+    SlowClient client(listening.port);
+    ASSERT_TRUE(client.connected());
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!handler.opened && Clock::now() < deadline) {
+        runLoop.runUntilIdle();
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(handler.opened);
+
+    // 16 MB in messages the server alone holds, as it holds a batch once
+    // every other browser has taken it: far more than the kernel's buffers
+    // and the 1 MB limit together.
+    for (int message = 0; message < 256; ++message) {
+        server.send(*handler.opened, std::make_shared<const std::string>(64 * 1024, 'x'));
+        runLoop.runUntilIdle();
+    }
+    // The client reads at last: the write that was under way when the server
+    // gave up must still read live memory, and then comes the close.
+    const std::string reason = "too much unread output";
+    while (!client.tailHolds(reason) && Clock::now() < deadline) {
+        client.drain();
+        runLoop.runUntilIdle();
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(client.tailHolds(reason));
+    EXPECT_LT(client.received(), std::size_t{16} << 20);
+    server.stop();
+    runLoop.runUntilIdle();
+}
+
+}  // namespace
