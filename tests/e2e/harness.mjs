@@ -1,9 +1,11 @@
 // Starts the demo program (or the real one) and the browser for the tests,
 // and stops both.
 
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 export const buildDir = process.env.VELMARK_BUILD_DIR ?? path.resolve(import.meta.dirname, '../../build-test');
@@ -112,4 +114,24 @@ export async function openScreen(browser, demo) {
   await page.locator('[data-kind="window"]').waitFor();
   page.problems = problems;
   return page;
+}
+
+// A demo program with a browser on its screen for one test file: started
+// before its tests and, after them, checked to have reported no problem in
+// the page and to have ended cleanly. `beforeBrowser` runs once the program
+// is up, before any browser connects.
+export function demoScreenForTests(program, { beforeBrowser } = {}) {
+  const screen = {};
+  before(async () => {
+    screen.demo = await startDemo([], program);
+    await beforeBrowser?.(screen.demo);
+    screen.browser = await launchBrowser();
+    screen.page = await openScreen(screen.browser, screen.demo);
+  });
+  after(async () => {
+    assert.deepEqual(screen.page?.problems ?? [], []);
+    await screen.browser?.close();
+    assert.equal(await screen.demo?.stop(), 0, screen.demo?.stderr);
+  });
+  return screen;
 }
