@@ -30,20 +30,46 @@ function isIdentity(transform) {
   return a === 1 && b === 0 && c === 0 && d === 1 && tx === 0 && ty === 0;
 }
 
-export function applyCommon(element, state) {
+// Writes an inline style only when it differs from what the element holds:
+// a refresh resends thousands of views whose frame and colours stay the same,
+// and every write costs a parse and a style invalidation. Reading an inline
+// value never forces layout; a value that reads back in another spelling is
+// merely written again.
+export function setStyle(style, property, value) {
+  if (style[property] !== value) style[property] = value;
+}
+
+// The inline styles every view takes from its state, as CSS property names
+// and values ('' for none).
+function commonStyles(state) {
   const [x, y, width, height] = state.frame ?? [0, 0, 0, 0];
+  return [
+    ['left', `${x}px`],
+    ['top', `${y}px`],
+    ['width', `${width}px`],
+    ['height', `${height}px`],
+    ['background-color', cssColor(state.backgroundColor)],
+    ['opacity', String(state.alpha ?? 1)],
+    ['visibility', state.hidden ? 'hidden' : ''],
+    ['transform', isIdentity(state.transform) ? '' : `matrix(${state.transform.join(',')})`],
+    // Like the toolkit, a view that takes no touches lets them through to
+    // what lies behind it, and so do its subviews.
+    ['pointer-events', state.userInteractionEnabled === false ? 'none' : ''],
+  ];
+}
+
+export function applyCommon(element, state) {
   const style = element.style;
-  style.left = `${x}px`;
-  style.top = `${y}px`;
-  style.width = `${width}px`;
-  style.height = `${height}px`;
-  style.backgroundColor = cssColor(state.backgroundColor);
-  style.opacity = String(state.alpha ?? 1);
-  style.visibility = state.hidden ? 'hidden' : '';
-  style.transform = isIdentity(state.transform) ? '' : `matrix(${state.transform.join(',')})`;
-  // Like the toolkit, a view that takes no touches lets them through to
-  // what lies behind it, and so do its subviews.
-  style.pointerEvents = state.userInteractionEnabled === false ? 'none' : '';
+  const styles = commonStyles(state);
+  // A new element has no inline style yet: one parse of the whole
+  // declaration is cheaper than a write per property.
+  if (style.length === 0) {
+    style.cssText = styles.filter(([, value]) => value).map(([name, value]) => `${name}: ${value}`).join('; ');
+    return;
+  }
+  for (const [name, value] of styles) {
+    if (style.getPropertyValue(name) !== value) style.setProperty(name, value);
+  }
 }
 
 // Which CSS animations play a model animation: on the view, and on the

@@ -31,7 +31,7 @@ export class Scene {
     this.clockOffset = message.time - performance.now() / 1000;
     if (message.root) this.rootId = message.root;
     for (const state of message.objects ?? []) this.upsert(state);
-    for (const id of message.removed ?? []) this.remove(id);
+    this.removeAll(message.removed ?? []);
     for (const state of message.objects ?? []) this.placeChildren(state);
     this.placeRoot();
     for (const state of message.objects ?? []) {
@@ -60,12 +60,20 @@ export class Scene {
     node.renderer.update(node.element, state, this);
   }
 
-  remove(id) {
-    const node = this.nodes.get(id);
-    if (!node) return;
-    node.renderer.dispose?.(node.element);
-    node.element.remove();
-    this.nodes.delete(id);
+  // Each element leaves the document itself only where its enclosing view
+  // stays: a refresh that replaces a list removes its thousands of rows
+  // with it, and taking each out of the live document one by one costs far
+  // more than letting them go with the list.
+  removeAll(ids) {
+    const going = new Set(ids.filter((id) => this.nodes.has(id)));
+    for (const id of ids) {
+      const node = this.nodes.get(id);
+      if (!node) continue;
+      node.renderer.dispose?.(node.element);
+      const enclosing = node.element.parentElement?.closest('.native');
+      if (!enclosing || !going.has(Number(enclosing.dataset.id))) node.element.remove();
+      this.nodes.delete(id);
+    }
   }
 
   // Subviews go into their parent's element in order, after the parent's

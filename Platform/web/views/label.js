@@ -1,9 +1,11 @@
 // A text label: real DOM text, vertically centred as the toolkit's label is.
 
-import { cssColor, cssFont } from '../common.js';
+import { cssColor, cssFont, setStyle } from '../common.js';
+import { applyLook } from '../looks.js';
 import * as view from './view.js';
 
 const ALIGNMENTS = ['left', 'center', 'right'];
+const JUSTIFICATIONS = { left: 'flex-start', center: 'center', right: 'flex-end' };
 
 export function create(state, scene) {
   const element = view.create(state, scene);
@@ -18,13 +20,13 @@ export function create(state, scene) {
 
 export function update(element, state) {
   const text = element.labelText;
-  text.textContent = state.text ?? '';
-  text.style.font = cssFont(state.font);
-  text.style.color = cssColor(state.textColor, 'black');
+  const content = state.text ?? '';
+  if (text.textContent !== content) text.textContent = content;
   const align = ALIGNMENTS[state.textAlignment ?? 0] ?? 'left';
-  text.style.textAlign = align;
-  element.style.justifyContent = { left: 'flex-start', center: 'center', right: 'flex-end' }[align];
   const lines = state.numberOfLines ?? 1;
-  text.style.webkitLineClamp = lines > 0 ? String(lines) : 'none';
+  const font = cssFont(state.font);
+  applyLook(text, `${font ? `font: ${font}; ` : ''}color: ${cssColor(state.textColor, 'black')}; ` +
+    `text-align: ${align}; -webkit-line-clamp: ${lines > 0 ? lines : 'none'}`);
+  setStyle(element.style, 'justifyContent', JUSTIFICATIONS[align]);
   text.classList.toggle('single-line', lines === 1);
 }
