@@ -4,6 +4,11 @@
 import { applyCommon, playAnimations, snapshotIfTransition } from './common.js';
 import { rendererFor } from './kinds.js';
 
+// A scrolling view given more new subviews than this out of its view at
+// once builds those over the following frames, this many a frame.
+const DEFERRED_ABOVE = 400;
+const PLACED_PER_FRAME = 1000;
+
 export class Scene {
   constructor({ screen, overlays, send }) {
     this.screen = screen;
@@ -21,7 +26,7 @@ export class Scene {
   }
 
   replaceAll(message) {
-    for (const { element } of this.nodes.values()) element.remove();
+    for (const { element } of this.nodes.values()) element?.remove();
     this.nodes.clear();
     this.rootId = message.root;
     this.apply(message);
@@ -30,29 +35,39 @@ export class Scene {
   apply(message) {
     this.clockOffset = message.time - performance.now() / 1000;
     if (message.root) this.rootId = message.root;
-    for (const state of message.objects ?? []) this.upsert(state);
+    const objects = message.objects ?? [];
+    const placements = this.planPlacements(objects);
+    const waiting = new Set();
+    for (const placement of placements.values()) placement.waiting.forEach((id) => waiting.add(id));
+    for (const state of objects) this.upsert(state, waiting.has(state.id));
     this.removeAll(message.removed ?? []);
-    for (const state of message.objects ?? []) this.placeChildren(state);
+    for (const state of objects) this.placeChildren(state, placements.get(state.id));
     this.placeRoot();
-    for (const state of message.objects ?? []) {
+    for (const state of objects) {
       const node = this.nodes.get(state.id);
-      if (!node) continue;
+      if (!node?.element) continue;
       playAnimations(node.element, state.animations ?? [], this.displayNow(), node.snapshot);
       node.snapshot = null;
     }
   }
 
-  upsert(state) {
+  // A view whose element waits (see planPlacements) keeps only its state
+  // until it is placed.
+  upsert(state, waits = false) {
     let node = this.nodes.get(state.id);
-    if (!node || node.state.kind !== state.kind) {
-      if (node) node.element.remove();
-      const renderer = rendererFor(state.kind);
-      const element = renderer.create(state, this);
-      element.dataset.kind = state.kind;
-      element.dataset.id = String(state.id);
-      element.classList.add('native', `kind-${state.kind}`);
-      node = { element, state, renderer };
+    if (node && node.state.kind !== state.kind) {
+      node.element?.remove();
+      node = null;
+    }
+    if (!node) {
+      node = { element: null, state, renderer: rendererFor(state.kind) };
       this.nodes.set(state.id, node);
+      if (!waits) this.createElement(node);
+      return;
+    }
+    if (!node.element) {
+      node.state = state;
+      return;
     }
     node.snapshot = snapshotIfTransition(node.element, state);
     node.state = state;
@@ -60,44 +75,115 @@ export class Scene {
     node.renderer.update(node.element, state, this);
   }
 
-  // Each element leaves the document itself only where its enclosing view
+  createElement(node) {
+    const { state, renderer } = node;
+    const element = renderer.create(state, this);
+    element.dataset.kind = state.kind;
+    element.dataset.id = String(state.id);
+    element.classList.add('native', `kind-${state.kind}`);
+    node.element = element;
+    applyCommon(element, state);
+    renderer.update(element, state, this);
+  }
+
+  // A view that waited gets its element when it is placed, with its own
+  // subviews.
+  elementOf(node) {
+    if (!node.element) {
+      this.createElement(node);
+      this.placeChildren(node.state);
+    }
+    return node.element;
+  }
+
+  // An element leaves the page by itself only where its enclosing view
   // stays: a refresh that replaces a list removes its thousands of rows
-  // with it, and taking each out of the live document one by one costs far
-  // more than letting them go with the list.
+  // with it, and taking each out of the live page one by one costs far more
+  // than letting them go with the list.
   removeAll(ids) {
-    const going = new Set(ids.filter((id) => this.nodes.has(id)));
+    const going = new Set(ids);
     for (const id of ids) {
       const node = this.nodes.get(id);
       if (!node) continue;
-      node.renderer.dispose?.(node.element);
-      const enclosing = node.element.parentElement?.closest('.native');
-      if (!enclosing || !going.has(Number(enclosing.dataset.id))) node.element.remove();
+      if (node.element) {
+        node.renderer.dispose?.(node.element);
+        const enclosing = node.element.parentElement?.closest('.native');
+        if (!enclosing || !going.has(Number(enclosing.dataset.id))) node.element.remove();
+      }
       this.nodes.delete(id);
     }
+  }
+
+  // A scrolling view handed thousands of new subviews at once (a refreshed
+  // list) builds and places those in and near its view now, and the others,
+  // in order, over the following frames: the user sees the new list at once
+  // and the page stays responsive while the browser builds the rest.
+  // Returns, per such view, the ids of the subviews that wait.
+  planPlacements(objects) {
+    const placements = new Map();
+    let states = null;
+    for (const state of objects) {
+      const renderer = rendererFor(state.kind);
+      if (!renderer.viewport || (state.subviews?.length ?? 0) <= DEFERRED_ABOVE) continue;
+      states ??= new Map(objects.map((object) => [object.id, object]));
+      const [x, y, width, height] = renderer.viewport(state);
+      const near = [x - width, y - height, x + 2 * width, y + 2 * height];
+      const waiting = new Set();
+      for (const id of state.subviews) {
+        const known = this.nodes.get(id);
+        const child = states.get(id) ?? known?.state;
+        if (child && !known?.element && !overlaps(child.frame, near)) waiting.add(id);
+      }
+      if (waiting.size > DEFERRED_ABOVE) placements.set(state.id, { state, waiting, placedUpTo: 0 });
+    }
+    return placements;
   }
 
   // Subviews go into their parent's element in order, after the parent's
   // own content; a renderer may offer an inner container instead (a table's
   // scrolling content). Alerts and sheets go to the overlay layer.
-  placeChildren(state) {
+  placeChildren(state, placement = null) {
     const parent = this.nodes.get(state.id);
-    if (!parent || !state.subviews) return;
+    if (!parent?.element || !state.subviews) return;
     const container = parent.renderer.childContainer?.(parent.element) ?? parent.element;
+    container.velmarkPlacement = placement;
+    if (!placement) {
+      this.placeInOrder(container, state.subviews, () => true);
+      return;
+    }
+    const admitted = (id, index) => index < placement.placedUpTo || !placement.waiting.has(id);
+    const placeMore = () => {
+      if (container.velmarkPlacement !== placement || this.nodes.get(state.id) !== parent) return;
+      placement.placedUpTo += PLACED_PER_FRAME;
+      this.placeInOrder(container, state.subviews, admitted);
+      if (placement.placedUpTo < state.subviews.length) {
+        requestAnimationFrame(placeMore);
+      } else {
+        container.velmarkPlacement = null;
+        document.dispatchEvent(new CustomEvent('velmark-placed', { detail: { id: state.id } }));
+      }
+    };
+    this.placeInOrder(container, state.subviews, admitted);
+    requestAnimationFrame(placeMore);
+  }
+
+  placeInOrder(container, childIds, admitted) {
     let anchor = lastOwnElement(container);
     const wanted = new Set();
-    for (const childId of state.subviews) {
+    childIds.forEach((childId, index) => {
       const child = this.nodes.get(childId);
-      if (!child) continue;
-      wanted.add(child.element);
+      if (!child || !admitted(childId, index)) return;
+      const element = this.elementOf(child);
+      wanted.add(element);
       if (child.renderer.overlay) {
-        if (child.element.parentNode !== this.overlays) this.overlays.appendChild(child.element);
-        continue;
+        if (element.parentNode !== this.overlays) this.overlays.appendChild(element);
+        return;
       }
-      if (child.element.parentNode !== container || child.element.previousSibling !== anchor) {
-        container.insertBefore(child.element, anchor ? anchor.nextSibling : container.firstChild);
+      if (element.parentNode !== container || element.previousSibling !== anchor) {
+        container.insertBefore(element, anchor ? anchor.nextSibling : container.firstChild);
       }
-      anchor = child.element;
-    }
+      anchor = element;
+    });
     for (const element of [...container.children]) {
       if (element.classList.contains('native') && !wanted.has(element)) element.remove();
     }
@@ -105,13 +191,20 @@ export class Scene {
 
   placeRoot() {
     const root = this.nodes.get(this.rootId);
-    if (!root || root.element.parentNode === this.screen) return;
-    this.screen.replaceChildren(root.element);
+    if (!root) return;
+    const element = this.elementOf(root);
+    if (element.parentNode !== this.screen) this.screen.replaceChildren(element);
   }
 
   input(type, fields) {
     this.send({ type, ...fields });
   }
+}
+
+// [x, y, width, height] against [left, top, right, bottom].
+function overlaps(frame, [left, top, right, bottom]) {
+  const [x, y, width, height] = frame ?? [0, 0, 0, 0];
+  return x < right && x + width > left && y < bottom && y + height > top;
 }
 
 function lastOwnElement(container) {

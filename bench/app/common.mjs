@@ -53,8 +53,16 @@ export const rendererPids = () => descendants(process.pid, /--type=renderer/);
 // from the display, when each received message was applied, and when the
 // following frame had its style and layout done and had been painted.
 function installPageHooks() {
-  const perf = (window.__perf = { clicks: [], sent: [], received: [] });
+  const perf = (window.__perf = { clicks: [], sent: [], received: [], placed: [] });
   window.addEventListener('click', (event) => perf.clicks.push(event.timeStamp), true);
+  // A list of thousands places the rows out of view over the frames after
+  // the first; this marks the last of them in the page.
+  document.addEventListener('velmark-placed', () => {
+    requestAnimationFrame(() => {
+      document.body.getBoundingClientRect();
+      perf.placed.push(performance.now());
+    });
+  });
   const send = WebSocket.prototype.send;
   WebSocket.prototype.send = function (data) {
     perf.sent.push(performance.now());
@@ -96,11 +104,12 @@ export async function startAll() {
 // (counted here, not in the page, so counting costs the page nothing).
 export async function pageRecords(page) {
   return page.evaluate(() => {
-    const { clicks, sent, received } = window.__perf;
+    const { clicks, sent, received, placed } = window.__perf;
     const encoder = new TextEncoder();
     return {
       clicks: [...clicks],
       sent: [...sent],
+      placed: [...placed],
       received: received.map(({ data, ...rest }) => ({ ...rest, bytes: encoder.encode(data).length, type: JSON.parse(data).type })),
     };
   });
@@ -111,6 +120,7 @@ export async function resetPageRecords(page) {
     window.__perf.clicks.length = 0;
     window.__perf.sent.length = 0;
     window.__perf.received.length = 0;
+    window.__perf.placed.length = 0;
   });
 }
 

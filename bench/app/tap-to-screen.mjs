@@ -43,7 +43,8 @@ async function settle(target, expectMessage = false) {
     const quiet = await target.evaluate(([quietMs, expect]) => {
       const last = window.__perf.received.at(-1);
       if (!last) return !expect;
-      return performance.now() - last.arrived > quietMs && window.__perf.received.every((r) => r.painted);
+      const placing = [...document.querySelectorAll('.table-content')].some((content) => content.velmarkPlacement);
+      return performance.now() - last.arrived > quietMs && window.__perf.received.every((r) => r.painted) && !placing;
     }, [QUIET_MS, expectMessage]);
     if (quiet) return;
   }
@@ -55,7 +56,7 @@ async function measure(act) {
   await act();
   await settle(page, true);
   const programCpuMs = (cpuNs(program.pid) - cpuBefore) / 1e6;
-  const { clicks, sent, received } = await pageRecords(page);
+  const { clicks, sent, received, placed } = await pageRecords(page);
   const click = clicks[0];
   const changes = received.filter((r) => r.type === 'changes');
   const largest = changes.reduce((a, b) => (b.bytes > a.bytes ? b : a));
@@ -67,6 +68,8 @@ async function measure(act) {
     paint: largest.painted - largest.laidOut,
     clickToScreen: largest.laidOut - click,
     clickToPainted: largest.painted - click,
+    // Every row in the page, laid out, when the list was placed over frames.
+    clickToAllPlaced: (placed.at(-1) ?? largest.laidOut) - click,
     bytes: largest.bytes,
     batches: changes.length,
     totalBytes: changes.reduce((sum, r) => sum + r.bytes, 0),

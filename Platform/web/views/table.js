@@ -52,6 +52,13 @@ export function update(element, state) {
   }
 }
 
+// The part of the content in view, [x, y, width, height], as the model has it.
+export function viewport(state) {
+  const [, , width, height] = state.frame;
+  const [x, y] = state.contentOffset ?? [0, 0];
+  return [x, y, width, height];
+}
+
 export function childContainer(element) {
   return element.querySelector(':scope > .table-scroller > .table-content');
 }
