@@ -28,6 +28,7 @@ export class Scene {
   }
 
   apply(message) {
+    if (message.objects) message = { ...message, objects: resolveLikes(message.objects) };
     this.clockOffset = message.time - performance.now() / 1000;
     if (message.root) this.rootId = message.root;
     for (const state of message.objects ?? []) this.upsert(state);
@@ -104,6 +105,23 @@ export class Scene {
   input(type, fields) {
     this.send({ type, ...fields });
   }
+}
+
+// An object with `like` carries only what differs from an earlier object of
+// the same message, and null for what that one has and it lacks; this gives
+// every object its full state, so the rest of the client never sees `like`.
+function resolveLikes(objects) {
+  const resolved = new Map();
+  return objects.map((object) => {
+    let state = object;
+    if (object.like !== undefined) {
+      state = { ...resolved.get(object.like), ...object };
+      delete state.like;
+      for (const key of Object.keys(state)) if (state[key] === null) delete state[key];
+    }
+    resolved.set(state.id, state);
+    return state;
+  });
 }
 
 function lastOwnElement(container) {
