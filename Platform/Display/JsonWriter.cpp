@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace display {
 
@@ -114,6 +115,14 @@ void JsonWriter::number(double value)
 {
     if (!std::isfinite(value)) {
         null();
+        return;
+    }
+    // Most numbers on a screen are whole: integers print several times
+    // faster than doubles, and below 2^53 they are exact.
+    constexpr double kExactIntegers = 9007199254740992.0;
+    if (std::trunc(value) == value && std::fabs(value) < kExactIntegers && !(value == 0 && std::signbit(value))) {
+        integer(static_cast<std::int64_t>(value));
+        m_out.append(".0");
         return;
     }
     separate();

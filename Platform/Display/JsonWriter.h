@@ -3,8 +3,8 @@
 // large to build as a tree first. The caller nests objects and arrays in
 // order; the writer places the commas and escapes the strings.
 
-#include <concepts>
 #include <charconv>
+#include <concepts>
 #include <string>
 #include <string_view>
 
@@ -35,9 +35,9 @@ public:
         auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         m_out.append(digits, end);
     }
-    // The shortest text that reads back as the same double, with ".0" when
-    // it would otherwise read as an integer; JSON has no infinity or NaN, so
-    // those are null.
+    // A text that reads back as the same double: whole numbers below 2^53
+    // in full with ".0" (as nlohmann writes them), others the shortest that
+    // round-trips. JSON has no infinity or NaN, so those are null.
     void number(double value);
     // A value that is already JSON text, such as one written earlier.
     void raw(std::string_view json)

@@ -106,20 +106,27 @@ std::size_t ObjectList::likeBytes(const Entry& object, const Entry& earlier, std
 // bytes to write, if writing like it is shorter than writing in full. An
 // object holding a null is written in full: the client drops the nulls of
 // an object written like another, so its own would go too.
-const ObjectList::Entry* ObjectList::closestEarlier(const Entry& object, const Recent& recent) const
+ObjectList::Choice ObjectList::closestEarlier(const Entry& object, const Recent& recent) const
 {
+    Choice closest;
     if (object.holdsNull)
-        return nullptr;
-    const Entry* closest = nullptr;
+        return closest;
     std::size_t fewest = object.wholeBytes;
-    // Newest first, so that of equally close ones the nearest is named.
-    for (std::size_t back = 1; back <= std::min(recent.count, Recent::kSize); ++back) {
+    const std::size_t available = std::min(recent.count, Recent::kSize);
+    auto consider = [&](std::size_t back) {
         const Entry& earlier = m_objects[recent.indices[(recent.count - back) % Recent::kSize]];
         const std::size_t bytes = likeBytes(object, earlier, fewest);
         if (bytes < fewest) {
             fewest = bytes;
-            closest = &earlier;
+            closest = {&earlier, back};
         }
+    };
+    // A good first guess ends the others' counts early.
+    if (recent.lastBack >= 1 && recent.lastBack <= available)
+        consider(recent.lastBack);
+    for (std::size_t back = 1; back <= available; ++back) {
+        if (back != recent.lastBack)
+            consider(back);
     }
     return closest;
 }
@@ -172,7 +179,9 @@ void ObjectList::write(JsonWriter& out) const
         auto recent = std::find_if(siblings.begin(), siblings.end(), [&](const Recent& r) { return r.kind == kind; });
         if (recent == siblings.end())
             recent = siblings.insert(siblings.end(), Recent{.kind = kind});
-        writeObject(out, object, closestEarlier(object, *recent));
+        const Choice choice = closestEarlier(object, *recent);
+        writeObject(out, object, choice.like);
+        recent->lastBack = choice.back;
         recent->indices[recent->count++ % Recent::kSize] = index;
     }
     out.endArray();

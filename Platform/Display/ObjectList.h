@@ -66,6 +66,13 @@ private:
         std::string_view kind;
         std::array<std::size_t, kSize> indices{};
         std::size_t count = 0;
+        // How far back the last one's choice was; the next object's is
+        // likely as far back (a row earlier), so it is tried first.
+        std::size_t lastBack = 0;
+    };
+    struct Choice {
+        const Entry* like = nullptr;
+        std::size_t back = 0;
     };
 
     std::string_view text(Slice slice) const { return std::string_view(m_text).substr(slice.begin, slice.end - slice.begin); }
@@ -73,7 +80,7 @@ private:
     // The field of `entry` named `name`, looked for first at `cursor`, since
     // objects of one kind list their properties in the same order.
     const Field* find(const Entry& entry, std::string_view name, std::size_t& cursor) const;
-    const Entry* closestEarlier(const Entry& object, const Recent& recent) const;
+    Choice closestEarlier(const Entry& object, const Recent& recent) const;
     std::size_t likeBytes(const Entry& object, const Entry& earlier, std::size_t enough) const;
     void writeObject(JsonWriter& out, const Entry& object, const Entry* like) const;
 

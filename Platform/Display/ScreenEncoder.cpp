@@ -136,16 +136,17 @@ std::string clientKind(const std::string& toolkitKind)
 json ScreenEncoder::encodeObject(const toolkit::Object& object) const
 {
     ObjectList objects;
-    collect(object, objects);
+    toolkit::PropertyList properties;
+    collect(object, objects, properties);
     std::string text;
     JsonWriter out(text);
     objects.write(out);
     return json::parse(text).at(0);
 }
 
-void ScreenEncoder::collect(const toolkit::Object& object, ObjectList& objects) const
+void ScreenEncoder::collect(const toolkit::Object& object, ObjectList& objects, toolkit::PropertyList& properties) const
 {
-    toolkit::PropertyList properties;
+    properties.clear();
     object.inspect(properties);
     auto* view = dynamic_cast<const toolkit::View*>(&object);
     objects.beginObject(object.id(), clientKind(object.kindName()), parentId(view));
@@ -199,7 +200,7 @@ void ScreenEncoder::addWhatTheClientNeeds(const toolkit::Object& object, ObjectL
 
 void ScreenEncoder::collectSubtree(const toolkit::View& view)
 {
-    collect(view, m_objects);
+    collect(view, m_objects, m_inspected);
     for (const auto& subview : view.subviews())
         collectSubtree(*subview);
 }
@@ -235,7 +236,7 @@ std::string ScreenEncoder::changesMessage(const toolkit::ChangeBatch& batch)
         if (change.destroyed || !change.object)
             removed.push_back(change.id);
         else if (dynamic_cast<const toolkit::View*>(change.object))
-            collect(*change.object, m_objects);
+            collect(*change.object, m_objects, m_inspected);
     }
     std::string text;
     // An id is at most 20 digits and a comma.

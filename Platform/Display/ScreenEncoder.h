@@ -9,6 +9,7 @@
 #include "Platform/Display/PropertyEncoder.h"
 
 #include "Platform/Toolkit/ChangeTracker.h"
+#include "Platform/Toolkit/PropertyList.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -17,7 +18,6 @@
 
 namespace toolkit {
 class Object;
-class PropertyList;
 class View;
 }  // namespace toolkit
 
@@ -37,14 +37,16 @@ public:
     nlohmann::json encodeObject(const toolkit::Object& object) const;
 
 private:
-    void collect(const toolkit::Object& object, ObjectList& objects) const;
+    void collect(const toolkit::Object& object, ObjectList& objects, toolkit::PropertyList& properties) const;
     void collectSubtree(const toolkit::View& view);
     void addWhatTheClientNeeds(const toolkit::Object& object, ObjectList& objects) const;
 
     PropertyEncoder m_properties;
     PageAddresses m_addresses;
     std::uint64_t m_sequence = 0;
-    ObjectList m_objects; // kept between messages for its memory
+    // Kept between messages for their memory.
+    ObjectList m_objects;
+    toolkit::PropertyList m_inspected;
 };
 
 // The client's name for a toolkit kind ("TableView" is "table").

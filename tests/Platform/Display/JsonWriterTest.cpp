@@ -107,7 +107,10 @@ TEST(JsonWriter, NumbersReadBackAsTheSameValueOfTheSameType)
         {1.5e-7, "1.5e-07"},
         {123456789, "123456789.0"},
         {1e21, "1e+21"},
-        {1e6, "1e+06"}, // nlohmann writes 1000000.0: another text, the same double
+        {1e6, "1000000.0"},
+        {-9007199254740991.0, "-9007199254740991.0"},
+        {9007199254740992.0, "9007199254740992.0"}, // 2^53, where shortest and full agree
+        {1e16, "1e+16"},
         {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
         {std::numeric_limits<double>::denorm_min(), "5e-324"},
     };

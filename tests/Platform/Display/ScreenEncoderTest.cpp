@@ -256,6 +256,8 @@ TEST_F(ScreenEncoderTest, ObjectsWrittenLikeAnotherResolveToTheirFullEncoding)
         EXPECT_NE(text.find(R"("like":)"), std::string::npos);
         EXPECT_NE(text.find(R"("tag":null)"), std::string::npos);
     }
+    // Left out as before, now by the text written: the identity transform.
+    EXPECT_FALSE(m_encoder.encodeObject(*labels[0]).contains("transform"));
     // Lists of numbers are rounded like every other number.
     EXPECT_EQ(m_encoder.encodeObject(*segments)["segmentWidths"].dump(), "[0.1,0.0]");
 }
