@@ -1,16 +1,14 @@
 #include "Platform/Display/PropertyEncoder.h"
 
+#include "Platform/Display/JsonWriter.h"
 #include "Platform/Display/ResourceResolver.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
 namespace display {
-
-using nlohmann::json;
 
 namespace {
 
@@ -23,21 +21,71 @@ bool isImageProperty(std::string_view name)
 }
 
 // Floats widened to double print as 0.30000001192092896; a ten-thousandth of
-// a point is finer than any screen and prints as 0.3.
-double num(double value)
+// a point is finer than any screen and prints as 0.3. Adding zero turns -0
+// into 0, so equal values always have equal texts.
+double rounded(double value)
 {
     if (!std::isfinite(value))
         return 0;
-    return std::round(value * 10000.0) / 10000.0;
+    return std::round(value * 10000.0) / 10000.0 + 0.0;
 }
 
-json pair(double first, double second) { return json::array({num(first), num(second)}); }
-json color(const toolkit::Color& c) { return json::array({num(c.red), num(c.green), num(c.blue), num(c.alpha)}); }
-json rect(const toolkit::Rect& r) { return json::array({num(r.x()), num(r.y()), num(r.width()), num(r.height())}); }
+void number(JsonWriter& out, double value) { out.number(rounded(value)); }
 
-json font(const toolkit::Font& f)
+void numbers(JsonWriter& out, std::initializer_list<double> values)
 {
-    return {{"family", f.family}, {"size", num(f.size)}, {"bold", f.weight == toolkit::FontWeight::Bold}};
+    out.beginArray();
+    for (double value : values)
+        number(out, value);
+    out.endArray();
+}
+
+void color(JsonWriter& out, const toolkit::Color& c) { numbers(out, {c.red, c.green, c.blue, c.alpha}); }
+void rect(JsonWriter& out, const toolkit::Rect& r) { numbers(out, {r.x(), r.y(), r.width(), r.height()}); }
+
+void font(JsonWriter& out, const toolkit::Font& f)
+{
+    out.beginObject();
+    out.key("family");
+    out.string(f.family);
+    out.key("size");
+    number(out, f.size);
+    out.key("bold");
+    out.boolean(f.weight == toolkit::FontWeight::Bold);
+    out.endObject();
+}
+
+void stringMember(JsonWriter& out, std::string_view key, std::string_view text)
+{
+    out.key(key);
+    out.string(text);
+}
+
+void numberMember(JsonWriter& out, std::string_view key, double value)
+{
+    out.key(key);
+    number(out, value);
+}
+
+// Starts a drawing operation's object; the caller adds its operands and ends it.
+void beginOperation(JsonWriter& out, std::string_view name)
+{
+    out.beginObject();
+    stringMember(out, "op", name);
+}
+
+void operation(JsonWriter& out, std::string_view name)
+{
+    beginOperation(out, name);
+    out.endObject();
+}
+
+void pointOperation(JsonWriter& out, std::string_view name, double x, double y)
+{
+    beginOperation(out, name);
+    numberMember(out, "x", x);
+    numberMember(out, "y", y);
+    out.endObject();
 }
 
 const char* lineBreakName(toolkit::LineBreakMode mode)
@@ -63,117 +111,177 @@ const char* alignmentName(toolkit::TextAlignment alignment)
     return "left";
 }
 
-json animation(const toolkit::AnimationInfo& info)
+void animation(JsonWriter& out, const toolkit::AnimationInfo& info)
 {
-    return {{"key", info.key},           {"kind", info.kind},         {"keyPath", info.keyPath},
-            {"fromValue", num(info.fromValue)}, {"toValue", num(info.toValue)},   {"type", info.type},
-            {"subtype", info.subtype},   {"timing", info.timing},     {"duration", num(info.duration)},
-            {"repeatCount", num(info.repeatCount)}, {"autoreverses", info.autoreverses}, {"startTime", num(info.startTime)}};
+    out.beginObject();
+    stringMember(out, "key", info.key);
+    stringMember(out, "kind", info.kind);
+    stringMember(out, "keyPath", info.keyPath);
+    numberMember(out, "fromValue", info.fromValue);
+    numberMember(out, "toValue", info.toValue);
+    stringMember(out, "type", info.type);
+    stringMember(out, "subtype", info.subtype);
+    stringMember(out, "timing", info.timing);
+    numberMember(out, "duration", info.duration);
+    numberMember(out, "repeatCount", info.repeatCount);
+    out.key("autoreverses");
+    out.boolean(info.autoreverses);
+    numberMember(out, "startTime", info.startTime);
+    out.endObject();
 }
 
 }  // namespace
 
-json PropertyEncoder::imageUrl(const std::string& path) const
+std::optional<std::string> PropertyEncoder::imageUrl(const std::string& path) const
 {
     if (path.empty())
-        return nullptr;
-    auto url = m_resources.urlFor(path);
-    return url ? json(*url) : json(nullptr);
+        return std::nullopt;
+    return m_resources.urlFor(path);
 }
 
-json PropertyEncoder::encodeDrawing(const toolkit::DisplayList& drawing) const
+void PropertyEncoder::writeImageUrl(JsonWriter& out, const std::string& path) const
+{
+    auto url = imageUrl(path);
+    if (url)
+        out.string(*url);
+    else
+        out.null();
+}
+
+void PropertyEncoder::writeDrawing(JsonWriter& out, const toolkit::DisplayList& drawing) const
 {
     namespace draw = toolkit::draw;
-    json ops = json::array();
+    out.beginArray();
     for (const auto& command : drawing) {
         std::visit(
             [&](const auto& c) {
                 using C = std::decay_t<decltype(c)>;
                 if constexpr (std::is_same_v<C, draw::SaveState>) {
-                    ops.push_back({{"op", "save"}});
+                    operation(out, "save");
                 } else if constexpr (std::is_same_v<C, draw::RestoreState>) {
-                    ops.push_back({{"op", "restore"}});
+                    operation(out, "restore");
                 } else if constexpr (std::is_same_v<C, draw::Translate>) {
-                    ops.push_back({{"op", "translate"}, {"x", num(c.dx)}, {"y", num(c.dy)}});
+                    pointOperation(out, "translate", c.dx, c.dy);
                 } else if constexpr (std::is_same_v<C, draw::Scale>) {
-                    ops.push_back({{"op", "scale"}, {"x", num(c.sx)}, {"y", num(c.sy)}});
+                    pointOperation(out, "scale", c.sx, c.sy);
                 } else if constexpr (std::is_same_v<C, draw::SetFillColor>) {
-                    ops.push_back({{"op", "fillColor"}, {"color", color(c.color)}});
+                    beginOperation(out, "fillColor");
+                    out.key("color");
+                    color(out, c.color);
+                    out.endObject();
                 } else if constexpr (std::is_same_v<C, draw::FillRect>) {
-                    ops.push_back({{"op", "fillRect"}, {"rect", rect(c.rect)}});
+                    beginOperation(out, "fillRect");
+                    out.key("rect");
+                    rect(out, c.rect);
+                    out.endObject();
                 } else if constexpr (std::is_same_v<C, draw::BeginPath>) {
-                    ops.push_back({{"op", "beginPath"}});
+                    operation(out, "beginPath");
                 } else if constexpr (std::is_same_v<C, draw::MoveTo>) {
-                    ops.push_back({{"op", "moveTo"}, {"x", num(c.point.x)}, {"y", num(c.point.y)}});
+                    pointOperation(out, "moveTo", c.point.x, c.point.y);
                 } else if constexpr (std::is_same_v<C, draw::LineTo>) {
-                    ops.push_back({{"op", "lineTo"}, {"x", num(c.point.x)}, {"y", num(c.point.y)}});
+                    pointOperation(out, "lineTo", c.point.x, c.point.y);
                 } else if constexpr (std::is_same_v<C, draw::ArcToPoint>) {
-                    ops.push_back({{"op", "arcTo"}, {"x1", num(c.corner.x)}, {"y1", num(c.corner.y)}, {"x2", num(c.towards.x)},
-                                   {"y2", num(c.towards.y)}, {"radius", num(c.radius)}});
+                    beginOperation(out, "arcTo");
+                    numberMember(out, "x1", c.corner.x);
+                    numberMember(out, "y1", c.corner.y);
+                    numberMember(out, "x2", c.towards.x);
+                    numberMember(out, "y2", c.towards.y);
+                    numberMember(out, "radius", c.radius);
+                    out.endObject();
                 } else if constexpr (std::is_same_v<C, draw::ClosePath>) {
-                    ops.push_back({{"op", "closePath"}});
+                    operation(out, "closePath");
                 } else if constexpr (std::is_same_v<C, draw::FillPath>) {
-                    ops.push_back({{"op", "fillPath"}});
+                    operation(out, "fillPath");
                 } else if constexpr (std::is_same_v<C, draw::DrawImage>) {
+                    // An image that may not be served is left out of the drawing.
                     auto url = imageUrl(c.path);
-                    if (!url.is_null())
-                        ops.push_back({{"op", "image"}, {"url", url}, {"rect", rect(c.rect)}});
+                    if (!url)
+                        return;
+                    beginOperation(out, "image");
+                    stringMember(out, "url", *url);
+                    out.key("rect");
+                    rect(out, c.rect);
+                    out.endObject();
                 } else if constexpr (std::is_same_v<C, draw::DrawText>) {
-                    ops.push_back({{"op", "text"},
-                                   {"text", c.text},
-                                   {"rect", rect(c.rect)},
-                                   {"font", font(c.font)},
-                                   {"lineBreak", lineBreakName(c.lineBreak)},
-                                   {"align", alignmentName(c.alignment)},
-                                   {"color", color(c.color)}});
+                    beginOperation(out, "text");
+                    stringMember(out, "text", c.text);
+                    out.key("rect");
+                    rect(out, c.rect);
+                    out.key("font");
+                    font(out, c.font);
+                    stringMember(out, "lineBreak", lineBreakName(c.lineBreak));
+                    stringMember(out, "align", alignmentName(c.alignment));
+                    out.key("color");
+                    color(out, c.color);
+                    out.endObject();
                 } else if constexpr (std::is_same_v<C, draw::DrawStandard>) {
-                    ops.push_back({{"op", "standard"}, {"element", c.element}, {"rect", rect(c.rect)}});
+                    beginOperation(out, "standard");
+                    stringMember(out, "element", c.element);
+                    out.key("rect");
+                    rect(out, c.rect);
+                    out.endObject();
                 }
             },
             command);
     }
-    return ops;
+    out.endArray();
 }
 
-json PropertyEncoder::encode(std::string_view name, const toolkit::PropertyValue& value) const
+void PropertyEncoder::write(JsonWriter& out, std::string_view name, const toolkit::PropertyValue& value) const
 {
-    return std::visit(
-        [&](const auto& v) -> json {
+    std::visit(
+        [&](const auto& v) {
             using V = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<V, std::monostate>) {
-                return nullptr;
-            } else if constexpr (std::is_same_v<V, std::string>) {
-                return isImageProperty(name) ? imageUrl(v) : json(v);
-            } else if constexpr (std::is_same_v<V, toolkit::Point>) {
-                return pair(v.x, v.y);
-            } else if constexpr (std::is_same_v<V, toolkit::Size>) {
-                return pair(v.width, v.height);
-            } else if constexpr (std::is_same_v<V, toolkit::Rect>) {
-                return rect(v);
-            } else if constexpr (std::is_same_v<V, toolkit::AffineTransform>) {
-                return json::array({num(v.a), num(v.b), num(v.c), num(v.d), num(v.tx), num(v.ty)});
-            } else if constexpr (std::is_same_v<V, toolkit::Color>) {
-                return color(v);
-            } else if constexpr (std::is_same_v<V, toolkit::Font>) {
-                return font(v);
-            } else if constexpr (std::is_same_v<V, std::vector<toolkit::AnimationInfo>>) {
-                json list = json::array();
-                for (const auto& info : v)
-                    list.push_back(animation(info));
-                return list;
-            } else if constexpr (std::is_same_v<V, std::shared_ptr<const toolkit::DisplayList>>) {
-                return v ? encodeDrawing(*v) : json(nullptr);
-            } else if constexpr (std::is_same_v<V, std::vector<std::string>>) {
-                if (!isImageProperty(name) && name != "images" && name != "itemImages")
-                    return json(v);
-                json list = json::array();
-                for (const auto& path : v)
-                    list.push_back(imageUrl(path));
-                return list;
+                out.null();
+            } else if constexpr (std::is_same_v<V, bool>) {
+                out.boolean(v);
+            } else if constexpr (std::is_same_v<V, std::int64_t>) {
+                out.integer(v);
             } else if constexpr (std::is_same_v<V, double>) {
-                return num(v);
+                number(out, v);
+            } else if constexpr (std::is_same_v<V, std::string>) {
+                if (isImageProperty(name))
+                    writeImageUrl(out, v);
+                else
+                    out.string(v);
+            } else if constexpr (std::is_same_v<V, toolkit::Point>) {
+                numbers(out, {v.x, v.y});
+            } else if constexpr (std::is_same_v<V, toolkit::Size>) {
+                numbers(out, {v.width, v.height});
+            } else if constexpr (std::is_same_v<V, toolkit::Rect>) {
+                rect(out, v);
+            } else if constexpr (std::is_same_v<V, toolkit::AffineTransform>) {
+                numbers(out, {v.a, v.b, v.c, v.d, v.tx, v.ty});
+            } else if constexpr (std::is_same_v<V, toolkit::Color>) {
+                color(out, v);
+            } else if constexpr (std::is_same_v<V, toolkit::Font>) {
+                font(out, v);
+            } else if constexpr (std::is_same_v<V, std::shared_ptr<const toolkit::DisplayList>>) {
+                if (v)
+                    writeDrawing(out, *v);
+                else
+                    out.null();
             } else {
-                return json(v);  // bool, integers, integer lists
+                // Lists: image paths become URLs, numbers are rounded like any other.
+                const bool images = isImageProperty(name) || name == "images" || name == "itemImages";
+                out.beginArray();
+                for (const auto& item : v) {
+                    using Item = std::decay_t<decltype(item)>;
+                    if constexpr (std::is_same_v<Item, std::string>) {
+                        if (images)
+                            writeImageUrl(out, item);
+                        else
+                            out.string(item);
+                    } else if constexpr (std::is_same_v<Item, std::int64_t>) {
+                        out.integer(item);
+                    } else if constexpr (std::is_same_v<Item, double>) {
+                        number(out, item);
+                    } else {
+                        animation(out, item);
+                    }
+                }
+                out.endArray();
             }
         },
         value);

@@ -1,29 +1,35 @@
 #pragma once
-// Turns the toolkit's inspectable property values into the JSON the client
+// Writes the toolkit's inspectable property values as the JSON the client
 // reads: geometry as arrays, colours as [r, g, b, a], display lists as
 // drawing operations, image files as the URLs the display serves them under.
+// Numbers are rounded to 1/10000, a finer step than any screen shows.
 
 #include "Platform/Toolkit/PropertyList.h"
 
-#include <nlohmann/json_fwd.hpp>
-
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace display {
 
+class JsonWriter;
 class ResourceResolver;
 
 class PropertyEncoder {
 public:
     explicit PropertyEncoder(const ResourceResolver& resources) : m_resources(resources) {}
 
-    nlohmann::json encode(std::string_view name, const toolkit::PropertyValue& value) const;
-    nlohmann::json encodeDrawing(const toolkit::DisplayList& drawing) const;
-    // The URL of an image file, or null when the file lies outside the
-    // resource folders (it is then never shown, rather than served).
-    nlohmann::json imageUrl(const std::string& path) const;
+    // Writes one property's value; nothing (std::monostate) is null.
+    void write(JsonWriter& out, std::string_view name, const toolkit::PropertyValue& value) const;
 
 private:
+    void writeDrawing(JsonWriter& out, const toolkit::DisplayList& drawing) const;
+    // The URL of an image file, or nothing when the file lies outside the
+    // resource folders (it is then never shown, rather than served).
+    std::optional<std::string> imageUrl(const std::string& path) const;
+    // That URL, or null.
+    void writeImageUrl(JsonWriter& out, const std::string& path) const;
+
     const ResourceResolver& m_resources;
 };
 

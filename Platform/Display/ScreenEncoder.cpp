@@ -8,12 +8,17 @@
 #include "Platform/Toolkit/RunLoop.h"
 #include "Platform/Toolkit/Window.h"
 
+#include "Platform/Display/JsonWriter.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstddef>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace display {
 
@@ -51,27 +56,42 @@ const char* statusBarStyleName(toolkit::StatusBarStyle style)
     return "default";
 }
 
-json header(const char* type, std::uint64_t sequence)
+// The members every message starts with.
+void writeHeader(JsonWriter& out, std::string_view type, std::uint64_t sequence)
 {
     auto* runLoop = toolkit::RunLoop::current();
-    json message = {{"type", type}, {"seq", sequence}, {"time", runLoop ? toolkit::toSeconds(runLoop->now()) : 0.0}};
-    if (auto* application = toolkit::Application::shared())
-        message["statusBar"] = {{"style", statusBarStyleName(application->statusBarStyle())}};
-    return message;
+    out.key("type");
+    out.string(type);
+    out.key("seq");
+    out.integer(sequence);
+    out.key("time");
+    out.number(runLoop ? toolkit::toSeconds(runLoop->now()) : 0.0);
+    if (auto* application = toolkit::Application::shared()) {
+        out.key("statusBar");
+        out.beginObject();
+        out.key("style");
+        out.string(statusBarStyleName(application->statusBarStyle()));
+        out.endObject();
+    }
 }
+
+// Room for the header and the message's own members around its objects.
+constexpr std::size_t kMessageFrameBytes = 256;
 
 // Properties the client reads as a fixed value when they are absent. A
 // refresh of a long list sends thousands of labels, nearly all holding these
-// values; leaving them out keeps the batch smaller for both sides.
-bool isWhatTheClientAssumes(std::string_view name, const json& value)
+// values; leaving them out keeps the batch smaller for both sides. They are
+// compared as the text the property encoder writes for the toolkit's types,
+// so a value of another type is sent rather than wrongly left out.
+bool isWhatTheClientAssumes(std::string_view name, std::string_view value)
 {
-    static const std::array<std::pair<std::string_view, json>, 6> kAssumed{{
-        {"alpha", 1},
-        {"hidden", false},
-        {"userInteractionEnabled", true},
-        {"tag", 0},
-        {"textAlignment", 0},
-        {"numberOfLines", 1},
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kAssumed{{
+        {"alpha", "1.0"},
+        {"hidden", "false"},
+        {"userInteractionEnabled", "true"},
+        {"tag", "0"},
+        {"textAlignment", "0"},
+        {"numberOfLines", "1"},
     }};
     for (const auto& [assumedName, assumedValue] : kAssumed) {
         if (assumedName == name)
@@ -80,12 +100,24 @@ bool isWhatTheClientAssumes(std::string_view name, const json& value)
     return false;
 }
 
+// Most views carry no drawing, animation or transform; leaving those out
+// keeps a large tree small, and the client reads absent as none.
+bool isLeftOut(std::string_view name, std::string_view value)
+{
+    return value == "null" || (value == "[]" && name != "subviews") ||
+           (name == "transform" && value == "[1.0,0.0,0.0,1.0,0.0,0.0]") || isWhatTheClientAssumes(name, value);
+}
+
 // Only a scrolled or transformed view's bounds say anything its frame does
 // not; the others are the frame's size at the origin.
-bool boundsFollowFrame(const toolkit::Object& object)
+bool boundsFollowFrame(const toolkit::View* view)
 {
-    auto* view = dynamic_cast<const toolkit::View*>(&object);
     return view && view->bounds() == toolkit::Rect{{0, 0}, view->frame().size};
+}
+
+toolkit::ObjectId parentId(const toolkit::View* view)
+{
+    return view && view->superview() ? view->superview()->id() : 0;
 }
 
 }  // namespace
@@ -103,31 +135,39 @@ std::string clientKind(const std::string& toolkitKind)
 
 json ScreenEncoder::encodeObject(const toolkit::Object& object) const
 {
+    ObjectList objects;
     toolkit::PropertyList properties;
+    collect(object, objects, properties);
+    std::string text;
+    JsonWriter out(text);
+    objects.write(out);
+    return json::parse(text).at(0);
+}
+
+void ScreenEncoder::collect(const toolkit::Object& object, ObjectList& objects, toolkit::PropertyList& properties) const
+{
+    properties.clear();
     object.inspect(properties);
-    json encoded = {{"id", object.id()}, {"kind", clientKind(object.kindName())}};
+    auto* view = dynamic_cast<const toolkit::View*>(&object);
+    objects.beginObject(object.id(), clientKind(object.kindName()), parentId(view));
+    const bool leaveOutBounds = boundsFollowFrame(view);
     for (const auto& property : properties.all()) {
         // The id is the same; the kind goes by the client's name for it.
-        if (property.name == "id" || property.name == "kind")
+        if (property.name == "id" || property.name == "kind" || (property.name == "bounds" && leaveOutBounds))
             continue;
-        if (property.name == "bounds" && boundsFollowFrame(object))
-            continue;
-        json value = m_properties.encode(property.name, property.value);
-        // Most views carry no drawing, animation or transform; leaving those
-        // out keeps a large tree small, and the client reads absent as none.
-        if (value.is_null() || (value.is_array() && value.empty() && property.name != "subviews") ||
-            (property.name == "transform" && value == json::array({1, 0, 0, 1, 0, 0})) ||
-            isWhatTheClientAssumes(property.name, value))
-            continue;
-        encoded[std::string(property.name)] = std::move(value);
+        auto out = objects.valueWriter();
+        m_properties.write(out, property.name, property.value);
+        if (isLeftOut(property.name, objects.pendingValue()))
+            objects.dropValue();
+        else
+            objects.keepValue(property.name);
     }
-    addWhatTheClientNeeds(object, encoded);
-    return encoded;
+    addWhatTheClientNeeds(object, objects);
 }
 
 // A cell does not know its row, nor whether its row may be deleted; its
 // table does. A web view's address becomes one the browser can load.
-void ScreenEncoder::addWhatTheClientNeeds(const toolkit::Object& object, json& encoded) const
+void ScreenEncoder::addWhatTheClientNeeds(const toolkit::Object& object, ObjectList& objects) const
 {
     if (auto* cell = dynamic_cast<const toolkit::TableViewCell*>(&object)) {
         auto* table = dynamic_cast<toolkit::TableView*>(cell->superview());
@@ -136,53 +176,88 @@ void ScreenEncoder::addWhatTheClientNeeds(const toolkit::Object& object, json& e
         for (auto row : table->visibleRows()) {
             if (table->cellForRow(row) != cell)
                 continue;
-            encoded["row"] = row;
+            objects.valueWriter().integer(row);
+            objects.keepValue("row");
             auto style = table->delegate() ? table->delegate()->editingStyleForRow(*table, row)
                                            : toolkit::CellEditingStyle::Delete;
-            encoded["editingStyle"] = static_cast<int>(style);
+            objects.valueWriter().integer(static_cast<int>(style));
+            objects.keepValue("editingStyle");
+            break;
         }
     } else if (auto* web = dynamic_cast<const toolkit::WebView*>(&object)) {
-        if (web->request())
-            encoded["src"] = m_addresses.browserAddress(web->request()->url);
+        if (!web->request())
+            return;
+        // Null tells the browser its frame may not load this address.
+        auto address = m_addresses.browserAddress(web->request()->url);
+        auto out = objects.valueWriter();
+        if (address.is_string())
+            out.string(address.get_ref<const std::string&>());
+        else
+            out.null();
+        objects.keepValue("src");
     }
 }
 
-void ScreenEncoder::encodeSubtree(const toolkit::View& view, json& objects) const
+void ScreenEncoder::collectSubtree(const toolkit::View& view)
 {
-    objects.push_back(encodeObject(view));
+    collect(view, m_objects, m_inspected);
     for (const auto& subview : view.subviews())
-        encodeSubtree(*subview, objects);
+        collectSubtree(*subview);
 }
 
 std::string ScreenEncoder::treeMessage(const toolkit::View* root)
 {
-    json message = header("tree", ++m_sequence);
-    message["root"] = root ? root->id() : 0;
-    message["screen"] = {toolkit::Window::screenBounds().width(), toolkit::Window::screenBounds().height()};
-    json objects = json::array();
+    m_objects.clear();
     if (root)
-        encodeSubtree(*root, objects);
-    message["objects"] = std::move(objects);
-    return message.dump();
+        collectSubtree(*root);
+    std::string text;
+    text.reserve(kMessageFrameBytes + m_objects.sizeBound());
+    JsonWriter out(text);
+    out.beginObject();
+    writeHeader(out, "tree", ++m_sequence);
+    out.key("root");
+    out.integer(root ? root->id() : 0);
+    out.key("screen");
+    out.beginArray();
+    out.number(toolkit::Window::screenBounds().width());
+    out.number(toolkit::Window::screenBounds().height());
+    out.endArray();
+    out.key("objects");
+    m_objects.write(out);
+    out.endObject();
+    return text;
 }
 
 std::string ScreenEncoder::changesMessage(const toolkit::ChangeBatch& batch)
 {
-    json message = header("changes", ++m_sequence);
-    // A browser that joined before the window existed learns its root here.
-    if (auto* window = toolkit::Window::keyWindow())
-        message["root"] = window->id();
-    json objects = json::array();
-    json removed = json::array();
+    m_objects.clear();
+    std::vector<toolkit::ObjectId> removed;
     for (const auto& change : batch) {
         if (change.destroyed || !change.object)
             removed.push_back(change.id);
         else if (dynamic_cast<const toolkit::View*>(change.object))
-            objects.push_back(encodeObject(*change.object));
+            collect(*change.object, m_objects, m_inspected);
     }
-    message["objects"] = std::move(objects);
-    message["removed"] = std::move(removed);
-    return message.dump();
+    std::string text;
+    // An id is at most 20 digits and a comma.
+    text.reserve(kMessageFrameBytes + m_objects.sizeBound() + removed.size() * 21);
+    JsonWriter out(text);
+    out.beginObject();
+    writeHeader(out, "changes", ++m_sequence);
+    // A browser that joined before the window existed learns its root here.
+    if (auto* window = toolkit::Window::keyWindow()) {
+        out.key("root");
+        out.integer(window->id());
+    }
+    out.key("objects");
+    m_objects.write(out);
+    out.key("removed");
+    out.beginArray();
+    for (auto id : removed)
+        out.integer(id);
+    out.endArray();
+    out.endObject();
+    return text;
 }
 
 }  // namespace display

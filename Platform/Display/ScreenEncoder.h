@@ -1,12 +1,15 @@
 #pragma once
 // Writes the display's messages to browsers: the whole tree of the key
 // window, and a turn's batch of changes. Each object goes out as its kind,
-// its id and every property the toolkit lets it be inspected by.
+// its id and every property the toolkit lets it be inspected by, or as
+// `like` an earlier object of the message with only what differs.
 
+#include "Platform/Display/ObjectList.h"
 #include "Platform/Display/PageAddresses.h"
 #include "Platform/Display/PropertyEncoder.h"
 
 #include "Platform/Toolkit/ChangeTracker.h"
+#include "Platform/Toolkit/PropertyList.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -28,15 +31,22 @@ public:
     std::string treeMessage(const toolkit::View* root);
     std::string changesMessage(const toolkit::ChangeBatch& batch);
 
+    // The one-object JSON value, for callers that need a value rather than
+    // a message's text: the object in full, as a message without `like`
+    // would carry it (read back from the text the messages are written with).
     nlohmann::json encodeObject(const toolkit::Object& object) const;
 
 private:
-    void encodeSubtree(const toolkit::View& view, nlohmann::json& objects) const;
-    void addWhatTheClientNeeds(const toolkit::Object& object, nlohmann::json& encoded) const;
+    void collect(const toolkit::Object& object, ObjectList& objects, toolkit::PropertyList& properties) const;
+    void collectSubtree(const toolkit::View& view);
+    void addWhatTheClientNeeds(const toolkit::Object& object, ObjectList& objects) const;
 
     PropertyEncoder m_properties;
     PageAddresses m_addresses;
     std::uint64_t m_sequence = 0;
+    // Kept between messages for their memory.
+    ObjectList m_objects;
+    toolkit::PropertyList m_inspected;
 };
 
 // The client's name for a toolkit kind ("TableView" is "table").

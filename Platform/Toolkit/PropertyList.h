@@ -50,6 +50,9 @@ public:
     // The value of a property, or nullptr when the object has none by that name.
     const PropertyValue* find(std::string_view name) const;
     const std::vector<Property>& all() const { return m_properties; }
+    // Empties the list but keeps its memory, for inspecting object after
+    // object without allocating each time.
+    void clear() { m_properties.clear(); }
 
 private:
     void push(std::string_view name, PropertyValue value) { m_properties.push_back({name, std::move(value)}); }

@@ -33,6 +33,7 @@ export class Scene {
   }
 
   apply(message) {
+    if (message.objects) message = { ...message, objects: resolveLikes(message.objects) };
     this.clockOffset = message.time - performance.now() / 1000;
     if (message.root) this.rootId = message.root;
     const objects = message.objects ?? [];
@@ -205,6 +206,23 @@ export class Scene {
 function overlaps(frame, [left, top, right, bottom]) {
   const [x, y, width, height] = frame ?? [0, 0, 0, 0];
   return x < right && x + width > left && y < bottom && y + height > top;
+}
+
+// An object with `like` carries only what differs from an earlier object of
+// the same message, and null for what that one has and it lacks; this gives
+// every object its full state, so the rest of the client never sees `like`.
+function resolveLikes(objects) {
+  const resolved = new Map();
+  return objects.map((object) => {
+    let state = object;
+    if (object.like !== undefined) {
+      state = { ...resolved.get(object.like), ...object };
+      delete state.like;
+      for (const key of Object.keys(state)) if (state[key] === null) delete state[key];
+    }
+    resolved.set(state.id, state);
+    return state;
+  });
 }
 
 function lastOwnElement(container) {

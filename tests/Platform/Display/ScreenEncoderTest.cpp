@@ -8,6 +8,7 @@
 #include "Platform/Toolkit/Image.h"
 #include "Platform/Toolkit/Label.h"
 #include "Platform/Toolkit/RunLoop.h"
+#include "Platform/Toolkit/SegmentedControl.h"
 #include "Platform/Toolkit/TestClock.h"
 #include "Platform/Toolkit/Window.h"
 
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <map>
 #include <unistd.h>
 
 namespace display {
@@ -81,6 +83,33 @@ protected:
     toolkit::Ref<toolkit::View> m_root;
     toolkit::Ref<Sketch> m_sketch;
 };
+
+// What the client does first with a message's objects: an object `like` an
+// earlier one is that one's state with its own fields over it, less nulls.
+std::vector<json> resolveLikes(const json& objects)
+{
+    std::map<toolkit::ObjectId, json> earlier;
+    std::vector<json> states;
+    for (const auto& object : objects) {
+        json state = object;
+        if (object.contains("like")) {
+            auto found = earlier.find(object["like"].get<toolkit::ObjectId>());
+            if (found == earlier.end()) {
+                ADD_FAILURE() << "like names no earlier object: " << object.dump();
+                continue;
+            }
+            EXPECT_EQ(found->second["kind"], object["kind"]) << object.dump();
+            state = found->second;
+            state.update(object);
+            state.erase("like");
+            for (auto field = state.begin(); field != state.end();)
+                field = field->is_null() ? state.erase(field) : std::next(field);
+        }
+        earlier[state["id"].get<toolkit::ObjectId>()] = state;
+        states.push_back(state);
+    }
+    return states;
+}
 
 TEST_F(ScreenEncoderTest, TreeHoldsEveryViewParentFirstWithItsProperties)
 {
@@ -182,6 +211,55 @@ TEST_F(ScreenEncoderTest, RunningAnimationsTravelWithTheirStartTime)
     EXPECT_EQ(animation["keyPath"], "opacity");
     EXPECT_EQ(animation["duration"], 0.8);
     EXPECT_EQ(animation["startTime"], toolkit::toSeconds(m_loop.now()));
+}
+
+// A list's rows as the process page makes them: four labels a row, in four
+// styles, all children of one view. Written `like` one another, they must
+// still resolve to exactly what each is in full.
+TEST_F(ScreenEncoderTest, ObjectsWrittenLikeAnotherResolveToTheirFullEncoding)
+{
+    auto list = toolkit::makeRef<toolkit::View>(toolkit::Rect{0, 0, 320, 400});
+    m_root->addSubview(*list);
+    const std::vector<std::string> names = {"chromium", "bash", "caf\xC3\xA9 \"q\"", "bad\xFF\xC3", "\n\t"};
+    std::vector<toolkit::Ref<toolkit::Label>> labels;
+    for (std::size_t row = 0; row < names.size(); ++row) {
+        const float top = 30.0f * static_cast<float>(row);
+        for (int style = 0; style < 4; ++style) {
+            auto label = toolkit::makeRef<toolkit::Label>(toolkit::Rect{20.0f + 70.0f * static_cast<float>(style), top, 70, 20});
+            label->setText(style == 0 ? names[row] : names[row] + std::to_string(style));
+            label->setFont(toolkit::Font::named("Times New Roman", style == 1 ? 12 : 16));
+            label->setTextColor(style == 1 ? toolkit::Color::white(0.7f) : toolkit::Color::black());
+            label->setTextAlignment(style >= 2 ? toolkit::TextAlignment::Right : toolkit::TextAlignment::Left);
+            // The later rows lack the tag of the first two, so it goes as null.
+            if (row < 2)
+                label->setTag(7);
+            list->addSubview(*label);
+            labels.push_back(label);
+        }
+    }
+    auto segments = toolkit::makeRef<toolkit::SegmentedControl>(std::vector<std::string>{"a", "b"}, toolkit::Rect{0, 0, 100, 30});
+    segments->setWidthForSegment(0, 0.1f);
+    list->addSubview(*segments);
+
+    const std::string changes = m_encoder.changesMessage(toolkit::ChangeTracker::shared().takeChanges());
+    const std::string tree = m_encoder.treeMessage(m_window.get());
+    for (const auto& text : {changes, tree}) {
+        const json message = json::parse(text);
+        SCOPED_TRACE(message["type"].dump());
+        const auto states = resolveLikes(message["objects"]);
+        for (const auto& state : states) {
+            auto* object = toolkit::ChangeTracker::shared().find(state["id"].get<toolkit::ObjectId>());
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(state, m_encoder.encodeObject(*object));
+        }
+        EXPECT_EQ(states.size(), message["type"] == "tree" ? 5 + labels.size() : 3 + labels.size());
+        EXPECT_NE(text.find(R"("like":)"), std::string::npos);
+        EXPECT_NE(text.find(R"("tag":null)"), std::string::npos);
+    }
+    // Left out as before, now by the text written: the identity transform.
+    EXPECT_FALSE(m_encoder.encodeObject(*labels[0]).contains("transform"));
+    // Lists of numbers are rounded like every other number.
+    EXPECT_EQ(m_encoder.encodeObject(*segments)["segmentWidths"].dump(), "[0.1,0.0]");
 }
 
 TEST(ClientKind, NamesEachToolkitKindAsTheClientDoes)

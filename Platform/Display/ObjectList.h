@@ -1,0 +1,94 @@
+#pragma once
+// A message's objects, held as the JSON text of each property and then
+// written as the message's "objects" array. An object much like one shortly
+// before it of the same kind and parent goes out as `"like": ID` with only
+// what differs (and null for what it lacks): a long list's rows repeat
+// nearly everything but their text and frame.
+
+#include "Platform/Toolkit/Object.h"
+
+#include "Platform/Display/JsonWriter.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace display {
+
+class ObjectList {
+public:
+    // Forgets every object and keeps the memory for the next message.
+    void clear();
+
+    // Starts the next object; `kind` is the client's name for it. Only
+    // siblings are written like one another: they are where views repeat
+    // (a list's rows), and a small tree's distinct views stay whole.
+    void beginObject(toolkit::ObjectId id, std::string_view kind, toolkit::ObjectId parent);
+    // A writer for the current object's next property: write one value with
+    // it, then keep or drop that value.
+    JsonWriter valueWriter();
+    // The text of the value written since valueWriter().
+    std::string_view pendingValue() const;
+    // `name` must outlive the list (the toolkit's names are literals).
+    void keepValue(std::string_view name);
+    void dropValue();
+
+    // Appends the objects as a JSON array, in the order they were begun.
+    void write(JsonWriter& out) const;
+    // At least as many bytes as write() appends, to reserve ahead.
+    std::size_t sizeBound() const;
+
+private:
+    struct Slice {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
+    struct Field {
+        std::string_view name;
+        Slice value;
+    };
+    struct Entry {
+        toolkit::ObjectId id = 0;
+        toolkit::ObjectId parent = 0;
+        Slice kind;
+        std::size_t firstField = 0;
+        std::size_t fieldCount = 0;
+        std::size_t wholeBytes = 0; // its properties written in full
+        std::size_t nullBytes = 0;  // its properties' names written with null
+        bool holdsNull = false;
+    };
+    // The last objects of one kind under one parent, oldest overwritten first.
+    // Eight covers a list row's labels of every style and the row before.
+    struct Recent {
+        static constexpr std::size_t kSize = 8;
+        std::string_view kind;
+        std::array<std::size_t, kSize> indices{};
+        std::size_t count = 0;
+        // How far back the last one's choice was; the next object's is
+        // likely as far back (a row earlier), so it is tried first.
+        std::size_t lastBack = 0;
+    };
+    struct Choice {
+        const Entry* like = nullptr;
+        std::size_t back = 0;
+    };
+
+    std::string_view text(Slice slice) const { return std::string_view(m_text).substr(slice.begin, slice.end - slice.begin); }
+    const Field* fieldsOf(const Entry& entry) const { return m_fields.data() + entry.firstField; }
+    // The field of `entry` named `name`, looked for first at `cursor`, since
+    // objects of one kind list their properties in the same order.
+    const Field* find(const Entry& entry, std::string_view name, std::size_t& cursor) const;
+    Choice closestEarlier(const Entry& object, const Recent& recent) const;
+    std::size_t likeBytes(const Entry& object, const Entry& earlier, std::size_t enough) const;
+    void writeObject(JsonWriter& out, const Entry& object, const Entry* like) const;
+
+    std::string m_text; // every kept value and kind, end to end
+    std::vector<Field> m_fields;
+    std::vector<Entry> m_objects;
+    std::size_t m_pendingBegin = 0;
+    std::size_t m_bytesBound = 0;
+};
+
+}  // namespace display
