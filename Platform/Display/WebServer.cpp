@@ -28,6 +28,7 @@ namespace {
 constexpr auto kRequestTimeout = std::chrono::seconds(30);
 // How much of a WebSocket message is read at a time.
 constexpr std::size_t kReadPiece = 16 * 1024;
+constexpr std::chrono::seconds kCloseAnswerTime{2};
 
 HttpRequest toRecord(const http::request<http::string_body>& request)
 {
@@ -90,8 +91,11 @@ public:
         beast::get_lowest_layer(m_socket).expires_never();
         m_socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         // The size limit is checked here, piece by piece, so that the close
-        // can say why; the library's own limit only backs it up.
-        m_socket.read_message_max(2 * m_server->m_limits.messageBytes + kReadPiece);
+        // says why and the rest of the message is drained. The library's own
+        // limit is off: it would drop the connection at a frame header
+        // announcing more, while the peer is still sending, and the reset
+        // that follows can destroy the close frame before the peer reads it.
+        m_socket.read_message_max(0);
         // A whole tree goes out as one frame rather than in 4 KiB pieces.
         m_socket.auto_fragment(false);
         m_socket.async_accept(request, [self = shared_from_this()](beast::error_code error) {
@@ -128,6 +132,9 @@ public:
             m_queue.erase(std::next(m_queue.begin()), m_queue.end());
         // Close reasons are limited to 123 bytes by the WebSocket framing.
         websocket::close_reason closeReason(code, reason.substr(0, 120));
+        // A peer closed for misbehaving gets a short while to answer; what it
+        // sends meanwhile is drained.
+        m_socket.set_option(websocket::stream_base::timeout{kCloseAnswerTime, websocket::stream_base::none(), false});
         m_socket.async_close(closeReason, [self = shared_from_this()](beast::error_code) {});
     }
 
