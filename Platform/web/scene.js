@@ -165,7 +165,8 @@ export class Scene {
       }
     };
     this.placeInOrder(container, state.subviews, admitted);
-    requestAnimationFrame(placeMore);
+    // The frame that shows the rows in view goes out first, alone.
+    requestAnimationFrame(() => requestAnimationFrame(placeMore));
   }
 
   placeInOrder(container, childIds, admitted) {
@@ -214,15 +215,20 @@ function overlaps(frame, [left, top, right, bottom]) {
 function resolveLikes(objects) {
   const resolved = new Map();
   return objects.map((object) => {
-    let state = object;
-    if (object.like !== undefined) {
-      state = { ...resolved.get(object.like), ...object };
-      delete state.like;
-      for (const key of Object.keys(state)) if (state[key] === null) delete state[key];
-    }
+    const state = object.like === undefined ? object : inherit(resolved.get(object.like), object);
     resolved.set(state.id, state);
     return state;
   });
+}
+
+// A new object rather than deletions from a copy: an object that lost
+// properties by `delete` becomes slow for the engine to read, and a
+// refresh reads thousands of these many times.
+function inherit(earlier, object) {
+  const state = {};
+  for (const key in earlier) if (!(key in object)) state[key] = earlier[key];
+  for (const key in object) if (key !== 'like' && object[key] !== null) state[key] = object[key];
+  return state;
 }
 
 function lastOwnElement(container) {
