@@ -108,8 +108,8 @@ export class Scene {
       if (!node) continue;
       if (node.element) {
         node.renderer.dispose?.(node.element);
-        const enclosing = node.element.parentElement?.closest('.native');
-        if (!enclosing || !going.has(Number(enclosing.dataset.id))) node.element.remove();
+        // Overlays live outside their superview's element.
+        if (node.renderer.overlay || !going.has(node.state.superview)) node.element.remove();
       }
       this.nodes.delete(id);
     }

@@ -31,6 +31,10 @@ try {
     await page.getByRole('button', { name: 'Refresh' }).click();
     await sleep(1500);
   }
+  // The last list's rows out of view are still being built; idle starts
+  // once they are all in the page.
+  await page.waitForFunction(() => ![...document.querySelectorAll('.table-content')].some((content) => content.velmarkPlacement));
+  await sleep(1000);
   const steady = residentKiB(program.pid);
   console.log(`Velmark_1 with ${shown} rows: after the first list VmHWM ${first.peak} kB VmRSS ${first.now} kB; ` +
               `after 5 refreshes VmHWM ${steady.peak} kB VmRSS ${steady.now} kB`);
