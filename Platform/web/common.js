@@ -49,7 +49,8 @@ function commonStyles(state) {
     ['width', `${width}px`],
     ['height', `${height}px`],
     ['background-color', cssColor(state.backgroundColor)],
-    ['opacity', String(state.alpha ?? 1)],
+    // Left to the style sheet at full opacity, so that a disabled button is dimmed.
+    ['opacity', (state.alpha ?? 1) === 1 ? '' : String(state.alpha)],
     ['visibility', state.hidden ? 'hidden' : ''],
     ['transform', isIdentity(state.transform) ? '' : `matrix(${state.transform.join(',')})`],
     // Like the toolkit, a view that takes no touches lets them through to

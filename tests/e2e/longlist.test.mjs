@@ -70,6 +70,10 @@ describe('a long process list', () => {
     assert.ok(first.tops.includes(5), 'the first row is in the page');
     await waitUntilEveryRowIsPlaced();
     assertEveryRowOnceInOrder(await listInPage());
+    // Until a row is chosen the end button is disabled, and looks it.
+    const end = page.getByRole('button', { name: 'End process' });
+    assert.equal(await end.isDisabled(), true);
+    assert.equal(await end.evaluate((button) => getComputedStyle(button).opacity), '0.5');
   });
 
   test('refreshes in quick succession and a scroll to the end leave every row once', async () => {
