@@ -7,7 +7,8 @@ const TAP_SLOP = 10; // points a finger may wander and still tap
 
 export function create(state, scene) {
   const element = document.createElement('div');
-  watchTaps(element, () => Number(element.dataset.id), scene);
+  tappable.add(element);
+  watchTaps(scene);
   return element;
 }
 
@@ -41,23 +42,35 @@ export function drawInto(element, state, scene) {
   }
 }
 
+// Views that report taps: plain views and those built on them.
+const tappable = new WeakSet();
+const watchedScenes = new WeakSet();
+
 // Reports a press and release that stayed in place as a tap of the innermost
-// view under it; drags are left to scrolling.
-export function watchTaps(element, idOf, scene) {
+// view under it; drags are left to scrolling. One pair of listeners serves
+// the whole page, so a list of thousands of labels costs none of its own.
+function watchTaps(scene) {
+  if (watchedScenes.has(scene)) return;
+  watchedScenes.add(scene);
+  const viewAt = (event) => {
+    const view = closestView(event.target);
+    return view && tappable.has(view) && scene.nodes.get(Number(view.dataset.id))?.element === view ? view : null;
+  };
   let start = null;
-  element.addEventListener('pointerdown', (event) => {
-    if (closestView(event.target) !== element) return;
-    start = { x: event.clientX, y: event.clientY };
+  document.addEventListener('pointerdown', (event) => {
+    const view = viewAt(event);
+    start = view ? { view, x: event.clientX, y: event.clientY } : null;
   });
-  element.addEventListener('pointerup', (event) => {
-    if (!start || closestView(event.target) !== element) return;
+  document.addEventListener('pointerup', (event) => {
+    const view = viewAt(event);
+    if (!start || view !== start.view) return;
     // A press on a table row selects the row; the row handles it.
-    if (element.closest('[data-kind="cell"]')) return;
+    if (view.closest('[data-kind="cell"]')) return;
     const moved = Math.hypot(event.clientX - start.x, event.clientY - start.y);
     start = null;
     if (moved > TAP_SLOP) return;
-    const point = pointIn(element, event);
-    scene.input('tap', { id: idOf(), x: point.x, y: point.y });
+    const point = pointIn(view, event);
+    scene.input('tap', { id: Number(view.dataset.id), x: point.x, y: point.y });
   });
 }
 
