@@ -25,12 +25,13 @@ constexpr std::size_t kObjectFrameBytes = 32 + 2 * 20;
 
 }  // namespace
 
-void ObjectList::clear()
+void ObjectList::reserve(std::size_t count)
 {
-    m_text.clear();
-    m_fields.clear();
-    m_objects.clear();
-    m_bytesBound = 0;
+    // What a view of the screen usually takes: a dozen properties in about
+    // 200 bytes of text.
+    m_objects.reserve(count);
+    m_fields.reserve(12 * count);
+    m_text.reserve(200 * count);
 }
 
 void ObjectList::beginObject(toolkit::ObjectId id, std::string_view kind, toolkit::ObjectId parent)

@@ -19,8 +19,9 @@ namespace display {
 
 class ObjectList {
 public:
-    // Forgets every object and keeps the memory for the next message.
-    void clear();
+    // Room for about `count` objects, so that a long list's text is not
+    // copied again and again as it grows.
+    void reserve(std::size_t count);
 
     // Starts the next object; `kind` is the client's name for it. Only
     // siblings are written like one another: they are where views repeat

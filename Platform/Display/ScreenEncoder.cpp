@@ -198,20 +198,20 @@ void ScreenEncoder::addWhatTheClientNeeds(const toolkit::Object& object, ObjectL
     }
 }
 
-void ScreenEncoder::collectSubtree(const toolkit::View& view)
+void ScreenEncoder::collectSubtree(const toolkit::View& view, ObjectList& objects)
 {
-    collect(view, m_objects, m_inspected);
+    collect(view, objects, m_inspected);
     for (const auto& subview : view.subviews())
-        collectSubtree(*subview);
+        collectSubtree(*subview, objects);
 }
 
 std::string ScreenEncoder::treeMessage(const toolkit::View* root)
 {
-    m_objects.clear();
+    ObjectList objects;
     if (root)
-        collectSubtree(*root);
+        collectSubtree(*root, objects);
     std::string text;
-    text.reserve(kMessageFrameBytes + m_objects.sizeBound());
+    text.reserve(kMessageFrameBytes + objects.sizeBound());
     JsonWriter out(text);
     out.beginObject();
     writeHeader(out, "tree", ++m_sequence);
@@ -223,24 +223,25 @@ std::string ScreenEncoder::treeMessage(const toolkit::View* root)
     out.number(toolkit::Window::screenBounds().height());
     out.endArray();
     out.key("objects");
-    m_objects.write(out);
+    objects.write(out);
     out.endObject();
     return text;
 }
 
 std::string ScreenEncoder::changesMessage(const toolkit::ChangeBatch& batch)
 {
-    m_objects.clear();
+    ObjectList objects;
+    objects.reserve(batch.size());
     std::vector<toolkit::ObjectId> removed;
     for (const auto& change : batch) {
         if (change.destroyed || !change.object)
             removed.push_back(change.id);
         else if (dynamic_cast<const toolkit::View*>(change.object))
-            collect(*change.object, m_objects, m_inspected);
+            collect(*change.object, objects, m_inspected);
     }
     std::string text;
     // An id is at most 20 digits and a comma.
-    text.reserve(kMessageFrameBytes + m_objects.sizeBound() + removed.size() * 21);
+    text.reserve(kMessageFrameBytes + objects.sizeBound() + removed.size() * 21);
     JsonWriter out(text);
     out.beginObject();
     writeHeader(out, "changes", ++m_sequence);
@@ -250,7 +251,7 @@ std::string ScreenEncoder::changesMessage(const toolkit::ChangeBatch& batch)
         out.integer(window->id());
     }
     out.key("objects");
-    m_objects.write(out);
+    objects.write(out);
     out.key("removed");
     out.beginArray();
     for (auto id : removed)

@@ -38,14 +38,15 @@ public:
 
 private:
     void collect(const toolkit::Object& object, ObjectList& objects, toolkit::PropertyList& properties) const;
-    void collectSubtree(const toolkit::View& view);
+    void collectSubtree(const toolkit::View& view, ObjectList& objects);
     void addWhatTheClientNeeds(const toolkit::Object& object, ObjectList& objects) const;
 
     PropertyEncoder m_properties;
     PageAddresses m_addresses;
     std::uint64_t m_sequence = 0;
-    // Kept between messages for their memory.
-    ObjectList m_objects;
+    // Reused for every object inspected. A message's objects are not kept
+    // between messages: a long list's text runs to megabytes, which the
+    // program would otherwise hold while idle.
     toolkit::PropertyList m_inspected;
 };
 
