@@ -94,7 +94,7 @@ std::size_t ObjectList::likeBytes(const Entry& object, const Entry& earlier, std
         const Field* theirs = find(earlier, own.name, cursor);
         if (theirs)
             nullsSaved += memberBytes(theirs->name, kNull.size());
-        if (!theirs || text(theirs->value) != text(own.value)) {
+        if (differs(own, theirs)) {
             bytes += memberBytes(own.name, own.value.end - own.value.begin);
             if (bytes >= enough)
                 return enough;
@@ -152,8 +152,7 @@ void ObjectList::writeObject(JsonWriter& out, const Entry& object, const Entry* 
     out.integer(like->id);
     std::size_t cursor = 0;
     for (std::size_t i = 0; i < object.fieldCount; ++i) {
-        const Field* theirs = find(*like, fields[i].name, cursor);
-        if (!theirs || text(theirs->value) != text(fields[i].value)) {
+        if (differs(fields[i], find(*like, fields[i].name, cursor))) {
             out.key(fields[i].name);
             out.raw(text(fields[i].value));
         }

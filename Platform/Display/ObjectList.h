@@ -81,6 +81,9 @@ private:
     // The field of `entry` named `name`, looked for first at `cursor`, since
     // objects of one kind list their properties in the same order.
     const Field* find(const Entry& entry, std::string_view name, std::size_t& cursor) const;
+    // Whether `own` must be written when the earlier object's field of its
+    // name is `theirs` (null when it has none).
+    bool differs(const Field& own, const Field* theirs) const { return !theirs || text(theirs->value) != text(own.value); }
     Choice closestEarlier(const Entry& object, const Recent& recent) const;
     std::size_t likeBytes(const Entry& object, const Entry& earlier, std::size_t enough) const;
     void writeObject(JsonWriter& out, const Entry& object, const Entry* like) const;

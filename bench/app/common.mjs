@@ -57,6 +57,8 @@ function installPageHooks() {
   window.addEventListener('click', (event) => perf.clicks.push(event.timeStamp), true);
   // A list of thousands places the rows out of view over the frames after
   // the first; this marks the last of them in the page.
+  // Whether a long list still has rows waiting to be placed.
+  perf.placing = () => [...document.querySelectorAll('.table-content')].some((content) => content.velmarkPlacement);
   document.addEventListener('velmark-placed', () => {
     requestAnimationFrame(() => {
       document.body.getBoundingClientRect();

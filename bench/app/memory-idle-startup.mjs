@@ -33,7 +33,7 @@ try {
   }
   // The last list's rows out of view are still being built; idle starts
   // once they are all in the page.
-  await page.waitForFunction(() => ![...document.querySelectorAll('.table-content')].some((content) => content.velmarkPlacement));
+  await page.waitForFunction(() => !window.__perf.placing());
   await sleep(1000);
   const steady = residentKiB(program.pid);
   console.log(`Velmark_1 with ${shown} rows: after the first list VmHWM ${first.peak} kB VmRSS ${first.now} kB; ` +

@@ -43,8 +43,8 @@ async function settle(target, expectMessage = false) {
     const quiet = await target.evaluate(([quietMs, expect]) => {
       const last = window.__perf.received.at(-1);
       if (!last) return !expect;
-      const placing = [...document.querySelectorAll('.table-content')].some((content) => content.velmarkPlacement);
-      return performance.now() - last.arrived > quietMs && window.__perf.received.every((r) => r.painted) && !placing;
+      return performance.now() - last.arrived > quietMs && window.__perf.received.every((r) => r.painted) &&
+        !window.__perf.placing();
     }, [QUIET_MS, expectMessage]);
     if (quiet) return;
   }
