@@ -53,3 +53,9 @@ void CAlertSheet::setAction(const StringData& action)
     if (m_pNativeSheet)
         m_pNativeSheet->setAction(action);
 }
+
+void CAlertSheet::setMessage(const StringData& message)
+{
+    if (m_pNativeSheet)
+        m_pNativeSheet->setMessage(message.getData());
+}

@@ -39,6 +39,8 @@ public:
     bool create(CView* parent, StringData title, StringData cancelTitle, StringData confirmTitle,
                 std::vector<StringData> buttons);
     void setAction(const StringData& action);
+    // A line under the title naming what the sheet is about.
+    void setMessage(const StringData& message);
 
     PAlertSheet* getNativeSheet() const { return m_pNativeSheet.get(); }
 

@@ -11,8 +11,8 @@
 
 #include "SysLib/util/VFile.h"
 
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -176,14 +176,28 @@ void ProcessInfoView::enableKillButton()
     m_pKillButton->setEnable(true);
 }
 
-bool ProcessInfoView::checkSelectProc()
+void ProcessInfoView::setSelectProcIndex(int index)
 {
-    return m_pSysInfo->checkProcName(m_pSysInfo->retProcessInfo(m_nSelectIndex, m_sortType)->procName);
+    m_nSelectIndex = index;
+    // Rows carry positions of the last refresh, which the table still holds.
+    if (index >= 0 && index < m_pSysInfo->retProcessNum())
+        m_selectProc = *m_pSysInfo->retProcessInfo(index, m_sortType);
+    else
+        m_selectProc.reset();
 }
 
-int ProcessInfoView::killSelectProc()
+bool ProcessInfoView::checkSelectProc()
 {
-    return m_pSysInfo->killProcByName(m_pSysInfo->retProcessInfo(m_nSelectIndex, m_sortType)->procName);
+    // The white list goes by exact name, and is asked about the process
+    // that will be ended, not about another whose name differs in case.
+    return m_selectProc && m_pSysInfo->checkProcName(m_selectProc->procName);
+}
+
+kernel::Status ProcessInfoView::killSelectProc()
+{
+    if (!m_selectProc)
+        return kernel::Error{EINVAL, "no process is selected"};
+    return m_pSysInfo->killProc(*m_selectProc);
 }
 
 void ProcessInfoView::HideSearchBar()
@@ -196,7 +210,6 @@ void ProcessInfoView::SetSearchStr(const char* text)
     const std::size_t length = utf8PrefixLength(text, sizeof m_searchStr - 1);
     std::memcpy(m_searchStr, text, length);
     m_searchStr[length] = '\0';
-    std::printf("%s\n", m_searchStr);
 }
 
 void ProcessInfoView::delLabelViewList()

@@ -12,6 +12,7 @@
 #include "Platform/Kernel/KernelInterface.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CButton;
@@ -37,14 +38,18 @@ public:
     void updatProcList();
     // Re-reads the processes and lists those whose name holds the search text.
     void showSearchResult();
-    // index: the selected process's position in the current order.
-    void setSelectProcIndex(int index) { m_nSelectIndex = index; }
+    // index: the selected process's position in the current order. The
+    // process the row showed is kept, so that a later refresh cannot change
+    // which process the button ends.
+    void setSelectProcIndex(int index);
     void enableKillButton();
     // True when the selected process may be ended (it is not white-listed).
     bool checkSelectProc();
-    // Ends the first process with the selected process's name; 1 when one
-    // was found.
-    int killSelectProc();
+    // Ends the selected process and no other; fails with ESRCH when it has
+    // ended since its row was shown (its id may belong to another by now).
+    kernel::Status killSelectProc();
+    // The process the selected row showed, or null before a row is tapped.
+    const ProcessInfo* getSelectProc() const { return m_selectProc ? &*m_selectProc : nullptr; }
     void setSortType(SORTTYPE type) { m_sortType = type; }
     void HideSearchBar();
     // Keeps at most 255 bytes of text, never splitting a UTF-8 character.
@@ -65,6 +70,7 @@ private:
     std::unique_ptr<SysInfo> m_pSysInfo;
     SORTTYPE m_sortType = SORT_BY_MEM;
     int m_nSelectIndex = 0;
+    std::optional<ProcessInfo> m_selectProc;
     char m_searchStr[256] = {};
     std::vector<std::unique_ptr<CLabelView>> m_labelList;
 

@@ -311,13 +311,9 @@ int SysInfo::getPid(const char* name)
     return -1;
 }
 
-int SysInfo::killProcByName(const char* name)
+kernel::Status SysInfo::killProc(const ProcessInfo& process)
 {
-    const int pid = getPid(name);
-    if (pid == -1)
-        return 0;
-    (void)m_kernel.sendSignal(pid, SIGKILL);
-    return 1;
+    return m_kernel.signalTask(process.pid, process.startTime, SIGKILL);
 }
 
 void SysInfo::killBlackProc()

@@ -1,6 +1,6 @@
 // SysInfo: the system monitor core. Holds the host's memory and CPU figures,
 // the table of running processes (kept across refreshes, in two orders) and
-// the black and white lists, and ends processes by name. It reads everything
+// the black and white lists, and ends processes. It reads everything
 // through the kernel interface it is handed.
 #ifndef CLASSES_SYSINFO_H
 #define CLASSES_SYSINFO_H
@@ -68,7 +68,10 @@ public:
     // Id of the first process whose short name equals `name` ignoring ASCII
     // case, or -1; retries a failed table read up to 60 times a second apart.
     int getPid(const char* name);
-    int killProcByName(const char* name);
+    // Ends exactly `process` as a refresh saw it: by its id and start time,
+    // so that neither another process of that name nor a later holder of
+    // its id is touched. Fails with ESRCH when it has ended meanwhile.
+    kernel::Status killProc(const ProcessInfo& process);
     void killBlackProc();
     // Fills and frees a 30 MB block so the system gives back cached pages.
     int memFree();

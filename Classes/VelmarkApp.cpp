@@ -15,6 +15,7 @@
 #include "Platform/Kernel/LinuxKernel.h"
 #include "Platform/Toolkit/RunLoop.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 
@@ -151,18 +152,19 @@ void VelmarkApp::closeMoreView()
 }
 
 void VelmarkApp::showAlertSheet(const StringData& title, const StringData& cancelText, const StringData& confirmText,
-                                const StringData& action)
+                                const StringData& action, const StringData& message)
 {
     // The dialog frees itself once it is closed.
     auto* sheet = new CAlertSheet;
     sheet->create(getMainView(), title, cancelText, confirmText, {});
+    sheet->setMessage(message);
     sheet->setAction(action);
 }
 
-void VelmarkApp::showAlertView(const StringData& text)
+void VelmarkApp::showAlertView(const StringData& text, const StringData& message)
 {
     auto* alert = new CAlertView;
-    alert->create(text, "", {localized("close")});
+    alert->create(text, message, {localized("close")});
     alert->setAction("cancel");
 }
 
@@ -192,9 +194,34 @@ void VelmarkApp::confirmClean()
 
 void VelmarkApp::confirmKill()
 {
-    m_pProcessInfoView->killSelectProc();
-    waitForTheSystem();
+    const kernel::Status killed = m_pProcessInfoView->killSelectProc();
+    if (killed)
+        waitForTheSystem();
     m_pProcessInfoView->updatProcList();
+    if (!killed)
+        showKillFailure(killed.error());
+}
+
+StringData VelmarkApp::selectProcText() const
+{
+    const ProcessInfo* process = m_pProcessInfoView->getSelectProc();
+    if (!process)
+        return StringData();
+    char text[64];
+    std::snprintf(text, sizeof text, "%s (ID:%d)", process->procName, process->pid);
+    return localized("killAlertMessage") + text;
+}
+
+void VelmarkApp::showKillFailure(const kernel::Error& error)
+{
+    // ESRCH: the confirmed process ended before the signal, and whatever
+    // holds its name or id now was left alone.
+    if (error.code == ESRCH) {
+        showAlertView(localized("killGoneTitle"), selectProcText());
+        return;
+    }
+    const StringData reason = error.code == EPERM ? localized("killNotPermitted") : StringData(error.text.c_str());
+    showAlertView(localized("killFailedTitle"), reason);
 }
 
 void VelmarkApp::sortProcList(unsigned segment)
@@ -231,7 +258,8 @@ bool VelmarkApp::OnCommand(const StringData& name, std::vector<StringData> param
             m_pProcessInfoView->updatProcList();
     } else if (name == "killProc") {
         if (m_pProcessInfoView->checkSelectProc())
-            showAlertSheet(localized("killAlertTitle"), localized("cancel"), localized("confirm"), "confirmKill");
+            showAlertSheet(localized("killAlertTitle"), localized("cancel"), localized("confirm"), "confirmKill",
+                           selectProcText());
         else
             showAlertView(localized("noteViewTitle"));
     } else if (name == "selectProc") {

@@ -42,11 +42,12 @@ public:
     void showSysInfo();
     void showProcList();
     void showMoreView();
-    // A confirmation whose confirm button posts action.
+    // A confirmation whose confirm button posts action; message, when given,
+    // names what is to be confirmed.
     void showAlertSheet(const StringData& title, const StringData& cancelText, const StringData& confirmText,
-                        const StringData& action);
+                        const StringData& action, const StringData& message = StringData());
     // A notice with one close button.
-    void showAlertView(const StringData& text);
+    void showAlertView(const StringData& text, const StringData& message = StringData());
     // The result of a one-key clean: the megabytes gained, or for 3 MB or
     // less a notice that offers the process list.
     void showMemAlertView(int freedMB);
@@ -63,6 +64,9 @@ private:
     StringData procListPath() const;
     void confirmClean();
     void confirmKill();
+    // The selected process by name and id, as the kill dialogs name it.
+    StringData selectProcText() const;
+    void showKillFailure(const kernel::Error& error);
     void sortProcList(unsigned segment);
     void closeMoreView();
 

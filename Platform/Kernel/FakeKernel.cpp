@@ -145,6 +145,19 @@ Status FakeKernel::sendSignal(Pid pid, int signal)
     return Done{};
 }
 
+Status FakeKernel::signalTask(Pid pid, std::uint64_t startTime, int signal)
+{
+    if (auto error = enter(Call::SignalTask))
+        return *error;
+    const auto it = find(pid);
+    if (it == m_tasks.end() || it->info.startTime != startTime)
+        return Error{ESRCH, "No such process"};
+    m_signals.emplace_back(pid, signal);
+    if (signal == SIGKILL)
+        m_tasks.erase(it);
+    return Done{};
+}
+
 void FakeKernel::sleep(std::chrono::seconds duration)
 {
     m_sleeps.push_back(duration);

@@ -23,6 +23,7 @@ public:
         ProcessTable,
         UserName,
         SendSignal,
+        SignalTask,
         FillAndRelease,
     };
 
@@ -49,7 +50,9 @@ public:
     // taskInfo of this one task fails with `error` until the task is removed.
     void failTask(Pid pid, Error error);
 
-    // The signals sent, in order. SIGKILL also ends the task.
+    // The signals sent by either call, in order. SIGKILL also ends the task.
+    // signalTask finds a task only with its start time: a task removed, or
+    // replaced by one of another start time, reads as ended (ESRCH).
     const std::vector<std::pair<Pid, int>>& signalsSent() const { return m_signals; }
     const std::vector<std::chrono::seconds>& sleeps() const { return m_sleeps; }
     int callCount(Call call) const;
@@ -64,6 +67,7 @@ public:
     Result<std::vector<ProcessEntry>> processTable() override;
     Result<std::string> userName(Uid uid) override;
     Status sendSignal(Pid pid, int signal) override;
+    Status signalTask(Pid pid, std::uint64_t startTime, int signal) override;
     void sleep(std::chrono::seconds duration) override;
     bool fillAndRelease(std::size_t bytes) override;
 

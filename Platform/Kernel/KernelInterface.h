@@ -24,6 +24,8 @@
 //   processTable    the same entries with pid and comm, in /proc's order
 //   userName        getpwuid_r
 //   sendSignal      kill(2), for one process id only
+//   signalTask      pidfd_open(2), then the start time in /proc/<pid>/stat,
+//                   then pidfd_send_signal(2) through that pidfd
 // The Mach region walk (empty regions counted out of the virtual size) has
 // no counterpart: Linux's vsize already leaves unmapped space out.
 #pragma once
@@ -113,6 +115,10 @@ public:
     virtual Result<std::string> userName(Uid uid) = 0;
     // Signals one process; ids that are not one process's (0 and below) fail.
     virtual Status sendSignal(Pid pid, int signal) = 0;
+    // Signals the task `pid` that started at `startTime` (as TaskInfo gave
+    // it) and no other: fails with ESRCH when that task has ended, also when
+    // its id now belongs to a task started at another time.
+    virtual Status signalTask(Pid pid, std::uint64_t startTime, int signal) = 0;
 
     // Blocks the caller; tests replace it so that nothing really waits.
     virtual void sleep(std::chrono::seconds duration) = 0;

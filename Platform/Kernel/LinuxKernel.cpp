@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,6 +39,32 @@ std::optional<Pid> pidFromName(const char* name)
     if (error != std::errc{} || stop != end || pid <= 0)
         return std::nullopt;
     return pid;
+}
+
+// A pidfd for the process that holds `pid` now, or ESRCH when none does.
+Result<FileDescriptor> openPidfd(Pid pid)
+{
+#ifdef SYS_pidfd_open
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    if (fd < 0)
+        return errnoError(errno, "pidfd_open(" + std::to_string(pid) + ")");
+    return FileDescriptor(static_cast<int>(fd));
+#else
+    return Error{ENOSYS, "pidfd_open(" + std::to_string(pid) + "): not available on this system"};
+#endif
+}
+
+Status sendThroughPidfd(const FileDescriptor& pidfd, Pid pid, int signal)
+{
+#ifdef SYS_pidfd_send_signal
+    if (::syscall(SYS_pidfd_send_signal, pidfd.get(), signal, nullptr, 0) != 0)
+        return errnoError(errno, "pidfd_send_signal(" + std::to_string(pid) + ")");
+    return Done{};
+#else
+    (void)pidfd;
+    (void)signal;
+    return Error{ENOSYS, "pidfd_send_signal(" + std::to_string(pid) + "): not available on this system"};
+#endif
 }
 
 struct DirectoryCloser {
@@ -203,6 +230,28 @@ Status LinuxKernel::sendSignal(Pid pid, int signal)
     if (::kill(pid, signal) != 0)
         return errnoError(errno, "kill(" + std::to_string(pid) + ")");
     return Done{};
+}
+
+Status LinuxKernel::signalTask(Pid pid, std::uint64_t startTime, int signal)
+{
+    if (pid <= 0)
+        return Error{EINVAL, "pidfd_open(" + std::to_string(pid) + "): not the id of one process"};
+    // The pidfd refers to the process that held the id when it was opened,
+    // and a signal through it reaches only that process. A process keeps its
+    // id for all its life, so when the id's start time read after opening is
+    // the one asked for, that process is the one asked for.
+    const auto pidfd = openPidfd(pid);
+    if (!pidfd)
+        return pidfd.error();
+    const auto text = readTextFile(m_procRoot / std::to_string(pid) / "stat");
+    if (!text)
+        return text.error().code == ENOENT ? errnoError(ESRCH, "stat of " + std::to_string(pid)) : text.error();
+    const auto stat = parseStat(*text);
+    if (!stat)
+        return stat.error();
+    if (stat->startTime != startTime)
+        return Error{ESRCH, std::to_string(pid) + " now belongs to a process started at another time"};
+    return sendThroughPidfd(*pidfd, pid, signal);
 }
 
 void LinuxKernel::sleep(std::chrono::seconds duration)

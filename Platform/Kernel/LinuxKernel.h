@@ -29,6 +29,7 @@ public:
     Pid selfPid() override;
     Result<std::string> userName(Uid uid) override;
     Status sendSignal(Pid pid, int signal) override;
+    Status signalTask(Pid pid, std::uint64_t startTime, int signal) override;
 
     void sleep(std::chrono::seconds duration) override;
     bool fillAndRelease(std::size_t bytes) override;

@@ -5,8 +5,10 @@
 namespace toolkit {
 
 namespace {
-// Each button takes a 52-point row under a 40-point title.
+// Each button takes a 52-point row under a 40-point title and, when there
+// is one, a 24-point message.
 constexpr float kTitleHeight = 40;
+constexpr float kMessageHeight = 24;
 constexpr float kButtonRowHeight = 52;
 } // namespace
 
@@ -23,9 +25,17 @@ ActionSheet::ActionSheet(std::string title, ActionSheetDelegate* delegate, const
 void ActionSheet::inspect(PropertyList& properties) const
 {
     ButtonDialog::inspect(properties);
+    properties.add("message", m_message);
     properties.add("cancelButtonIndex", m_cancelIndex);
     properties.add("destructiveButtonIndex", m_destructiveIndex);
     properties.add("sheetStyle", static_cast<int>(m_style));
+}
+
+void ActionSheet::setMessage(std::string message)
+{
+    updateProperty(m_message, std::move(message), "message");
+    if (isVisible())
+        setFrame(frameIn(*superview()));
 }
 
 void ActionSheet::setCancelButtonIndex(int index)
@@ -65,7 +75,8 @@ void ActionSheet::buttonClicked(int index)
 
 Rect ActionSheet::frameIn(const View& host) const
 {
-    const float height = kTitleHeight + kButtonRowHeight * static_cast<float>(numberOfButtons());
+    const float messageHeight = m_message.empty() ? 0 : kMessageHeight;
+    const float height = kTitleHeight + messageHeight + kButtonRowHeight * static_cast<float>(numberOfButtons());
     const Rect bounds = host.bounds();
     return {bounds.x(), bounds.y() + bounds.height() - height, bounds.width(), height};
 }

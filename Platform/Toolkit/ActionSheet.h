@@ -28,6 +28,10 @@ public:
     const char* kindName() const override { return "ActionSheet"; }
     void inspect(PropertyList& properties) const override;
 
+    // A line under the title, e.g. what a confirmation is about; empty by default.
+    const std::string& message() const { return m_message; }
+    void setMessage(std::string message);
+
     ActionSheetDelegate* delegate() const { return m_delegate; }
     void setDelegate(ActionSheetDelegate* delegate) { m_delegate = delegate; }
 
@@ -51,6 +55,7 @@ protected:
     Rect frameIn(const View& host) const override;
 
 private:
+    std::string m_message;
     ActionSheetDelegate* m_delegate;
     int m_cancelIndex = -1;
     int m_destructiveIndex = -1;

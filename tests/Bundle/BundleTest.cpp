@@ -240,7 +240,8 @@ TEST(Bundle, EveryTextKeyHasEnglishAndChineseText) {
     std::vector<std::string> keys = {
         "AppTitle", "Update", "MemUseTitle", "cleanAlertTitle", "killAlertTitle",
         "noteViewTitle", "cancel", "confirm", "close", "cleanMemCount", "cleanMemNote",
-        "selfClean",                                                  // controller
+        "selfClean", "killAlertMessage", "killGoneTitle", "killFailedTitle",
+        "killNotPermitted",                                           // controller
         "OneKeyClean", "MemUsedList", "freeMem", "totalMem",          // memory page
         "MemSort", "NameSort", "inputTitle", "CloseCurProc",          // process page
         "moreCancel", "moreBack",                                     // More screen

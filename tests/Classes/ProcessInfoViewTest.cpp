@@ -154,42 +154,48 @@ TEST_F(ProcessInfoViewTest, SortAndSearch)
     EXPECT_STREQ(page().getSearchStr(), "SP");
 }
 
-TEST_F(ProcessInfoViewTest, KillThePositionSelectedUnlessWhiteListed)
+TEST_F(ProcessInfoViewTest, KillTheProcessTheSelectedRowShowedUnlessWhiteListed)
 {
     fake.addTask(makeTask(1, "systemd", 9));
     fake.addTask(makeTask(77, "worker", 5));
     page().updatProcList();
     EXPECT_FALSE(killButton().isEnabled());
+    EXPECT_FALSE(page().checkSelectProc()) << "nothing selected yet";
 
     page().enableKillButton();
     page().setSelectProcIndex(0);
     EXPECT_TRUE(killButton().isEnabled());
     EXPECT_FALSE(page().checkSelectProc()) << "systemd is white-listed";
 
+    // worker is selected at position 1; a refresh then puts it first, and
+    // the selection still means worker, not what position 1 holds now.
     page().setSelectProcIndex(1);
+    fake.task(77)->residentBytes = 20 * MB;
+    page().updatProcList();
+    EXPECT_FALSE(killButton().isEnabled()) << "a rebuild disables the button until a row is tapped";
+    EXPECT_EQ(names(), (std::vector<std::string>{"worker", "systemd"}));
     EXPECT_TRUE(page().checkSelectProc());
-    EXPECT_EQ(page().killSelectProc(), 1);
+    EXPECT_TRUE(page().killSelectProc().ok());
     EXPECT_EQ(fake.signalsSent(), (std::vector<std::pair<kernel::Pid, int>>{{77, SIGKILL}}));
 
     page().updatProcList();
-    EXPECT_FALSE(killButton().isEnabled()) << "a rebuild voids the selection";
     EXPECT_EQ(names(), (std::vector<std::string>{"systemd"}));
 }
 
 TEST_F(ProcessInfoViewTest, SearchTextKeepsWhatFitsWithoutSplittingACharacter)
 {
     page();
-    std::string output = stdoutOf([&] { page().SetSearchStr("tracker"); });
-    EXPECT_EQ(output, "tracker\n");
+    EXPECT_EQ(stdoutOf([&] { page().SetSearchStr("tracker"); }), "") << "what the user types is not written out";
+    EXPECT_STREQ(page().getSearchStr(), "tracker");
 
     // 254 ASCII bytes and then a two-byte character: the character does not
     // fit whole into 255 bytes and is left out.
     const std::string text = std::string(254, 'a') + "\xC3\xA9" + "tail";
-    stdoutOf([&] { page().SetSearchStr(text.c_str()); });
+    page().SetSearchStr(text.c_str());
     EXPECT_EQ(std::string(page().getSearchStr()), std::string(254, 'a'));
 
     const std::string exact(255, 'b');
-    stdoutOf([&] { page().SetSearchStr((exact + "overflow").c_str()); });
+    page().SetSearchStr((exact + "overflow").c_str());
     EXPECT_EQ(std::string(page().getSearchStr()), exact);
 }
 

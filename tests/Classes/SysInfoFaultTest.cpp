@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <functional>
 #include <map>
 #include <string>
@@ -161,22 +160,19 @@ TEST(SysInfoFault, EveryFailedTableReadOfAProcessLookUpIsRetried)
         SCOPED_TRACE(failures);
         TwoRefreshes state;
         state.kernel.fail(Call::ProcessTable, kIoError, failures);
-        const bool found = failures < 60;
-        EXPECT_EQ(state.info.killProcByName("TASK3"), found ? 1 : 0);
+        EXPECT_EQ(state.info.getPid("TASK3"), failures < 60 ? 3 : -1);
         EXPECT_EQ(state.kernel.sleeps().size(), static_cast<std::size_t>(std::min(failures, 59)));
-        using Signals = std::vector<std::pair<kernel::Pid, int>>;
-        const Signals expected = found ? Signals{{3, SIGKILL}} : Signals{};
-        EXPECT_EQ(state.kernel.signalsSent(), expected);
     }
 }
 
-TEST(SysInfoFault, AFailedSignalStillCountsAsSent)
+TEST(SysInfoFault, AFailedSignalIsHandedUpWithItsCode)
 {
-    // The signal's result is ignored: the process was found, so 1.
     TwoRefreshes state;
-    state.kernel.fail(Call::SendSignal, {EPERM, "Operation not permitted"});
-    EXPECT_EQ(state.info.killProcByName("task3"), 1);
-    EXPECT_EQ(state.kernel.callCount(Call::SendSignal), 1);
+    state.kernel.fail(Call::SignalTask, {EPERM, "Operation not permitted"});
+    const kernel::Status killed = state.info.killProc(*entryOf(state.info, 3));
+    ASSERT_FALSE(killed.ok());
+    EXPECT_EQ(killed.error().code, EPERM);
+    EXPECT_TRUE(state.kernel.signalsSent().empty());
 }
 
 }  // namespace

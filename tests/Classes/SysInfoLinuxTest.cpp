@@ -87,18 +87,54 @@ TEST_F(SysInfoLinuxTest, GetPidFindsAChildByANameInAnotherLetterCase)
     EXPECT_EQ(sysInfo.getPid(uniqueShortName("vz").c_str()), -1);
 }
 
-TEST_F(SysInfoLinuxTest, KillProcByNameEndsOnlyTheFirstOfTwoSameNamedChildren)
+TEST_F(SysInfoLinuxTest, KillProcEndsTheChosenOfTwoSameNamedChildrenAndNoLaterHolderOfItsId)
 {
     const std::string name = uniqueShortName("vd");
-    ChildProcess a(name);
-    ChildProcess b(name);
-    // The kernel's table lists processes by ascending id.
-    ChildProcess& first = a.pid() < b.pid() ? a : b;
-    ChildProcess& other = a.pid() < b.pid() ? b : a;
+    ChildProcess first(name);
+    ChildProcess second(name);
     SysInfo sysInfo(linuxKernel, "");
-    EXPECT_EQ(sysInfo.killProcByName(name.c_str()), 1);
-    EXPECT_TRUE(first.endsWithin(std::chrono::seconds(10)));
-    EXPECT_TRUE(other.running());
+    sysInfo.updateInfo();
+    ASSERT_NE(findEntry(sysInfo, second.pid()), nullptr);
+    const ProcessInfo chosen = *findEntry(sysInfo, second.pid());
+
+    // The same id with another start time stands for a later process that
+    // got the id: it is refused, and the child lives.
+    ProcessInfo later = chosen;
+    later.startTime += 1;
+    const kernel::Status refused = sysInfo.killProc(later);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, ESRCH);
+    EXPECT_TRUE(second.running());
+
+    ASSERT_TRUE(sysInfo.killProc(chosen).ok());
+    EXPECT_TRUE(second.endsWithin(std::chrono::seconds(10)));
+    EXPECT_TRUE(first.running());
+    const kernel::Status again = sysInfo.killProc(chosen);
+    ASSERT_FALSE(again.ok()) << "ended and reaped";
+    EXPECT_EQ(again.error().code, ESRCH);
+}
+
+TEST_F(SysInfoLinuxTest, AWhiteListedNameProtectsOnlyItselfNotANameDifferingInCase)
+{
+    const std::string lower = uniqueShortName("vk");
+    const std::string upperName = upper(lower);
+    ChildProcess listed(lower);
+    ChildProcess other(upperName);
+    const auto lists = std::filesystem::temp_directory_path() / ("ProcList-" + std::to_string(::getpid()) + ".xml");
+    std::ofstream(lists) << "<?xml version=\"1.0\"?>\n<processList><whiteList><processName>" << lower
+                         << "</processName></whiteList></processList>\n";
+    SysInfo sysInfo(linuxKernel, lists.c_str());
+    std::filesystem::remove(lists);
+    sysInfo.updateInfo();
+    ASSERT_NE(findEntry(sysInfo, other.pid()), nullptr);
+    ASSERT_NE(findEntry(sysInfo, listed.pid()), nullptr);
+    EXPECT_FALSE(sysInfo.checkProcName(findEntry(sysInfo, listed.pid())->procName));
+
+    const ProcessInfo& chosen = *findEntry(sysInfo, other.pid());
+    ASSERT_TRUE(sysInfo.checkProcName(chosen.procName));
+    ASSERT_TRUE(sysInfo.killProc(chosen).ok());
+    EXPECT_TRUE(other.endsWithin(std::chrono::seconds(10)));
+    EXPECT_TRUE(listed.running());
 }
 
 TEST_F(SysInfoLinuxTest, KillBlackProcEndsABlackListedChildAndSparesAWhiteListedOne)

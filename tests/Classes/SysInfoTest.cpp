@@ -312,14 +312,24 @@ TEST_F(SysInfoTest, GetPidRetriesAFailedTableReadASecondApart)
     }
 }
 
-TEST_F(SysInfoTest, KillProcByNameEndsOnlyTheFirstOfThatName)
+TEST_F(SysInfoTest, KillProcEndsThatProcessByIdAndStartTimeOnly)
 {
     fake.addTask(makeTask(11, "worker"));
     fake.addTask(makeTask(12, "Worker"));
-    EXPECT_EQ(sysInfo().killProcByName("WORKER"), 1);
-    EXPECT_EQ(fake.signalsSent(), (std::vector<std::pair<kernel::Pid, int>>{{11, SIGKILL}}));
-    EXPECT_EQ(sysInfo().killProcByName("absent"), 0);
-    EXPECT_EQ(fake.signalsSent().size(), 1u);
+    fake.addTask(makeTask(13, "worker"));
+    sysInfo().updateInfo();
+    const ProcessInfo first = *entryOf(11);
+    const ProcessInfo second = *entryOf(13);
+
+    EXPECT_TRUE(sysInfo().killProc(second).ok());
+    // 11 ended and its id was given to a later process.
+    kernel::TaskInfo later = makeTask(11, "worker");
+    later.startTime += 1;
+    fake.addTask(later);
+    const kernel::Status reused = sysInfo().killProc(first);
+    ASSERT_FALSE(reused.ok());
+    EXPECT_EQ(reused.error().code, ESRCH);
+    EXPECT_EQ(fake.signalsSent(), (std::vector<std::pair<kernel::Pid, int>>{{13, SIGKILL}}));
 }
 
 TEST_F(SysInfoTest, MemFreeRetriesElevenTimesAndCountsTenOfThem)

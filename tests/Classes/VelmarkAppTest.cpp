@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace {
@@ -127,6 +128,39 @@ protected:
                 names.push_back(label->text());
         }
         return names;
+    }
+
+    // The listed row whose details begin "ID:<pid> ", or -1.
+    int rowOf(kernel::Pid pid)
+    {
+        const std::string details = "ID:" + std::to_string(pid) + " ";
+        int i = 0;
+        for (const toolkit::Ref<toolkit::View>& child : processTable().subviews()) {
+            auto* label = dynamic_cast<toolkit::Label*>(child.get());
+            if (!label)
+                continue;
+            if (i % 4 == 1 && label->text().starts_with(details))
+                return i / 4;
+            ++i;
+        }
+        return -1;
+    }
+    // Taps the row of pid, then the kill button: the sheet or the notice shows.
+    void pressKillFor(kernel::Pid pid)
+    {
+        const int row = rowOf(pid);
+        ASSERT_GE(row, 0) << "no row shows " << pid;
+        TestDriver::selectRow(processTable(), static_cast<std::size_t>(row));
+        ASSERT_TRUE(TestDriver::releaseButtonInside(*buttonTitled(*processPage().getView(), "CloseCurProc")));
+        m_loop.runUntilIdle();
+    }
+    void expectNotice(const std::string& title, const std::string& message)
+    {
+        const toolkit::AlertView* notice = shownDialog<toolkit::AlertView>();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->title(), title);
+        EXPECT_EQ(notice->message(), message);
+        EXPECT_EQ(buttonsOf(*notice), (std::vector<std::string>{"close"}));
     }
 
     VelmarkApp m_velmark;
@@ -284,6 +318,102 @@ TEST_F(VelmarkAppTest, KillAfterConfirmationOrTheWhiteListNotice)
     EXPECT_FALSE(buttonTitled(*processPage().getView(), "CloseCurProc")->isEnabled());
 }
 
+TEST_F(VelmarkAppTest, KillEndsTheChosenRowsProcessNotTheFirstOfItsName)
+{
+    fake.addTask(makeTask(303, "worker", 4));
+    tapTab(1);
+    pressKillFor(303);
+    const toolkit::ActionSheet* sheet = shownDialog<toolkit::ActionSheet>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->title(), "killAlertTitle");
+    EXPECT_EQ(sheet->message(), "killAlertMessageworker (ID:303)");
+    pressSheet(0);
+    EXPECT_EQ(fake.signalsSent(), (std::vector<std::pair<kernel::Pid, int>>{{303, SIGKILL}}));
+    EXPECT_NE(fake.task(301), nullptr) << "the other worker lives";
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"worker", "tumblerd", "systemd"}));
+    EXPECT_EQ(shownDialog<toolkit::AlertView>(), nullptr) << "an ended process needs no notice";
+}
+
+TEST_F(VelmarkAppTest, AProcessGoneWhileTheSheetIsOpenEndsNothingAndTheUserIsTold)
+{
+    struct Case {
+        const char* what;
+        void (*change)(FakeKernel&, kernel::Pid);
+    };
+    const Case cases[] = {
+        {"it ended", [](FakeKernel& kernel, kernel::Pid pid) { kernel.removeTask(pid); }},
+        {"its id went to another of its name",
+         [](FakeKernel& kernel, kernel::Pid pid) {
+             kernel::TaskInfo later = makeTask(pid, "worker", 30);
+             later.startTime += 5000;
+             kernel.addTask(later);
+         }},
+        {"another of its name started",
+         [](FakeKernel& kernel, kernel::Pid pid) {
+             kernel.removeTask(pid);
+             kernel.addTask(makeTask(pid + 1, "worker", 30));
+         }},
+    };
+    tapTab(1);
+    kernel::Pid pid = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake.addTask(makeTask(pid, "worker", 30));
+        send("update");
+        pressKillFor(pid);
+        ASSERT_NE(shownDialog<toolkit::ActionSheet>(), nullptr);
+        c.change(fake, pid);
+        pressSheet(0);
+        EXPECT_TRUE(fake.signalsSent().empty());
+        expectNotice("killGoneTitle", "killAlertMessageworker (ID:" + std::to_string(pid) + ")");
+        EXPECT_EQ(rowOf(pid) >= 0, fake.task(pid) != nullptr) << "the list shows what runs now";
+        pressAlert(0);
+        pid += 10;
+    }
+}
+
+TEST_F(VelmarkAppTest, TheWhiteListProtectsTheExactNameOfTheChosenProcessOnly)
+{
+    fake.addTask(makeTask(20, "sshd", 2));  // white-listed
+    fake.addTask(makeTask(21, "SSHD", 1));  // a user's own, not on the list
+    tapTab(1);
+    pressKillFor(20);
+    EXPECT_EQ(shownDialog<toolkit::ActionSheet>(), nullptr);
+    expectNotice("noteViewTitle", "");
+    pressAlert(0);
+
+    pressKillFor(21);
+    ASSERT_NE(shownDialog<toolkit::ActionSheet>(), nullptr);
+    EXPECT_EQ(shownDialog<toolkit::ActionSheet>()->message(), "killAlertMessageSSHD (ID:21)");
+    pressSheet(0);
+    EXPECT_EQ(fake.signalsSent(), (std::vector<std::pair<kernel::Pid, int>>{{21, SIGKILL}}));
+    EXPECT_NE(fake.task(20), nullptr) << "sshd lives";
+}
+
+TEST_F(VelmarkAppTest, ARefusedSignalIsExplained)
+{
+    struct Case {
+        kernel::Error error;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{EPERM, "pidfd_send_signal(301): Operation not permitted"}, "killNotPermitted"},
+        {{ENOSYS, "pidfd_open(301): Function not implemented"}, "pidfd_open(301): Function not implemented"},
+    };
+    tapTab(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error.text);
+        fake.fail(FakeKernel::Call::SignalTask, c.error, 1);
+        pressKillFor(301);
+        pressSheet(0);
+        expectNotice("killFailedTitle", c.message);
+        EXPECT_NE(fake.task(301), nullptr);
+        EXPECT_GE(rowOf(301), 0) << "still listed";
+        pressAlert(0);
+    }
+    EXPECT_TRUE(fake.signalsSent().empty());
+}
+
 TEST_F(VelmarkAppTest, SortSegmentsAndSearch)
 {
     tapTab(1);
@@ -301,14 +431,14 @@ TEST_F(VelmarkAppTest, SortSegmentsAndSearch)
     EXPECT_EQ(listedNames(), (std::vector<std::string>{"worker", "tumblerd", "systemd"}));
 
     toolkit::SearchBar& search = *nativesOf<toolkit::SearchBar>(*processPage().getView()).at(0);
-    stdoutOf([&] { TestDriver::typeText(search, "ER"); });
+    TestDriver::typeText(search, "ER");
     EXPECT_TRUE(search.isFirstResponder());
     TestDriver::pressSearch(search);
     m_loop.runUntilIdle();
     EXPECT_FALSE(search.isFirstResponder());
     EXPECT_EQ(listedNames(), (std::vector<std::string>{"worker", "tumblerd"}));
 
-    stdoutOf([&] { TestDriver::typeText(search, "x"); });
+    TestDriver::typeText(search, "x");
     ASSERT_TRUE(TestDriver::pressCancel(search));
     m_loop.runUntilIdle();
     EXPECT_FALSE(search.isFirstResponder());

@@ -142,6 +142,64 @@ TEST(LinuxKernel, OwnerIsTheEffectiveUserOfANonDumpableTask)
     EXPECT_EQ(task->effectiveUid, kNobody);
 }
 
+TEST(LinuxKernel, SignalTaskReachesOnlyTheTaskOfItsStartTime)
+{
+    LinuxKernel kernel;
+    ChildProcess child(uniqueShortName("ls"));
+    const auto task = kernel.taskInfo(child.pid());
+    ASSERT_TRUE(task.ok()) << task.error().text;
+
+    struct Row {
+        Pid pid;
+        std::uint64_t startTime;
+        int code;
+    };
+    for (const Row row : {Row{child.pid(), task->startTime + 1, ESRCH}, Row{child.pid(), task->startTime - 1, ESRCH},
+                          Row{0, task->startTime, EINVAL}, Row{-1, task->startTime, EINVAL}}) {
+        SCOPED_TRACE(std::to_string(row.pid) + " started at " + std::to_string(row.startTime));
+        const auto refused = kernel.signalTask(row.pid, row.startTime, SIGKILL);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().code, row.code) << refused.error().text;
+    }
+    EXPECT_TRUE(child.running());
+
+    ASSERT_TRUE(kernel.signalTask(child.pid(), task->startTime, SIGKILL).ok());
+    ASSERT_TRUE(child.endsWithin(std::chrono::seconds(10)));
+    const auto ended = kernel.signalTask(child.pid(), task->startTime, SIGKILL);
+    ASSERT_FALSE(ended.ok());
+    EXPECT_EQ(ended.error().code, ESRCH);
+}
+
+TEST(LinuxKernel, SignalTaskToAnotherUsersTaskIsRefusedWithEPERM)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a task of another user";
+    constexpr Uid kNobody = 65534;
+    const Pid self = ::getpid();
+    const auto selfTask = LinuxKernel().taskInfo(self);
+    ASSERT_TRUE(selfTask.ok());
+    int result[2];
+    ASSERT_EQ(::pipe(result), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // As nobody, probe this root test process with signal 0.
+        int code = -1;
+        if (::setresuid(kNobody, kNobody, kNobody) == 0) {
+            const auto probe = LinuxKernel().signalTask(self, selfTask->startTime, 0);
+            code = probe.ok() ? 0 : probe.error().code;
+        }
+        (void)!::write(result[1], &code, sizeof code);
+        ::_exit(0);
+    }
+    ::close(result[1]);
+    int code = -1;
+    ASSERT_EQ(::read(result[0], &code, sizeof code), static_cast<ssize_t>(sizeof code));
+    ::close(result[0]);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(code, EPERM);
+}
+
 TEST(LinuxKernel, UserNamesSignalsAndMemory)
 {
     LinuxKernel kernel;
