@@ -1,17 +1,13 @@
 // Ending a process in a real browser with the real program: the process of
 // the chosen row is the one ended, never another of the same name, and one
-// that ended while the confirmation was open is reported, not replaced. The
-// program runs from a copy of its application directory whose lists name
-// only this test's children.
+// that ended while the confirmation was open is reported, not replaced.
 
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { once } from 'node:events';
-import { cpSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
-import os from 'node:os';
+import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildDir, launchBrowser, openScreen, startProgram } from './harness.mjs';
+import { copyApplication } from './appcopy.mjs';
+import { launchBrowser, openScreen, startProgram } from './harness.mjs';
 
 const artifacts = path.join(import.meta.dirname, 'artifacts');
 const unique = Math.random().toString(16).slice(2, 7);
@@ -19,21 +15,11 @@ const unique = Math.random().toString(16).slice(2, 7);
 // children this test tells apart by their ids.
 const twinName = `vmktwin${unique}`;
 
-const scratch = mkdtempSync(path.join(os.tmpdir(), 'velmark-e2e-kill-'));
-const bundle = path.join(scratch, 'Velmark.app');
+// Lists that name no process at all: nothing is black- or white-listed.
+const app = copyApplication({ black: `vmknone${unique}`, white: `vmknone${unique}` });
 const children = [];
-
-// A sleeping child named `name`: the kernel names a process after the file
-// it was started from.
 function startChild(name) {
-  const program = path.join(scratch, 'bin', name);
-  try {
-    symlinkSync('/bin/sleep', program);
-  } catch (error) {
-    if (error.code !== 'EEXIST') throw error;
-  }
-  const child = spawn(program, ['600'], { stdio: 'ignore' });
-  child.ended = once(child, 'exit');
+  const child = app.startChild(name);
   children.push(child);
   return child;
 }
@@ -45,16 +31,7 @@ let browser;
 let page;
 before(async () => {
   mkdirSync(artifacts, { recursive: true });
-  mkdirSync(path.join(scratch, 'bin'));
-  cpSync(path.join(buildDir, 'Velmark.app'), bundle, { recursive: true });
-  // Nothing on the black list; the white list names no child either.
-  writeFileSync(path.join(bundle, 'ProcList.xml'), `<?xml version="1.0" encoding="UTF-8"?>
-<processList>
-  <blackList><processName>vmknone${unique}</processName></blackList>
-  <whiteList><processName>vmknone${unique}</processName></whiteList>
-</processList>
-`);
-  program = await startProgram(path.join(bundle, 'Velmark_1'), [], { LANGUAGE: 'en' });
+  program = await startProgram(app.program, [], { LANGUAGE: 'en' });
   browser = await launchBrowser();
   page = await openScreen(browser, program);
 });
@@ -62,7 +39,7 @@ after(async () => {
   for (const child of children) child.kill('SIGKILL');
   await browser?.close();
   const status = await program?.stop();
-  rmSync(scratch, { recursive: true, force: true });
+  app.remove();
   assert.deepEqual(page?.problems ?? [], []);
   assert.equal(status, 0, program?.stderr);
 });
