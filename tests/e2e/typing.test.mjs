@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { beforeEach, describe, test } from 'node:test';
-import { demoScreenForTests } from './harness.mjs';
+import { demoScreenForTests, openScreen } from './harness.mjs';
 
 const artifacts = path.join(import.meta.dirname, 'artifacts');
 const screen = demoScreenForTests();
@@ -23,15 +23,17 @@ async function settled() {
   await screen.page.locator('[data-kind="searchbar"][data-edits-waiting="0"]').waitFor({ timeout: 10000 });
 }
 
+// Cancel makes the program clear the field: a change of its own, which the
+// field takes because no edit of the user's waits.
+async function cancel() {
+  const cancelled = screen.demo.nextLine(/^search cancelled$/);
+  await screen.page.getByRole('button', { name: 'Cancel' }).click();
+  await cancelled;
+  await screen.page.waitForFunction(() => document.querySelector('input[type="search"]').value === '');
+}
+
 describe('typing with no pause between keys', () => {
-  beforeEach(async () => {
-    // Cancel makes the program clear the field: a change of its own, taken
-    // because no edit waits.
-    const cancelled = screen.demo.nextLine(/^search cancelled$/);
-    await screen.page.getByRole('button', { name: 'Cancel' }).click();
-    await cancelled;
-    await screen.page.waitForFunction(() => document.querySelector('input[type="search"]').value === '');
-  });
+  beforeEach(cancel);
 
   test('every key reaches the field and the program, in order', async () => {
     const typed = 'uirevsleepX'.repeat(4);
@@ -86,7 +88,31 @@ describe('typing with no pause between keys', () => {
       await typedOn;
       await settled();
       assert.equal(await field().inputValue(), word + more);
+      await cancel();
     }
     await screen.page.screenshot({ path: path.join(artifacts, 'typing-after-search.png') });
+  });
+
+  test('a program change racing the keys ends with the field and the program agreeing', async () => {
+    const other = await openScreen(screen.browser, screen.demo);
+    const typed = 'abcdefghijklmnopqrstuvwxyz';
+    await field().click();
+    const cancelled = screen.demo.nextLine(/^search cancelled$/);
+    // The other browser's Cancel makes the program clear the field while
+    // this one's keys are on their way.
+    await Promise.all([
+      screen.page.keyboard.type(typed, { delay: 0 }),
+      other.getByRole('button', { name: 'Cancel' }).click(),
+    ]);
+    await cancelled;
+    await settled();
+    const shown = await field().inputValue();
+    await other.waitForFunction((text) => document.querySelector('input[type="search"]').value === text, shown);
+    const programText = textsSeen(screen.demo.lines.lastIndexOf('search cancelled')).at(-1) ?? '';
+    assert.equal(shown, programText);
+    // What the program's clear left standing is keys typed after it, in order.
+    assert.ok(typed.includes(shown), shown);
+    assert.deepEqual(other.problems, []);
+    await other.context().close();
   });
 });
