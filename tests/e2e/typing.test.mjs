@@ -88,9 +88,9 @@ describe('typing with no pause between keys', () => {
       await typedOn;
       await settled();
       assert.equal(await field().inputValue(), word + more);
+      await screen.page.screenshot({ path: path.join(artifacts, `typing-${word}${more}.png`) });
       await cancel();
     }
-    await screen.page.screenshot({ path: path.join(artifacts, 'typing-after-search.png') });
   });
 
   test('a program change racing the keys ends with the field and the program agreeing', async () => {
