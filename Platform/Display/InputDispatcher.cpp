@@ -120,7 +120,7 @@ bool InputDispatcher::dispatchToView(const InputEvent& event)
         return on<toolkit::ScrollView>(id, [&](auto& view) { return TestDriver::scroll(view, point(event)); });
     case InputType::SearchText:
         return on<toolkit::SearchBar>(id, [&](auto& bar) {
-            TestDriver::replaceSearchText(bar, event.text);
+            bar.userEditText({event.base, event.text, event.source, event.edit});
             return true;
         });
     case InputType::SearchEnd:

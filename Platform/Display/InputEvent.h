@@ -3,6 +3,7 @@
 // meaning: whether the view exists and can take it is the dispatcher's call).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace display {
@@ -16,7 +17,7 @@ enum class InputType {
     SelectRow,       // id (table), index (row)
     DeleteRow,       // id (table), index (row)
     Scroll,          // id (table or web view), x, y
-    SearchText,      // id, text
+    SearchText,      // id, text; base, source and edit when the browser sends them
     SearchEnd,       // id
     SearchButton,    // id
     SearchCancel,    // id
@@ -39,6 +40,11 @@ struct InputEvent {
     int index = 0;
     bool on = false;
     std::string text;
+    // A search text edit: the text the browser's field held before it, and
+    // the browser's name and number for it (empty and 0 when not sent).
+    std::optional<std::string> base;
+    std::string source;
+    std::uint64_t edit = 0;
 };
 
 }  // namespace display

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -73,6 +75,36 @@ std::optional<std::uint64_t> identifier(const Json& object, const char* key)
     if (found == object.end() || !found->is_number_unsigned())
         return std::nullopt;
     return found->get<std::uint64_t>();
+}
+
+// A browser's name for itself: short, and kept apart from the number it is
+// listed with.
+bool isSourceName(const std::string& name)
+{
+    return !name.empty() && name.size() <= 32 &&
+           std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
+}
+
+// The optional fields of a search text edit; false when one is malformed
+// or a source comes without its number or the other way round.
+bool readEdit(const Json& object, InputEvent& event)
+{
+    if (auto base = object.find("base"); base != object.end()) {
+        if (!base->is_string())
+            return false;
+        event.base = base->get<std::string>();
+    }
+    auto source = object.find("source");
+    auto number = object.find("edit");
+    if (source == object.end() && number == object.end())
+        return true;
+    if (source == object.end() || !source->is_string() || !isSourceName(source->get_ref<const std::string&>()))
+        return false;
+    if (number == object.end() || !number->is_number_unsigned() || number->get<std::uint64_t>() == 0)
+        return false;
+    event.source = source->get<std::string>();
+    event.edit = number->get<std::uint64_t>();
+    return true;
 }
 
 const char* textKey(InputType type)
@@ -154,6 +186,8 @@ InputParse parseInput(std::string_view message)
             return fail(key);
         event.text = found->get<std::string>();
     }
+    if (rule->type == InputType::SearchText && !readEdit(object, event))
+        return fail("base, source and edit");
     return event;
 }
 

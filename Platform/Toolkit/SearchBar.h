@@ -1,15 +1,19 @@
 // A search field with a prompt, a placeholder, optional cancel and bookmark
 // buttons, a tint and a bar style. What the user does reaches the delegate:
 // every keystroke as the whole new text, the begin and end of editing and
-// the three buttons. Setting the text from code tells nobody.
+// the three buttons. Setting the text from code tells nobody. A keyboard
+// that lags behind the bar (a browser) sends edits with the text they were
+// made to, and learns from the bar which of its edits it has applied.
 #pragma once
 
 #include "Platform/Toolkit/BarStyle.h"
 #include "Platform/Toolkit/View.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace toolkit {
 
@@ -17,6 +21,18 @@ class SearchBar;
 
 enum class KeyboardType { Default = 0, AsciiCapable = 1, NumbersAndPunctuation = 2, Url = 3, NumberPad = 4,
                           PhonePad = 5, NamePhonePad = 6, EmailAddress = 7 };
+
+// One change of the field by a keyboard that may not have seen the bar's
+// latest text: the text its field held before (none: whatever the bar
+// holds) and the text it holds now. A keyboard that wants to know when the
+// bar has applied its edits names itself in `source` and numbers its edits
+// upwards from 1.
+struct SearchTextEdit {
+    std::optional<std::string> base;
+    std::string text;
+    std::string source;
+    std::uint64_t number = 0;
+};
 
 class SearchBarDelegate {
 public:
@@ -55,6 +71,11 @@ public:
     KeyboardType keyboardType() const { return m_keyboardType; }
     void setKeyboardType(KeyboardType type);
 
+    // The last edit applied from each recent source, as "source:number",
+    // newest first: a keyboard leaves its field alone while edits of its own
+    // are not in here yet.
+    const std::vector<std::string>& appliedEdits() const { return m_appliedEdits; }
+
     // The field has the keyboard.
     bool isFirstResponder() const { return m_editing; }
     void becomeFirstResponder();
@@ -68,6 +89,12 @@ public:
     void userType(std::string_view characters);
     // The field now holds `text` (a browser field reports its whole value).
     void userReplaceText(std::string text);
+    // An edit from a keyboard. When the bar still holds the edit's base it
+    // takes the edit's text. When its text moved on since (the program set
+    // one, or another keyboard typed), the change the user made is made to
+    // the current text instead, so keys typed after the program's change
+    // land in the program's text rather than undoing it.
+    void userEditText(SearchTextEdit edit);
     void userDeleteBackward();
     void userPressSearch();
     bool userPressCancel();
@@ -75,6 +102,7 @@ public:
 
 private:
     void changeTextAsUser(std::string text);
+    void noteApplied(const std::string& source, std::uint64_t number);
 
     std::string m_text;
     std::string m_placeholder;
@@ -85,6 +113,7 @@ private:
     BarStyle m_barStyle = BarStyle::Default;
     KeyboardType m_keyboardType = KeyboardType::Default;
     bool m_editing = false;
+    std::vector<std::string> m_appliedEdits;
     SearchBarDelegate* m_delegate = nullptr;
 };
 

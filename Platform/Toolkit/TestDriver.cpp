@@ -87,6 +87,11 @@ void TestDriver::replaceSearchText(SearchBar& bar, std::string text)
     bar.userReplaceText(std::move(text));
 }
 
+void TestDriver::editSearchText(SearchBar& bar, SearchTextEdit edit)
+{
+    bar.userEditText(std::move(edit));
+}
+
 void TestDriver::deleteBackward(SearchBar& bar)
 {
     bar.userDeleteBackward();

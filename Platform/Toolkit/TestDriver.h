@@ -26,6 +26,7 @@ class TabBar;
 class TableView;
 class View;
 class WebView;
+struct SearchTextEdit;
 
 class TestDriver {
 public:
@@ -39,6 +40,7 @@ public:
 
     static void typeText(SearchBar& bar, std::string_view characters);
     static void replaceSearchText(SearchBar& bar, std::string text);
+    static void editSearchText(SearchBar& bar, SearchTextEdit edit);
     static void deleteBackward(SearchBar& bar);
     static void pressSearch(SearchBar& bar);
     static bool pressCancel(SearchBar& bar);

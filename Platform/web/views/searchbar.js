@@ -1,8 +1,10 @@
-// The search bar: a real text field. Every keystroke goes to the model as
-// the new text; Enter is the search button. The model's text wins, but a
-// field being typed in is only overwritten when the program changed it.
+// The search bar: a real text field. Every change of the field goes to the
+// model as an edit (see searchedits.js), and the field takes the model's
+// text only once the model has applied all of them; Enter is the search
+// button.
 
 import { cssColor } from '../common.js';
+import { SearchEdits, newSource } from '../searchedits.js';
 
 export function create(state, scene) {
   const element = document.createElement('div');
@@ -31,12 +33,18 @@ export function create(state, scene) {
   // Editing begins with the first keystroke: the toolkit has no way in for a
   // field that only took the focus.
   field.addEventListener('blur', () => scene.input('searchEnd', { id: id() }));
+  const edits = new SearchEdits(newSource());
+  element.velmarkEdits = edits;
   field.addEventListener('input', () => {
-    element.velmarkSent = field.value;
-    scene.input('searchText', { id: id(), text: field.value });
+    const edit = edits.edit(field.value);
+    if (!edit) return;
+    element.dataset.editsWaiting = String(edits.waiting);
+    scene.input('searchText', { id: id(), ...edit });
   });
   field.addEventListener('keydown', (event) => {
-    if (event.key === 'Enter') {
+    // Enter that ends a composition commits its text, and that text's input
+    // comes after this key: searching now would search without it.
+    if (event.key === 'Enter' && !event.isComposing) {
       event.preventDefault();
       scene.input('searchButton', { id: id() });
     }
@@ -51,10 +59,10 @@ export function update(element, state) {
   const [field, bookmark, cancel] = row.children;
   prompt.textContent = state.prompt ?? '';
   prompt.hidden = !state.prompt;
-  const text = state.text ?? '';
-  const typing = document.activeElement === field && element.velmarkSent === text;
-  if (field.value !== text && !typing) field.value = text;
-  if (document.activeElement !== field || element.velmarkSent === undefined) element.velmarkSent = text;
+  const edits = element.velmarkEdits;
+  const text = edits.take(state.text ?? '', state.appliedEdits);
+  if (text !== null && field.value !== text) field.value = text;
+  element.dataset.editsWaiting = String(edits.waiting);
   field.placeholder = state.placeholder ?? '';
   field.setAttribute('aria-label', state.placeholder || state.prompt || 'Search');
   // Default, ASCII, numbers and punctuation, URL, number pad, phone pad, name phone pad, e-mail.
@@ -63,5 +71,7 @@ export function update(element, state) {
   bookmark.hidden = !state.showsBookmarkButton;
   element.classList.toggle('style-black', (state.barStyle ?? 0) !== 0);
   if (state.tintColor) element.style.setProperty('--tint', cssColor(state.tintColor));
-  if (state.firstResponder === false && document.activeElement === field) field.blur();
+  // The program gave up the keyboard; with edits of the user's still on
+  // their way, it is editing again by the time it has them.
+  if (state.firstResponder === false && document.activeElement === field && edits.waiting === 0) field.blur();
 }

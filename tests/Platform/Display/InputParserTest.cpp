@@ -24,6 +24,14 @@ TEST(InputParser, DecodesEachKindOfInput)
     EXPECT_TRUE(parsed(R"({"type":"toggle","id":2,"on":true})").on);
     EXPECT_EQ(parsed(R"({"type":"selectSegment","id":2,"index":-1})").index, -1);
     EXPECT_EQ(parsed(R"({"type":"searchText","id":3,"text":"ß日本"})").text, "ß日本");
+    auto edit = parsed(R"({"type":"searchText","id":3,"base":"ws","text":"wes","source":"a1-B_","edit":12})");
+    EXPECT_EQ(edit.base, "ws");
+    EXPECT_EQ(edit.text, "wes");
+    EXPECT_EQ(edit.source, "a1-B_");
+    EXPECT_EQ(edit.edit, 12u);
+    EXPECT_EQ(parsed(R"({"type":"searchText","id":3,"base":"","text":"w"})").base, "");
+    // Without a base, as older clients send it: the text replaces the bar's.
+    EXPECT_EQ(parsed(R"({"type":"searchText","id":3,"text":"w"})").base, std::nullopt);
     EXPECT_EQ(parsed(R"({"type":"navigate","id":3,"url":"http://x/y"})").text, "http://x/y");
     EXPECT_EQ(parsed(R"({"type":"orientation","value":"landscapeLeft"})").text, "landscapeLeft");
 
@@ -61,6 +69,14 @@ TEST(InputParser, RefusesMalformedInputWithAReason)
              R"({"type":"selectRow","id":1,"index":2.5})",
              R"({"type":"selectRow","id":1,"index":99999999999})",
              R"({"type":"searchText","id":1,"text":null})",
+             R"({"type":"searchText","id":1,"text":"a","base":null})",
+             R"({"type":"searchText","id":1,"text":"a","source":"p"})",
+             R"({"type":"searchText","id":1,"text":"a","edit":1})",
+             R"({"type":"searchText","id":1,"text":"a","source":"p","edit":0})",
+             R"({"type":"searchText","id":1,"text":"a","source":"p","edit":-1})",
+             R"({"type":"searchText","id":1,"text":"a","source":"","edit":1})",
+             R"({"type":"searchText","id":1,"text":"a","source":"a:b","edit":1})",
+             R"({"type":"searchText","id":1,"text":"a","source":"012345678901234567890123456789012","edit":1})",
              R"({"type":"loadFinished","id":1})",
              R"({"type":"acceleration","x":0,"y":0})",
              "{\"type\":\"searchText\",\"id\":1,\"text\":\"\xff\xfe\"}",  // not UTF-8
