@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cstddef>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -118,6 +119,17 @@ bool boundsFollowFrame(const toolkit::View* view)
 toolkit::ObjectId parentId(const toolkit::View* view)
 {
     return view && view->superview() ? view->superview()->id() : 0;
+}
+
+// A view that comes onto the screen, moved into a view on the key window or
+// made the key window itself. A new view is not counted: its subviews are
+// new as well, or moved into it, and so come in the batch themselves.
+bool joinsTheScreen(const toolkit::ObjectChange& change, const toolkit::View& view)
+{
+    if (!change.changed("superview") && !change.changed("keyWindow"))
+        return false;
+    auto* screen = toolkit::Window::keyWindow();
+    return screen && view.window() == screen;
 }
 
 }  // namespace
@@ -228,16 +240,52 @@ std::string ScreenEncoder::treeMessage(const toolkit::View* root)
     return text;
 }
 
+// A browser that joined while a view was off the screen never received it,
+// and its changes since went only to the browsers of the time: a subtree
+// that comes (back) onto the screen goes whole. Each view goes once, though
+// a subtree's views often changed in the same turn (a refreshed list's new
+// rows).
+class ScreenEncoder::ChangedViews {
+public:
+    ChangedViews(ScreenEncoder& encoder, ObjectList& objects) : m_encoder(encoder), m_objects(objects) {}
+
+    void add(const toolkit::View& view)
+    {
+        if (m_sent.insert(view.id()).second)
+            m_encoder.collect(view, m_objects, m_encoder.m_inspected);
+    }
+
+    void addSubtree(const toolkit::View& view)
+    {
+        // A subtree gone through already is there whole, to its leaves.
+        if (!m_walked.insert(view.id()).second)
+            return;
+        add(view);
+        for (const auto& subview : view.subviews())
+            addSubtree(*subview);
+    }
+
+private:
+    ScreenEncoder& m_encoder;
+    ObjectList& m_objects;
+    std::unordered_set<toolkit::ObjectId> m_sent;
+    std::unordered_set<toolkit::ObjectId> m_walked;
+};
+
 std::string ScreenEncoder::changesMessage(const toolkit::ChangeBatch& batch)
 {
     ObjectList objects;
     objects.reserve(batch.size());
     std::vector<toolkit::ObjectId> removed;
+    ChangedViews views(*this, objects);
     for (const auto& change : batch) {
+        auto* view = dynamic_cast<const toolkit::View*>(change.object);
         if (change.destroyed || !change.object)
             removed.push_back(change.id);
-        else if (dynamic_cast<const toolkit::View*>(change.object))
-            collect(*change.object, objects, m_inspected);
+        else if (view && joinsTheScreen(change, *view))
+            views.addSubtree(*view);
+        else if (view)
+            views.add(*view);
     }
     std::string text;
     // An id is at most 20 digits and a comma.

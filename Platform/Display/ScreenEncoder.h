@@ -37,6 +37,8 @@ public:
     nlohmann::json encodeObject(const toolkit::Object& object) const;
 
 private:
+    class ChangedViews;
+
     void collect(const toolkit::Object& object, ObjectList& objects, toolkit::PropertyList& properties) const;
     void collectSubtree(const toolkit::View& view, ObjectList& objects);
     void addWhatTheClientNeeds(const toolkit::Object& object, ObjectList& objects) const;

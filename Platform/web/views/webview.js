@@ -25,8 +25,13 @@ export function create(state, scene) {
 export function update(element, state, scene) {
   const frame = element.querySelector(':scope > iframe');
   const src = state.src ?? '';
-  // A load starts when the model begins loading, or loads another address.
-  const starting = state.loading && (!element.velmarkLoading || src !== element.velmarkSrc);
+  // A load starts when the model begins loading, or loads another address;
+  // a frame that never showed a page (a browser that joined after the
+  // model's load) shows the model's page at once. Its end is reported like
+  // any other, and the display takes it only for a load still under way.
+  const starting = state.loading
+    ? !element.velmarkLoading || src !== element.velmarkSrc
+    : src !== '' && element.velmarkSrc === undefined;
   element.velmarkLoading = Boolean(state.loading);
   if (starting) {
     element.velmarkSrc = src;

@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <unistd.h>
 
@@ -260,6 +263,181 @@ TEST_F(ScreenEncoderTest, ObjectsWrittenLikeAnotherResolveToTheirFullEncoding)
     EXPECT_FALSE(m_encoder.encodeObject(*labels[0]).contains("transform"));
     // Lists of numbers are rounded like every other number.
     EXPECT_EQ(m_encoder.encodeObject(*segments)["segmentWidths"].dump(), "[0.1,0.0]");
+}
+
+// What a browser holds, built as the client builds it: a tree replaces
+// everything, changes put each object's resolved state over the one held
+// and forget the removed ones. Views off the screen stay held.
+class BrowserModel {
+public:
+    void receive(const std::string& text)
+    {
+        const json message = json::parse(text);
+        if (message["type"] == "tree")
+            m_states.clear();
+        if (message.contains("root"))
+            m_root = message["root"].get<toolkit::ObjectId>();
+        for (const auto& state : resolveLikes(message["objects"]))
+            m_states[state["id"].get<toolkit::ObjectId>()] = state;
+        for (const auto& id : message.value("removed", json::array()))
+            m_states.erase(id.get<toolkit::ObjectId>());
+    }
+
+    // The states the browser draws: the root and what its subviews reach.
+    std::map<toolkit::ObjectId, json> shown() const
+    {
+        std::map<toolkit::ObjectId, json> shown;
+        addShown(m_root, shown);
+        return shown;
+    }
+
+private:
+    void addShown(toolkit::ObjectId id, std::map<toolkit::ObjectId, json>& shown) const
+    {
+        auto found = m_states.find(id);
+        if (found == m_states.end())
+            return;
+        shown[id] = found->second;
+        for (const auto& subview : found->second.value("subviews", json::array()))
+            addShown(subview.get<toolkit::ObjectId>(), shown);
+    }
+
+    toolkit::ObjectId m_root = 0;
+    std::map<toolkit::ObjectId, json> m_states;
+};
+
+std::map<toolkit::ObjectId, json> statesOf(const std::string& tree)
+{
+    BrowserModel fresh;
+    fresh.receive(tree);
+    return fresh.shown();
+}
+
+// Two pages in a container that holds one at a time, as the program's page
+// container does: the other page and its views live on, off the window.
+class PagesTest : public ScreenEncoderTest {
+protected:
+    PagesTest()
+    {
+        m_root->addSubview(*m_container);
+        for (auto& page : m_pages) {
+            for (int row = 0; row < 3; ++row) {
+                auto label = toolkit::makeRef<toolkit::Label>(toolkit::Rect{0, 30.0f * static_cast<float>(row), 100, 20});
+                label->setText("row " + std::to_string(row));
+                page->addSubview(*label);
+            }
+            auto box = toolkit::makeRef<toolkit::View>(toolkit::Rect{0, 100, 50, 50});
+            box->addSubview(*toolkit::makeRef<toolkit::Label>(toolkit::Rect{0, 0, 50, 20}));
+            page->addSubview(*box);
+        }
+        m_container->addSubview(*m_pages[0]);
+        toolkit::ChangeTracker::shared().takeChanges();
+    }
+
+    void show(std::size_t page)
+    {
+        m_pages[1 - page]->removeFromSuperview();
+        m_container->addSubview(*m_pages[page]);
+    }
+
+    toolkit::View& deepest(std::size_t page) const { return *m_pages[page]->subviews().back()->subviews().back(); }
+
+    // Every view of `view`'s subtree, itself first.
+    static void subtreeIds(const toolkit::View& view, std::vector<toolkit::ObjectId>& ids)
+    {
+        ids.push_back(view.id());
+        for (const auto& subview : view.subviews())
+            subtreeIds(*subview, ids);
+    }
+
+    std::string changes() { return m_encoder.changesMessage(toolkit::ChangeTracker::shared().takeChanges()); }
+
+    toolkit::Ref<toolkit::View> m_container = toolkit::makeRef<toolkit::View>(toolkit::Rect{0, 44, 320, 367});
+    std::array<toolkit::Ref<toolkit::View>, 2> m_pages{toolkit::makeRef<toolkit::View>(toolkit::Rect{0, 0, 320, 367}),
+                                                       toolkit::makeRef<toolkit::View>(toolkit::Rect{0, 0, 320, 367})};
+};
+
+// A page that comes back carries every view of it, each once, whether or not
+// it changed while away, and its views changed in the same turn too.
+TEST_F(PagesTest, ASubtreeThatComesBackOntoTheWindowGoesWholeEachViewOnce)
+{
+    show(1);
+    changes();
+    dynamic_cast<toolkit::Label&>(deepest(0)).setText("changed while away");
+    auto late = toolkit::makeRef<toolkit::Label>(toolkit::Rect{0, 0, 10, 10});
+    m_pages[0]->subviews().back()->addSubview(*late);
+    changes();
+
+    show(0);
+    m_pages[0]->subviews().front()->setAlpha(0.5f);
+    const json message = json::parse(changes());
+    std::vector<toolkit::ObjectId> expected;
+    subtreeIds(*m_pages[0], expected);
+    std::vector<toolkit::ObjectId> sent;
+    for (const auto& object : message["objects"])
+        sent.push_back(object["id"]);
+    for (auto id : expected)
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), id), 1) << "view " << id;
+    // Besides, only the container whose subviews changed, and the page that left.
+    EXPECT_EQ(sent.size(), expected.size() + 2);
+}
+
+// The strongest check: browsers that joined at every moment, before and
+// between page swaps, changes to pages away and subtrees moved in from
+// off the window, all end with exactly what a fresh tree holds.
+TEST_F(PagesTest, EveryBrowserHoldsWhatAFreshTreeHoldsWhenEverItJoined)
+{
+    auto loose = toolkit::makeRef<toolkit::View>(toolkit::Rect{200, 0, 40, 40});
+    loose->addSubview(*toolkit::makeRef<toolkit::Label>(toolkit::Rect{0, 0, 40, 20}));
+    const std::vector<std::function<void()>> steps = {
+        [&] { show(1); },
+        [&] { dynamic_cast<toolkit::Label&>(deepest(0)).setText("away"); },
+        [&] { show(0); },
+        [&] { deepest(1).setHidden(true); m_pages[1]->addSubview(*loose); },
+        [&] { show(1); },
+        // Moved within one turn from the page on show onto the one away, then swapped.
+        [&] { m_pages[0]->addSubview(*loose); show(0); },
+        [&] { m_pages[1]->subviews().front()->setBackgroundColor(toolkit::Color::black()); show(1); show(0); },
+    };
+    std::vector<BrowserModel> browsers(1);
+    browsers[0].receive(m_encoder.treeMessage(m_window.get()));
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        steps[step]();
+        const std::string message = changes();
+        for (auto& browser : browsers)
+            browser.receive(message);
+        browsers.emplace_back().receive(m_encoder.treeMessage(m_window.get()));
+        const auto fresh = statesOf(m_encoder.treeMessage(m_window.get()));
+        for (std::size_t joined = 0; joined < browsers.size(); ++joined) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", browser that joined before step " + std::to_string(joined));
+            EXPECT_EQ(browsers[joined].shown(), fresh);
+        }
+    }
+}
+
+// A window that becomes key is the screen's new root, all of it new to a
+// browser that joined after the window was built.
+TEST_F(ScreenEncoderTest, AWindowThatBecomesKeyGoesWhole)
+{
+    auto changes = [this] { return m_encoder.changesMessage(toolkit::ChangeTracker::shared().takeChanges()); };
+    BrowserModel early;
+    early.receive(m_encoder.treeMessage(m_window.get()));
+    auto other = toolkit::makeRef<toolkit::Window>();
+    auto content = toolkit::makeRef<toolkit::View>(toolkit::Rect{0, 0, 10, 10});
+    content->addSubview(*toolkit::makeRef<toolkit::Label>(toolkit::Rect{0, 0, 10, 10}));
+    other->addSubview(*content);
+    early.receive(changes());
+    BrowserModel late;
+    late.receive(m_encoder.treeMessage(m_window.get()));
+
+    other->makeKeyAndVisible();
+    const std::string message = changes();
+    early.receive(message);
+    late.receive(message);
+    const auto fresh = statesOf(m_encoder.treeMessage(other.get()));
+    EXPECT_EQ(fresh.size(), 3u);
+    EXPECT_EQ(early.shown(), fresh);
+    EXPECT_EQ(late.shown(), fresh);
 }
 
 TEST(ClientKind, NamesEachToolkitKindAsTheClientDoes)

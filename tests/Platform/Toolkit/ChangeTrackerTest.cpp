@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace toolkit;
 
 namespace {
@@ -76,6 +79,39 @@ TEST_F(ChangeTrackerTest, DestroyedObjectsAreReportedAndForgotten)
     EXPECT_TRUE(gone.destroyed);
     EXPECT_EQ(gone.object, nullptr);
     EXPECT_EQ(ChangeTracker::shared().find(id), nullptr);
+}
+
+// A display sends a view that comes onto the screen with its whole subtree;
+// it knows one by the moved view's "superview" change, which every way of
+// putting a view into a superview marks, and the superview's own change.
+TEST_F(ChangeTrackerTest, EveryMoveIntoASuperviewMarksTheMovedView)
+{
+    auto window = makeRef<Window>();
+    auto away = makeRef<View>();
+    auto sibling = makeRef<View>();
+    auto view = makeRef<View>();
+    window->addSubview(*sibling);
+    away->addSubview(*view);
+    turn();
+    const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+        {"addSubview", [&] { window->addSubview(*view); }},
+        {"back after removal", [&] { view->removeFromSuperview(); window->insertSubview(*view, 0); }},
+        {"insertSubviewAbove", [&] { away->addSubview(*view); window->insertSubviewAbove(*view, *sibling); }},
+        {"insertSubviewBelow", [&] { away->addSubview(*view); window->insertSubviewBelow(*view, *sibling); }},
+        {"bringSubviewToFront", [&] { window->bringSubviewToFront(*view); }},
+    };
+    for (const auto& [name, move] : moves) {
+        SCOPED_TRACE(name);
+        m_batches.clear();
+        move();
+        turn();
+        ASSERT_EQ(m_batches.size(), 1u);
+        const ObjectChange* moved = changeFor(m_batches[0], *view);
+        ASSERT_TRUE(moved);
+        EXPECT_TRUE(moved->changed("superview"));
+        EXPECT_TRUE(changeFor(m_batches[0], *window)->subviewsChanged);
+        EXPECT_EQ(view->superview(), window.get());
+    }
 }
 
 // A display sends a changed property by looking its name up among the
