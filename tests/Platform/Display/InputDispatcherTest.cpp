@@ -8,7 +8,7 @@
 #include "Platform/Toolkit/Switch.h"
 #include "Platform/Toolkit/TableView.h"
 #include "Platform/Toolkit/TableViewCell.h"
-#include "Platform/Toolkit/TestClock.h"
+#include "Platform/Toolkit/Testing/TestClock.h"
 #include "Platform/Toolkit/Window.h"
 
 #include <gtest/gtest.h>
