@@ -39,12 +39,10 @@ const char* describe(Refusal refusal)
 
 Refusal whyUnreachable(const View& view)
 {
-    if (!onKeyWindow(view))
-        return Refusal::NotOnKeyWindow;
+    if (!isOnScreen(view))
+        return onKeyWindow(view) ? Refusal::Hidden : Refusal::NotOnKeyWindow;
     for (const View* ancestor = &view; ancestor; ancestor = ancestor->superview()) {
-        if (ancestor->isHidden())
-            return Refusal::Hidden;
-        if (ancestor->alpha() < 0.01f)
+        if (ancestor->alpha() < View::kMinimumHittableAlpha)
             return Refusal::Transparent;
         if (!ancestor->isUserInteractionEnabled())
             return Refusal::InteractionDisabled;
@@ -60,8 +58,7 @@ Refusal whyUnreachableAt(const View& view, Point location)
 {
     if (Refusal refusal = whyUnreachable(view); refusal != Refusal::None)
         return refusal;
-    Window& window = *Window::keyWindow();
-    const View* hit = window.hitTest(window.convertFromWindow(view.convertToWindow(location)));
+    const View* hit = Window::keyWindow()->hitTest(view.convertToWindow(location));
     return hit && hit->isDescendantOf(view) ? Refusal::None : Refusal::Covered;
 }
 

@@ -283,8 +283,7 @@ void View::setUserInteractionEnabled(bool enabled)
 
 bool View::isHittable() const
 {
-    // Nearly transparent views let touches through, as on the handheld.
-    return !m_hidden && m_userInteractionEnabled && m_alpha >= 0.01f;
+    return !m_hidden && m_userInteractionEnabled && m_alpha >= kMinimumHittableAlpha;
 }
 
 View* View::hitTest(Point point)

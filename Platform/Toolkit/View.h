@@ -81,7 +81,9 @@ public:
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
     void setUserInteractionEnabled(bool enabled);
     // Whether the view itself could take a touch: shown, interactive and not
-    // (nearly) transparent. Says nothing of its superviews.
+    // nearly transparent (as on the handheld, below this alpha touches pass
+    // through). Says nothing of its superviews.
+    static constexpr float kMinimumHittableAlpha = 0.01f;
     bool isHittable() const;
     // The deepest view that takes a touch at `point` (own coordinates).
     // Views take touches only within their bounds, so whatever lies outside

@@ -3,16 +3,14 @@
 // whose lists name only processes the test starts, so nothing else is ended.
 
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { once } from 'node:events';
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
-import os from 'node:os';
+import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildDir, launchBrowser, openScreen, startProgram } from './harness.mjs';
+import { launchBrowser, openScreen, startProgram } from './harness.mjs';
+import { scratchBundle, uniqueSuffix } from './scratchbundle.mjs';
 
 const artifacts = path.join(import.meta.dirname, 'artifacts');
-const unique = Math.random().toString(16).slice(2, 7);
+const unique = uniqueSuffix();
 // Short names the kernel keeps whole (at most 15 bytes).
 const names = {
   kill: `vmkkill${unique}`,
@@ -20,19 +18,8 @@ const names = {
   black: `vmkblack${unique}`,
 };
 
-const scratch = mkdtempSync(path.join(os.tmpdir(), 'velmark-e2e-'));
-const bundle = path.join(scratch, 'Velmark.app');
+const scratch = scratchBundle();
 const children = {};
-
-// A sleeping child whose short name is `name`: the kernel names a process
-// after the file it was started from.
-function startChild(name) {
-  const program = path.join(scratch, 'bin', name);
-  symlinkSync('/bin/sleep', program);
-  const child = spawn(program, ['600'], { stdio: 'ignore' });
-  child.ended = once(child, 'exit');
-  return child;
-}
 
 function meminfoMB(field) {
   const line = readFileSync('/proc/meminfo', 'utf8').split('\n').find((l) => l.startsWith(`${field}:`));
@@ -49,17 +36,10 @@ let browser;
 let page;
 before(async () => {
   mkdirSync(artifacts, { recursive: true });
-  mkdirSync(path.join(scratch, 'bin'));
-  cpSync(path.join(buildDir, 'Velmark.app'), bundle, { recursive: true });
-  writeFileSync(path.join(bundle, 'ProcList.xml'), `<?xml version="1.0" encoding="UTF-8"?>
-<processList>
-  <blackList><processName>${names.black}</processName></blackList>
-  <whiteList><processName>${names.white}</processName></whiteList>
-</processList>
-`);
-  children.white = startChild(names.white);
-  children.black = startChild(names.black);
-  program = await startProgram(path.join(bundle, 'Velmark_1'), [], { LANGUAGE: 'en' });
+  scratch.prepare({ black: [names.black], white: [names.white] });
+  children.white = scratch.startChild(names.white);
+  children.black = scratch.startChild(names.black);
+  program = await startProgram(scratch.program, [], { LANGUAGE: 'en' });
   browser = await launchBrowser();
   page = await openScreen(browser, program);
 });
@@ -67,7 +47,7 @@ after(async () => {
   for (const child of Object.values(children)) child.kill('SIGKILL');
   await browser?.close();
   const status = await program?.stop();
-  rmSync(scratch, { recursive: true, force: true });
+  scratch.remove();
   assert.deepEqual(page?.problems ?? [], []);
   assert.equal(status, 0, program?.stderr);
 });
@@ -159,7 +139,7 @@ describe('a new user going through every page', () => {
   });
 
   test('a new process appears after refresh, is found, confirmed and ended', async () => {
-    children.kill = startChild(names.kill);
+    children.kill = scratch.startChild(names.kill);
     await page.getByRole('button', { name: 'Refresh' }).click();
     await waitForListed(names.kill, true);
 

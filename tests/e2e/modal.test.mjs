@@ -5,60 +5,40 @@
 // whose lists name only processes the test starts.
 
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { once } from 'node:events';
-import { cpSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
-import os from 'node:os';
+import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { buildDir, launchBrowser, openScreen, startProgram } from './harness.mjs';
+import { launchBrowser, openScreen, startProgram } from './harness.mjs';
+import { scratchBundle, uniqueSuffix } from './scratchbundle.mjs';
 
 const artifacts = path.join(import.meta.dirname, 'artifacts');
-const unique = Math.random().toString(16).slice(2, 7);
-// Short names the kernel keeps whole (at most 15 bytes), sharing a prefix
-// that a search lists alone.
-const prefix = `vmkmod${unique}`;
+// Two names sharing a prefix that a search lists alone.
+const prefix = `vmkmod${uniqueSuffix()}`;
 const names = { chosen: `${prefix}a`, other: `${prefix}b` };
 const WAIT_MS = 10000;
 
-const scratch = mkdtempSync(path.join(os.tmpdir(), 'velmark-e2e-modal-'));
-const bundle = path.join(scratch, 'Velmark.app');
+const scratch = scratchBundle();
 const children = {};
-
-// A sleeping child whose short name is `name`: the kernel names a process
-// after the file it was started from.
-function startChild(name) {
-  const program = path.join(scratch, 'bin', name);
-  symlinkSync('/bin/sleep', program);
-  const child = spawn(program, ['600'], { stdio: 'ignore' });
-  child.ended = once(child, 'exit');
-  return child;
-}
 
 let program;
 let browser;
 before(async () => {
   mkdirSync(artifacts, { recursive: true });
-  mkdirSync(path.join(scratch, 'bin'));
-  cpSync(path.join(buildDir, 'Velmark.app'), bundle, { recursive: true });
-  writeFileSync(path.join(bundle, 'ProcList.xml'), `<?xml version="1.0" encoding="UTF-8"?>
-<processList>
-  <blackList></blackList>
-  <whiteList><processName>${names.other}</processName></whiteList>
-</processList>
-`);
-  children.chosen = startChild(names.chosen);
-  children.other = startChild(names.other);
+  // The bystander is white-listed too: were the wrong row ended, the
+  // program would refuse rather than end it.
+  scratch.prepare({ white: [names.other] });
+  children.chosen = scratch.startChild(names.chosen);
+  children.other = scratch.startChild(names.other);
   // The toolkit logs each input it refuses: the test's sign that the
   // program has taken the input and turned it down.
-  program = await startProgram(path.join(bundle, 'Velmark_1'), [], { LANGUAGE: 'en', VELMARK_TOOLKIT_DEBUG: '1' });
+  program = await startProgram(scratch.program, [], { LANGUAGE: 'en', VELMARK_TOOLKIT_DEBUG: '1' });
   browser = await launchBrowser();
 });
 after(async () => {
   for (const child of Object.values(children)) child.kill('SIGKILL');
   await browser?.close();
   const status = await program?.stop();
-  rmSync(scratch, { recursive: true, force: true });
+  scratch.remove();
   assert.equal(status, 0, program?.stderr);
 });
 
