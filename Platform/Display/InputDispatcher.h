@@ -1,9 +1,9 @@
 #pragma once
-// Hands the browsers' input to the toolkit through its testing driver, the
+// Hands the browsers' input to the toolkit's input path (UserInput), the
 // one way in for a user's actions. Each event names an object by id; input
-// for an object that does not exist, is not on the screen, is of another
-// kind, or cannot take the action (the driver says so) is dropped: a
-// browser's message is never trusted.
+// for an object that does not exist or is of another kind is dropped here,
+// and input the toolkit refuses (not on the screen, covered, disabled,
+// behind a dialog) changes nothing: a browser's message is never trusted.
 
 #include "Platform/Display/InputEvent.h"
 #include "Platform/Display/PageAddresses.h"

@@ -1,7 +1,8 @@
 // What alerts and action sheets share: a title, a row of buttons numbered
 // from 0 in the order added, being shown, and closing when a button is
 // pressed (the subclass tells its delegate which one first). While shown,
-// the view it is shown in holds it, so its creator may let it go.
+// the view it is shown in holds it, so its creator may let it go, and it is
+// modal: the user's input reaches only the dialog shown last.
 #pragma once
 
 #include "Platform/Toolkit/Animated.h"
@@ -33,11 +34,17 @@ public:
     int dismissedButtonIndex() const { return m_dismissedIndex; }
 
     // What a press of button `index` does; false when the dialog is not
-    // shown or has no such button.
+    // shown, has no such button, or was already answered while shown this
+    // time (a press that arrives while the first is being handled).
     bool userPressButton(int index);
+
+    // The dialog shown last that is still shown on the key window, or
+    // nullptr: while there is one, it alone takes the user's input.
+    static ButtonDialog* modalDialog();
 
 protected:
     explicit ButtonDialog(std::string title) : m_title(std::move(title)) {}
+    ~ButtonDialog() override;
     // Presents the dialog inside `host`, laid out by the subclass.
     void presentIn(View& host);
     virtual void buttonClicked(int index) = 0;
@@ -47,6 +54,7 @@ private:
     std::string m_title;
     std::vector<std::string> m_buttons;
     int m_dismissedIndex = -1;
+    bool m_answered = false;
 };
 
 } // namespace toolkit

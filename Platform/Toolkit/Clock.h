@@ -1,5 +1,5 @@
-// The time source of the run loop: the system's steady clock, or a test
-// clock that only moves when a test moves it.
+// The time source of the run loop: the system's steady clock, or a manual
+// clock that only moves when the run loop is told to move it.
 #pragma once
 
 #include <chrono>
@@ -14,22 +14,31 @@ Duration seconds(double value);
 // A time point as seconds since the clock's epoch, for the display.
 double toSeconds(TimePoint time);
 
+class ManualClock;
+
 class Clock {
 public:
     virtual ~Clock() = default;
     virtual TimePoint now() const = 0;
     // Blocks the calling thread for `duration`.
     virtual void sleepFor(Duration duration) = 0;
-    // A manual clock does not move by itself; the run loop then fires timers
-    // only when the clock is advanced.
-    virtual bool isManual() const = 0;
+    // This clock as a manual one, or nullptr for a clock that moves by
+    // itself. The run loop fires timers on a manual clock only when it is
+    // advanced.
+    virtual ManualClock* manual() { return nullptr; }
+};
+
+class ManualClock : public Clock {
+public:
+    ManualClock* manual() final { return this; }
+    // Moves the time to `time`; never backwards.
+    virtual void advanceTo(TimePoint time) = 0;
 };
 
 class SystemClock final : public Clock {
 public:
     TimePoint now() const override;
     void sleepFor(Duration duration) override;
-    bool isManual() const override { return false; }
 };
 
 } // namespace toolkit

@@ -17,4 +17,16 @@ AffineTransform AffineTransform::then(const AffineTransform& n) const
             c * n.b + d * n.d,        tx * n.a + ty * n.c + n.tx, tx * n.b + ty * n.d + n.ty};
 }
 
+std::optional<AffineTransform> AffineTransform::inverted() const
+{
+    const float determinant = a * d - b * c;
+    if (std::abs(determinant) < 1e-6f)
+        return std::nullopt;
+    const float ia = d / determinant;
+    const float ib = -b / determinant;
+    const float ic = -c / determinant;
+    const float id = a / determinant;
+    return AffineTransform{ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+}
+
 } // namespace toolkit

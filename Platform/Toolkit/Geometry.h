@@ -2,6 +2,8 @@
 // transform that layers carry.
 #pragma once
 
+#include <optional>
+
 namespace toolkit {
 
 struct Point {
@@ -53,6 +55,9 @@ struct AffineTransform {
     // The transform that applies this one, then `next`.
     AffineTransform then(const AffineTransform& next) const;
     Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // The transform that undoes this one; none when it flattens the plane
+    // (a scale by zero), as nothing drawn through it can be touched.
+    std::optional<AffineTransform> inverted() const;
     bool isIdentity() const { return *this == AffineTransform{}; }
     friend bool operator==(const AffineTransform&, const AffineTransform&) = default;
 };

@@ -1,7 +1,6 @@
 #include "Platform/Toolkit/RunLoop.h"
 
 #include "Platform/Toolkit/GuardedCall.h"
-#include "Platform/Toolkit/TestClock.h"
 #include "Platform/Toolkit/Timer.h"
 
 #include <boost/asio/executor_work_guard.hpp>
@@ -111,7 +110,7 @@ void RunLoop::run()
         m_impl->handlersServed += guardedCall([this] { return m_impl->io.run_one(); });
         // A manual clock does not move while we wait, so only a real one
         // can have made timers due.
-        if (!m_clock->isManual()) {
+        if (!m_clock->manual()) {
             while (fireOneDueTimer()) {
             }
             armWakeTimer();
@@ -145,18 +144,18 @@ std::size_t RunLoop::runUntilIdle()
 
 void RunLoop::advanceBy(Duration duration)
 {
-    auto* manual = dynamic_cast<TestClock*>(m_clock.get());
+    ManualClock* manual = m_clock->manual();
     if (!manual) {
-        std::fprintf(stderr, "toolkit: advanceBy needs a test clock\n");
+        std::fprintf(stderr, "toolkit: advanceBy needs a manual clock\n");
         std::abort();
     }
     const TimePoint target = manual->now() + duration;
     runUntilIdle();
     for (auto due = nextTimerDue(); due && *due <= target; due = nextTimerDue()) {
-        manual->setNow(*due);
+        manual->advanceTo(*due);
         runUntilIdle();
     }
-    manual->setNow(target);
+    manual->advanceTo(target);
     runUntilIdle();
 }
 
@@ -220,7 +219,7 @@ bool RunLoop::fireOneDueTimer()
 
 void RunLoop::armWakeTimer()
 {
-    if (m_clock->isManual())
+    if (m_clock->manual())
         return;
     auto due = nextTimerDue();
     if (due == m_impl->armedFor)

@@ -22,7 +22,7 @@ class Timer;
 
 class RunLoop {
 public:
-    // The first run loop alive becomes the main one; pass a TestClock in tests.
+    // The first run loop alive becomes the main one; pass a manual clock in tests.
     explicit RunLoop(std::unique_ptr<Clock> clock = std::make_unique<SystemClock>());
     ~RunLoop();
     RunLoop(const RunLoop&) = delete;

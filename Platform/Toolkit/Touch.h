@@ -15,4 +15,8 @@ struct Touch {
     Point locationIn(const View& view) const;
 };
 
+// A finger down and up at `windowLocation`, delivered to `view` as the
+// windowing system does once hit testing has chosen it.
+void deliverTap(View& view, Point windowLocation);
+
 } // namespace toolkit

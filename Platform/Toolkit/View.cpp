@@ -7,6 +7,7 @@
 #include "Platform/Toolkit/Window.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace toolkit {
 
@@ -17,6 +18,15 @@ const auto kEmptyDisplayList = std::make_shared<const DisplayList>();
 Point Touch::locationIn(const View& view) const
 {
     return view.convertFromWindow(windowLocation);
+}
+
+void deliverTap(View& view, Point windowLocation)
+{
+    // A handler may take the view off the screen and let it go.
+    Ref<View> keep(&view);
+    const Touch touch{windowLocation, 1};
+    view.touchBegan(touch);
+    view.touchEnded(touch);
 }
 
 View::View(Rect frame)
@@ -188,19 +198,46 @@ Window* View::window() const
     return dynamic_cast<Window*>(const_cast<View*>(top));
 }
 
+Point View::toSuperview(Point point) const
+{
+    const AffineTransform transform = m_layer.transform();
+    // Without a transform the offsets alone, so that edges stay exact.
+    if (transform.isIdentity())
+        return {point.x + m_frame.x() - m_bounds.x(), point.y + m_frame.y() - m_bounds.y()};
+    const Point centre{point.x - m_bounds.x() - m_bounds.width() / 2, point.y - m_bounds.y() - m_bounds.height() / 2};
+    const Point turned = transform.apply(centre);
+    const Point position = m_frame.center();
+    return {position.x + turned.x, position.y + turned.y};
+}
+
+Point View::fromSuperview(Point point) const
+{
+    const AffineTransform transform = m_layer.transform();
+    if (transform.isIdentity())
+        return {point.x - m_frame.x() + m_bounds.x(), point.y - m_frame.y() + m_bounds.y()};
+    const auto inverse = transform.inverted();
+    if (!inverse)
+        return {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+    const Point position = m_frame.center();
+    const Point centre = inverse->apply({point.x - position.x, point.y - position.y});
+    return {centre.x + m_bounds.x() + m_bounds.width() / 2, centre.y + m_bounds.y() + m_bounds.height() / 2};
+}
+
 Point View::convertToWindow(Point point) const
 {
-    for (const View* view = this; view && view->m_superview; view = view->m_superview) {
-        point.x += view->m_frame.x() - view->m_bounds.x();
-        point.y += view->m_frame.y() - view->m_bounds.y();
-    }
+    for (const View* view = this; view->m_superview; view = view->m_superview)
+        point = view->toSuperview(point);
     return point;
 }
 
 Point View::convertFromWindow(Point point) const
 {
-    const Point origin = convertToWindow({0, 0});
-    return {point.x - origin.x, point.y - origin.y};
+    std::vector<const View*> chain;
+    for (const View* view = this; view->m_superview; view = view->m_superview)
+        chain.push_back(view);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        point = (*it)->fromSuperview(point);
+    return point;
 }
 
 void View::setBackgroundColor(Color color)
@@ -244,20 +281,18 @@ void View::setUserInteractionEnabled(bool enabled)
     propertyChanged("userInteractionEnabled");
 }
 
-// FIXME: hit testing follows frames only; a layer transform (a rotated
-// page) moves what is drawn but not where touches land.
+bool View::isHittable() const
+{
+    return !m_hidden && m_userInteractionEnabled && m_alpha >= kMinimumHittableAlpha;
+}
+
 View* View::hitTest(Point point)
 {
-    // Nearly transparent views let touches through, as on the handheld.
-    if (m_hidden || !m_userInteractionEnabled || m_alpha < 0.01f)
-        return nullptr;
-    if (!Rect({0, 0}, m_bounds.size).contains({point.x - m_bounds.x(), point.y - m_bounds.y()}))
+    if (!isHittable() || !Rect(m_bounds.origin, m_bounds.size).contains(point))
         return nullptr;
     for (auto it = m_subviews.rbegin(); it != m_subviews.rend(); ++it) {
         View& subview = **it;
-        const Point inSubview{point.x - subview.m_frame.x() + subview.m_bounds.x(),
-                              point.y - subview.m_frame.y() + subview.m_bounds.y()};
-        if (View* hit = subview.hitTest(inSubview))
+        if (View* hit = subview.hitTest(subview.fromSuperview(point)))
             return hit;
     }
     return this;

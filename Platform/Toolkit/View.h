@@ -56,6 +56,10 @@ public:
     // The window at the top of this view's tree, or nullptr.
     Window* window() const;
 
+    // Between this view's coordinates and its window's, through every
+    // frame, scroll offset and layer transform on the way. A point in a view
+    // flattened by its transform has no place: it comes back as NaN, which
+    // no rectangle contains.
     Point convertToWindow(Point point) const;
     Point convertFromWindow(Point point) const;
 
@@ -76,7 +80,14 @@ public:
     // by everything inside it.
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
     void setUserInteractionEnabled(bool enabled);
+    // Whether the view itself could take a touch: shown, interactive and not
+    // nearly transparent (as on the handheld, below this alpha touches pass
+    // through). Says nothing of its superviews.
+    static constexpr float kMinimumHittableAlpha = 0.01f;
+    bool isHittable() const;
     // The deepest view that takes a touch at `point` (own coordinates).
+    // Views take touches only within their bounds, so whatever lies outside
+    // its superview cannot be touched.
     virtual View* hitTest(Point point);
     // Each handler passes the touch on to the superview unless overridden,
     // so a container sees the touches its plain children do not take.
@@ -120,6 +131,10 @@ private:
     friend class Layer;
     void detachSubview(std::size_t index);
     std::size_t indexOfSubview(const View& view) const;
+    // Between own and superview coordinates. The layer's transform turns the
+    // view about its centre, as the display draws it.
+    Point toSuperview(Point point) const;
+    Point fromSuperview(Point point) const;
 
     Rect m_frame;
     Rect m_bounds;

@@ -3,7 +3,7 @@
 
 #include "ViewTestSupport.h"
 
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 #include "Platform/Toolkit/Window.h"
 
 #include <gtest/gtest.h>

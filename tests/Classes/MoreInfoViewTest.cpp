@@ -7,7 +7,7 @@
 #include "iPhoneLib/OS2X/HtmlView.h"
 #include "iPhoneLib/OS2X/NavBar.h"
 
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 #include "Platform/Toolkit/WebView.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "Platform/Toolkit/SearchBar.h"
 #include "Platform/Toolkit/TableView.h"
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 
 #include <gtest/gtest.h>
 

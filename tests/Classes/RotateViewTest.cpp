@@ -1,7 +1,7 @@
 #include "Classes/RotateView.h"
 
 #include "Platform/Toolkit/RunLoop.h"
-#include "Platform/Toolkit/TestClock.h"
+#include "Platform/Toolkit/Testing/TestClock.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "SysInfoFixture.h"
 #include "ViewTestSupport.h"
 
-#include "Platform/Kernel/FakeKernel.h"
+#include "Platform/Kernel/Testing/FakeKernel.h"
 #include "Platform/Toolkit/Bundle.h"
 #include "Platform/Toolkit/Button.h"
 #include "Platform/Toolkit/Label.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Classes/SysInfo.h"
-#include "Platform/Kernel/FakeKernel.h"
+#include "Platform/Kernel/Testing/FakeKernel.h"
 
 namespace sysinfo_test {
 

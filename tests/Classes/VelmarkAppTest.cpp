@@ -20,7 +20,7 @@
 #include "Platform/Toolkit/TabBar.h"
 #include "Platform/Toolkit/TabBarItem.h"
 #include "Platform/Toolkit/TableView.h"
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 
 #include <gtest/gtest.h>
 

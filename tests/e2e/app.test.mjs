@@ -6,11 +6,11 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { copyApplication } from './appcopy.mjs';
+import { copyApplication, uniqueSuffix } from './appcopy.mjs';
 import { launchBrowser, openScreen, startProgram } from './harness.mjs';
 
 const artifacts = path.join(import.meta.dirname, 'artifacts');
-const unique = Math.random().toString(16).slice(2, 7);
+const unique = uniqueSuffix();
 // Short names the kernel keeps whole (at most 15 bytes).
 const names = {
   kill: `vmkkill${unique}`,
@@ -18,7 +18,7 @@ const names = {
   black: `vmkblack${unique}`,
 };
 
-const app = copyApplication({ black: names.black, white: names.white });
+const app = copyApplication({ black: [names.black], white: [names.white] });
 const children = {};
 
 function meminfoMB(field) {

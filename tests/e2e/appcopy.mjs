@@ -9,17 +9,22 @@ import os from 'node:os';
 import path from 'node:path';
 import { buildDir } from './harness.mjs';
 
+// A few random hex digits that keep this run's process names apart from
+// any other's. The kernel keeps short names whole up to 15 bytes.
+export const uniqueSuffix = () => Math.random().toString(16).slice(2, 7);
+
 // A scratch folder with a copy of the built application directory; its
-// lists file black-lists `black` and white-lists `white` (one name each).
-export function copyApplication({ black, white }) {
+// lists file black-lists the names in `black` and white-lists those in `white`.
+export function copyApplication({ black = [], white = [] }) {
   const scratch = mkdtempSync(path.join(os.tmpdir(), 'velmark-e2e-'));
   mkdirSync(path.join(scratch, 'bin'));
   const bundle = path.join(scratch, 'Velmark.app');
   cpSync(path.join(buildDir, 'Velmark.app'), bundle, { recursive: true });
+  const names = (list) => list.map((name) => `<processName>${name}</processName>`).join('');
   writeFileSync(path.join(bundle, 'ProcList.xml'), `<?xml version="1.0" encoding="UTF-8"?>
 <processList>
-  <blackList><processName>${black}</processName></blackList>
-  <whiteList><processName>${white}</processName></whiteList>
+  <blackList>${names(black)}</blackList>
+  <whiteList>${names(white)}</whiteList>
 </processList>
 `);
   return {

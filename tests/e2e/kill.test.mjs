@@ -6,17 +6,17 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { copyApplication } from './appcopy.mjs';
+import { copyApplication, uniqueSuffix } from './appcopy.mjs';
 import { launchBrowser, openScreen, startProgram } from './harness.mjs';
 
 const artifacts = path.join(import.meta.dirname, 'artifacts');
-const unique = Math.random().toString(16).slice(2, 7);
+const unique = uniqueSuffix();
 // A short name the kernel keeps whole (at most 15 bytes), shared by the
 // children this test tells apart by their ids.
 const twinName = `vmktwin${unique}`;
 
 // Lists that name no process at all: nothing is black- or white-listed.
-const app = copyApplication({ black: `vmknone${unique}`, white: `vmknone${unique}` });
+const app = copyApplication({});
 const children = [];
 function startChild(name) {
   const child = app.startChild(name);

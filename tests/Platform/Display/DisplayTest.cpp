@@ -2,8 +2,8 @@
 
 #include "Platform/Toolkit/Accelerometer.h"
 #include "Platform/Toolkit/RunLoop.h"
-#include "Platform/Toolkit/TestClock.h"
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestClock.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,14 @@
 
 #include "Platform/Display/ResourceResolver.h"
 
+#include "Platform/Toolkit/ActionSheet.h"
 #include "Platform/Toolkit/AlertView.h"
 #include "Platform/Toolkit/Button.h"
 #include "Platform/Toolkit/RunLoop.h"
 #include "Platform/Toolkit/Switch.h"
 #include "Platform/Toolkit/TableView.h"
 #include "Platform/Toolkit/TableViewCell.h"
-#include "Platform/Toolkit/TestClock.h"
+#include "Platform/Toolkit/Testing/TestClock.h"
 #include "Platform/Toolkit/Window.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,8 @@ class InputDispatcherTest : public ::testing::Test,
                             public toolkit::ControlTarget,
                             public toolkit::TableViewDataSource,
                             public toolkit::TableViewDelegate,
-                            public toolkit::AlertViewDelegate {
+                            public toolkit::AlertViewDelegate,
+                            public toolkit::ActionSheetDelegate {
 protected:
     InputDispatcherTest()
     {
@@ -44,6 +46,10 @@ protected:
         m_window->makeKeyAndVisible();
         m_detached = toolkit::makeRef<toolkit::Button>(toolkit::ButtonType::RoundedRect, toolkit::Rect{0, 0, 50, 30});
         m_detached->addTarget(this, toolkit::ControlEvent::TouchUpInside);
+        m_disabled = toolkit::makeRef<toolkit::Button>(toolkit::ButtonType::RoundedRect, toolkit::Rect{200, 0, 100, 30});
+        m_disabled->addTarget(this, toolkit::ControlEvent::TouchUpInside);
+        m_disabled->setEnabled(false);
+        m_window->addSubview(*m_disabled);
         m_loop.runUntilIdle();
     }
 
@@ -55,6 +61,7 @@ protected:
     }
     void didSelectRow(toolkit::TableView&, std::size_t row) override { m_selected.push_back(row); }
     void alertViewClickedButtonAtIndex(toolkit::AlertView&, int index) override { m_alertButtons.push_back(index); }
+    void actionSheetClickedButtonAtIndex(toolkit::ActionSheet&, int index) override { m_alertButtons.push_back(index); }
 
     InputEvent event(InputType type, toolkit::ObjectId id, int index = 0)
     {
@@ -73,6 +80,7 @@ protected:
     toolkit::Ref<toolkit::View> m_hidden;
     toolkit::Ref<toolkit::Button> m_hiddenButton;
     toolkit::Ref<toolkit::Button> m_detached;
+    toolkit::Ref<toolkit::Button> m_disabled;
     toolkit::Ref<toolkit::Switch> m_switch;
     toolkit::Ref<toolkit::TableView> m_table;
     int m_presses = 0;
@@ -105,6 +113,36 @@ TEST_F(InputDispatcherTest, InputForWhatIsOnScreenReachesIt)
     EXPECT_FALSE(m_dispatcher.dispatch(event(InputType::DialogButton, alert->id(), 0)));
 }
 
+// The fault this guards against: with the confirmation sheet open, a tap
+// from another browser still reached the page under it, which rebuilt, and
+// the confirmation then acted on whatever sat where the choice had been.
+TEST_F(InputDispatcherTest, WhileASheetIsShownOnlyItsButtonsWorkAndOnce)
+{
+    auto sheet = toolkit::makeRef<toolkit::ActionSheet>("End the selected process?", this, "Cancel", "End");
+    sheet->showInView(*m_window);
+    m_loop.runUntilIdle();
+
+    auto tap = event(InputType::Tap, m_button->id());
+    tap.x = 10;
+    tap.y = 10;
+    auto toggle = event(InputType::Toggle, m_switch->id());
+    toggle.on = true;
+    for (const auto& input : {tap, toggle, event(InputType::Press, m_button->id()), event(InputType::SelectRow, m_table->id(), 0)}) {
+        SCOPED_TRACE(static_cast<int>(input.type));
+        EXPECT_FALSE(m_dispatcher.dispatch(input));
+    }
+    EXPECT_EQ(m_presses, 0);
+    EXPECT_FALSE(m_switch->isOn());
+    EXPECT_TRUE(m_selected.empty());
+
+    EXPECT_TRUE(m_dispatcher.dispatch(event(InputType::DialogButton, sheet->id(), 0)));
+    // The same press again, queued from a second browser, or the other button.
+    EXPECT_FALSE(m_dispatcher.dispatch(event(InputType::DialogButton, sheet->id(), 0)));
+    EXPECT_FALSE(m_dispatcher.dispatch(event(InputType::DialogButton, sheet->id(), 1)));
+    EXPECT_EQ(m_alertButtons, std::vector<int>{0});
+    EXPECT_TRUE(m_dispatcher.dispatch(event(InputType::Press, m_button->id())));
+}
+
 TEST_F(InputDispatcherTest, ImpossibleInputIsDropped)
 {
     const InputEvent dropped[] = {
@@ -112,6 +150,7 @@ TEST_F(InputDispatcherTest, ImpossibleInputIsDropped)
         event(InputType::Press, m_table->id()),           // not a button
         event(InputType::Press, m_hiddenButton->id()),    // inside a hidden view
         event(InputType::Press, m_detached->id()),        // not on the screen
+        event(InputType::Press, m_disabled->id()),        // disabled
         event(InputType::SelectRow, m_table->id(), 3),    // beyond the last row
         event(InputType::SelectRow, m_table->id(), -1),
         event(InputType::SelectSegment, m_button->id(), 0),

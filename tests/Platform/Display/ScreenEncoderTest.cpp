@@ -9,7 +9,7 @@
 #include "Platform/Toolkit/Label.h"
 #include "Platform/Toolkit/RunLoop.h"
 #include "Platform/Toolkit/SegmentedControl.h"
-#include "Platform/Toolkit/TestClock.h"
+#include "Platform/Toolkit/Testing/TestClock.h"
 #include "Platform/Toolkit/Window.h"
 
 #include <gtest/gtest.h>

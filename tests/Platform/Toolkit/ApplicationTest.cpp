@@ -1,7 +1,7 @@
 #include "Platform/Toolkit/Application.h"
 #include "Platform/Toolkit/ApplicationDelegate.h"
 #include "Platform/Toolkit/RunLoop.h"
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 #include "Platform/Toolkit/Timer.h"
 #include "Platform/Toolkit/Window.h"
 

@@ -1,6 +1,6 @@
 #include "Platform/Toolkit/ActionSheet.h"
 #include "Platform/Toolkit/AlertView.h"
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 #include "Platform/Toolkit/Window.h"
 
 #include "ToolkitFixture.h"

@@ -1,7 +1,7 @@
 #include "Platform/Toolkit/Button.h"
 #include "Platform/Toolkit/Label.h"
 #include "Platform/Toolkit/Switch.h"
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 #include "Platform/Toolkit/Window.h"
 
 #include "ToolkitFixture.h"

@@ -1,6 +1,6 @@
 #include "Platform/Toolkit/Accelerometer.h"
 #include "Platform/Toolkit/Device.h"
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 
 #include "ToolkitFixture.h"
 

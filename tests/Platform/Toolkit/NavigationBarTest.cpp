@@ -1,6 +1,6 @@
 #include "Platform/Toolkit/GraphicsContext.h"
 #include "Platform/Toolkit/NavigationBar.h"
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 
 #include "ToolkitFixture.h"
 

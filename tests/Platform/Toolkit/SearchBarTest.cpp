@@ -1,5 +1,5 @@
 #include "Platform/Toolkit/SearchBar.h"
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 
 #include "ToolkitFixture.h"
 

@@ -1,7 +1,7 @@
 #include "Platform/Toolkit/GraphicsContext.h"
 #include "Platform/Toolkit/PropertyList.h"
 #include "Platform/Toolkit/TabBar.h"
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 
 #include "ToolkitFixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "Platform/Toolkit/ChangeTracker.h"
 #include "Platform/Toolkit/RunLoop.h"
-#include "Platform/Toolkit/TestClock.h"
+#include "Platform/Toolkit/Testing/TestClock.h"
 
 #include <gtest/gtest.h>
 

@@ -129,7 +129,13 @@ TEST_F(ViewTest, HitTestSkipsViewsThatRefuseTouches)
     const Row rows[] = {
         {"hidden", [](View& v) { v.setHidden(true); }},
         {"transparent", [](View& v) { v.setAlpha(0); }},
+        {"nearly transparent", [](View& v) { v.setAlpha(0.005f); }},
         {"interaction off", [](View& v) { v.setUserInteractionEnabled(false); }},
+        {"inside a transparent parent", [](View& v) {
+             auto child = makeRef<RecordingView>(Rect(0, 0, 100, 100));
+             v.addSubview(*child);
+             v.setAlpha(0);
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -141,6 +147,60 @@ TEST_F(ViewTest, HitTestSkipsViewsThatRefuseTouches)
     }
     EXPECT_EQ(window->hitTest({150, 50}), window.get());
     EXPECT_EQ(window->hitTest({-1, 50}), nullptr);
+}
+
+// Where a touch lands once the layer transforms are taken into account: the
+// display turns a view about its centre, and touches must follow what the
+// user sees. A container of 100 x 50 at (100, 100) holds a target filling
+// its right half.
+TEST_F(ViewTest, HitTestFollowsTransformsAndClipsToBounds)
+{
+    struct Row {
+        const char* name;
+        AffineTransform transform;
+        Point windowPoint;
+        bool hitsTarget;
+    };
+    const Row rows[] = {
+        {"untransformed, right half", AffineTransform::identity(), {175, 125}, true},
+        {"untransformed, left half", AffineTransform::identity(), {125, 125}, false},
+        // Turned a half circle about its centre (150, 125): the right half is now on the left.
+        {"half turn, now on the left", AffineTransform::rotation(3.14159265f), {125, 125}, true},
+        {"half turn, no longer on the right", AffineTransform::rotation(3.14159265f), {175, 125}, false},
+        // A quarter turn stands the container up: 50 wide and 100 high about (150, 125).
+        {"quarter turn, lower half", AffineTransform::rotation(3.14159265f / 2), {150, 160}, true},
+        {"quarter turn, outside the old frame", AffineTransform::rotation(3.14159265f / 2), {150, 170}, true},
+        {"quarter turn, beside it", AffineTransform::rotation(3.14159265f / 2), {185, 125}, false},
+        {"shifted right", AffineTransform::translation(60, 0), {230, 125}, true},
+        {"doubled", AffineTransform::scale(2, 2), {240, 125}, true},
+        {"flattened", AffineTransform::scale(0, 1), {150, 125}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto window = makeRef<Window>();
+        auto container = makeRef<View>(Rect(100, 100, 100, 50));
+        auto target = makeRef<RecordingView>(Rect(50, 0, 50, 50));
+        window->addSubview(*container);
+        container->addSubview(*target);
+        container->layer().setTransform(row.transform);
+        EXPECT_EQ(window->hitTest(row.windowPoint) == target.get(), row.hitsTarget);
+        if (row.hitsTarget) {
+            // The touch's location in the target is where the finger is on it.
+            const Point local = Touch{row.windowPoint}.locationIn(*target);
+            const Point back = target->convertToWindow(local);
+            EXPECT_NEAR(back.x, row.windowPoint.x, 1e-3);
+            EXPECT_NEAR(back.y, row.windowPoint.y, 1e-3);
+        }
+    }
+
+    // A subview that sticks out of its superview cannot be touched outside it.
+    auto window = makeRef<Window>();
+    auto clip = makeRef<View>(Rect(0, 0, 100, 100));
+    auto overhang = makeRef<RecordingView>(Rect(50, 50, 100, 100));
+    window->addSubview(*clip);
+    clip->addSubview(*overhang);
+    EXPECT_EQ(window->hitTest({75, 75}), overhang.get());
+    EXPECT_EQ(window->hitTest({125, 125}), window.get());
 }
 
 TEST_F(ViewTest, UntakenTouchesGoUpToTheSuperview)

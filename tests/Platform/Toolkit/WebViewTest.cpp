@@ -1,4 +1,4 @@
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 #include "Platform/Toolkit/Url.h"
 #include "Platform/Toolkit/WebView.h"
 

@@ -5,7 +5,7 @@
 
 #include "Platform/Toolkit/Accelerometer.h"
 #include "Platform/Toolkit/Device.h"
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "LogCapture.h"
 #include "ViewTestSupport.h"
 
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 
 #include <gtest/gtest.h>
 

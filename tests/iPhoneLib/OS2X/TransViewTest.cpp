@@ -2,7 +2,7 @@
 
 #include "ViewTestSupport.h"
 
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "Platform/Toolkit/ActionSheet.h"
 #include "Platform/Toolkit/AlertView.h"
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 #include "Platform/Toolkit/Window.h"
 
 #include <gtest/gtest.h>

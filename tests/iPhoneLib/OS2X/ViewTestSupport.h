@@ -8,7 +8,7 @@
 #include "iPhoneLib/OS2X/View.h"
 
 #include "Platform/Toolkit/RunLoop.h"
-#include "Platform/Toolkit/TestClock.h"
+#include "Platform/Toolkit/Testing/TestClock.h"
 
 #include <gtest/gtest.h>
 

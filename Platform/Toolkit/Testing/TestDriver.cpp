@@ -1,6 +1,5 @@
-#include "Platform/Toolkit/TestDriver.h"
+#include "Platform/Toolkit/Testing/TestDriver.h"
 
-#include "Platform/Toolkit/Accelerometer.h"
 #include "Platform/Toolkit/ActionSheet.h"
 #include "Platform/Toolkit/AlertView.h"
 #include "Platform/Toolkit/Application.h"
@@ -12,6 +11,7 @@
 #include "Platform/Toolkit/Switch.h"
 #include "Platform/Toolkit/TabBar.h"
 #include "Platform/Toolkit/TableView.h"
+#include "Platform/Toolkit/UserInput.h"
 #include "Platform/Toolkit/WebView.h"
 
 namespace toolkit {
@@ -48,9 +48,7 @@ bool TestDriver::tap(View& view, Point location)
     Ref<View> hit = hitAt(view, location, screenPoint);
     if (!hit)
         return false;
-    const Touch touch{screenPoint, 1};
-    hit->touchBegan(touch);
-    hit->touchEnded(touch);
+    deliverTap(*hit, screenPoint);
     return true;
 }
 
@@ -175,12 +173,12 @@ bool TestDriver::failLoad(WebView& view, std::string error)
 
 void TestDriver::deliverAcceleration(double x, double y, double z)
 {
-    Accelerometer::shared().deliver({x, y, z, 0});
+    UserInput::deliverAcceleration(x, y, z);
 }
 
 void TestDriver::changeOrientation(DeviceOrientation orientation)
 {
-    Device::current().changeOrientation(orientation);
+    UserInput::changeOrientation(orientation);
 }
 
 void TestDriver::resignActive()

@@ -1,4 +1,4 @@
-#include "Platform/Kernel/FakeKernel.h"
+#include "Platform/Kernel/Testing/FakeKernel.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,8 @@
-// Acts as the user of the toolkit: every input the display receives from a
-// browser, and every action a test performs, enters through here. Each
-// entry point returns false when the action could not happen (nothing at
-// the point, a control that does not take it, an index out of range).
+// Acts as the user of the toolkit in tests, on any tree of views, on the
+// screen or not: it skips the checks of the production input path
+// (UserInput), which tests of that path call themselves. Each entry point
+// returns false when the action could not happen (nothing at the point, a
+// control that does not take it, an index out of range).
 #pragma once
 
 #include "Platform/Toolkit/Clock.h"

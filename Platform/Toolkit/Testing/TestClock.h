@@ -8,14 +8,11 @@
 
 namespace toolkit {
 
-class TestClock final : public Clock {
+class TestClock final : public ManualClock {
 public:
     TimePoint now() const override { return m_now; }
     void sleepFor(Duration duration) override { m_now += duration; }
-    bool isManual() const override { return true; }
-
-    // Moves the time to `time`; never backwards.
-    void setNow(TimePoint time);
+    void advanceTo(TimePoint time) override;
 
 private:
     // Starts at one second so that a zero time never means "now".

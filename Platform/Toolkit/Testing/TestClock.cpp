@@ -1,8 +1,8 @@
-#include "Platform/Toolkit/TestClock.h"
+#include "Platform/Toolkit/Testing/TestClock.h"
 
 namespace toolkit {
 
-void TestClock::setNow(TimePoint time)
+void TestClock::advanceTo(TimePoint time)
 {
     if (time > m_now)
         m_now = time;
