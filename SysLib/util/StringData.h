@@ -36,11 +36,11 @@ public:
     operator const char*() const;
     operator std::string() const;
 
-    // The number conversions are explicit on purpose; keep them so. With the
-    // conversion to const char* beside them, implicit ones made "text" + s
-    // compile as pointer arithmetic (the literal advanced by s's number) and
-    // left s + "x" ambiguous between operator+(const char*) and the built-in
-    // + of a number and a pointer. Write int(s) or float(s) where a number
+    // The number conversions are explicit on purpose; keep them so. Beside
+    // the conversion to const char*, an implicit int made "text" + s compile
+    // silently as pointer arithmetic (the literal advanced by s's number,
+    // not a joined string), and implicit int and float together made such
+    // mixed expressions ambiguous. Write int(s) or float(s) where a number
     // is meant.
     //
     // The text read by the C atoi rules, clamped to the int range.
