@@ -10,6 +10,8 @@
 #include "Classes/ProcList.h"
 #include "Classes/ProcOrder.h"
 
+#include "SysLib/util/cpLog.h"
+
 namespace {
 
 constexpr int kBlankEntries = 100;
@@ -168,14 +170,21 @@ int SysInfo::getProcessInfo(kernel::Pid task)
 {
     const auto info = m_kernel.taskInfo(task);
     if (!info) {
-        // A task that ended since the listing is skipped; any other failure
-        // means the table cannot be read and ends the walk.
-        if (info.error().code == ESRCH)
-            return 0;
-        std::printf("%s(): Error in sysctl()", "getProcessInfo");
-        return 1;
+        // Only a failure that would hit every task ends the walk. A task that
+        // ended since the listing is skipped, and so is one whose files this
+        // user may not read (another user's, under hidepid): the rest are
+        // still listed.
+        if (kernel::cannotQueryAnyTask(info.error())) {
+            std::printf("%s(): Error in sysctl()", "getProcessInfo");
+            return 1;
+        }
+        if (info.error().code != ESRCH)
+            cpLog(7, "task %d skipped: %s", task, info.error().text.c_str());
+        return 0;
     }
-    if (info->state == kernel::RunState::Dead)
+    // A zombie has exited and only waits for its parent to collect it:
+    // there is nothing left to show or to end.
+    if (info->state == kernel::RunState::Dead || info->state == kernel::RunState::Zombie)
         return 0;
 
     const double cpuTimeMs = milliseconds(info->userTime) + milliseconds(info->systemTime);

@@ -30,6 +30,7 @@
 // no counterpart: Linux's vsize already leaves unmapped space out.
 #pragma once
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +90,13 @@ struct ProcessEntry {
     std::string shortName;
 };
 
+// Whether a failed taskInfo is about the caller rather than the task: out
+// of descriptors or memory, it could not read any other task either.
+inline bool cannotQueryAnyTask(const Error& error)
+{
+    return error.code == EMFILE || error.code == ENFILE || error.code == ENOMEM;
+}
+
 class KernelInterface {
 public:
     virtual ~KernelInterface() = default;
@@ -101,8 +109,11 @@ public:
 
     // Ids of every task on the machine.
     virtual Result<std::vector<Pid>> taskIds() = 0;
-    // One task's figures; fails with ESRCH when the task has ended, with
-    // another code when the task could not be queried.
+    // One task's figures. Fails with ESRCH when the task has ended; with a
+    // code for which cannotQueryAnyTask() holds when this process cannot
+    // read tasks at all just now; with any other code when only this task's
+    // files could not be read (they may be closed to this user, as on a
+    // /proc mounted with hidepid).
     virtual Result<TaskInfo> taskInfo(Pid pid) = 0;
     // Every process with its short name, in the kernel's order.
     virtual Result<std::vector<ProcessEntry>> processTable() = 0;

@@ -185,10 +185,12 @@ Result<std::vector<ProcessEntry>> LinuxKernel::processTable()
     std::vector<ProcessEntry> table;
     table.reserve(pids->size());
     for (const Pid pid : *pids) {
+        // A task that ended, or whose stat this user may not read, is left
+        // out as the task walk leaves it out.
         const auto stat = readStat(pid);
         if (stat)
             table.push_back({pid, stat->shortName});
-        else if (stat.error().code != ESRCH)
+        else if (cannotQueryAnyTask(stat.error()))
             return stat.error();
     }
     return table;

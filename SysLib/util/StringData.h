@@ -36,8 +36,14 @@ public:
     operator const char*() const;
     operator std::string() const;
 
-    // The text read by the C atoi rules, clamped to the int range. Explicit,
-    // so that "text" + s or s + p cannot silently become pointer arithmetic.
+    // The number conversions are explicit on purpose; keep them so. Beside
+    // the conversion to const char*, an implicit int made "text" + s compile
+    // silently as pointer arithmetic (the literal advanced by s's number,
+    // not a joined string), and implicit int and float together made such
+    // mixed expressions ambiguous. Write int(s) or float(s) where a number
+    // is meant.
+    //
+    // The text read by the C atoi rules, clamped to the int range.
     explicit operator int() const;
     // The text read by the C atof rules, narrowed to single precision.
     explicit operator float() const;

@@ -54,6 +54,11 @@ IniFile* CApplication::getSkinFile(const StringData& name)
     return cached.get();
 }
 
+PApplication* CApplication::getApp()
+{
+    return g_UIApp;
+}
+
 int CApplication::run(int argc, char** argv)
 {
     auto application = toolkit::makeRef<PApplication>();

@@ -22,6 +22,7 @@
 #include <vector>
 
 class CView;
+class PApplication;
 
 class CApplication
 {
@@ -50,6 +51,10 @@ public:
     // skin directory, opened once and cached by its full path; null when it
     // cannot be opened (tried again on the next call).
     IniFile* getSkinFile(const StringData& name);
+
+    // The native application object, which posted commands are delivered
+    // through; null until launching finished.
+    static PApplication* getApp();
 
     // Runs the toolkit's application with PApplication as the native object
     // and delegate; returns when the run loop ends.

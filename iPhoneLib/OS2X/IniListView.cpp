@@ -39,13 +39,8 @@ bool CIniListView::create(const TRECT& rect, CView* parent, const StringData& co
     if (!content.isEmpty())
         setContent(content);
     CListView::create(rect, parent);
-    if (!skin.isEmpty()) {
+    if (!skin.isEmpty())
         setSkin(skin);
-        // setSkin hands the image only to a plain peer; the table loads
-        // its own.
-        if (!m_backImgName.isEmpty())
-            m_pTableView->setImg(m_backImgName, m_bBackImgFullPath);
-    }
     for (const ViewItem& entry : m_iniItemVec) {
         if (entry.itemType == INILIST_NONE)
             continue;

@@ -375,6 +375,11 @@ void PListView::commitEditingStyle(toolkit::TableView&, toolkit::CellEditingStyl
         return;
     const unsigned row = static_cast<unsigned>(index);
     m_pListView->SendCommand("delete", row, commandWord(m_pListView->getItemData(row)));
+    // The command's receiver may destroy the list, which detaches this
+    // table (the toolkit keeps it alive to the end of the swipe): then
+    // there is no row left to remove.
+    if (!m_pListView)
+        return;
     m_pListView->deleteItem(row);
     deleteRows({index}, toolkit::RowAnimation::Fade);
     reloadData();

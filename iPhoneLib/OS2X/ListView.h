@@ -126,7 +126,8 @@ protected:
 class PListView : public toolkit::TableView,
                   public toolkit::TableViewDataSource,
                   public toolkit::TableViewDelegate,
-                  public PPeer
+                  public PPeer,
+                  public PBackImgPeer
 {
 public:
     explicit PListView(toolkit::Rect frame);
@@ -142,9 +143,9 @@ public:
     void setView(CView* view) override;
     void setItemCheck(unsigned row, bool allowCheck);
     void setItemHeight(float height) { setRowHeight(height); }
-    // The background image: a full path, or a name tried in the skin
-    // directory and then the default skin directory.
-    void setImg(const StringData& name, bool fullPath);
+    // Drawn at the top of each redrawn area, in place of the table's own
+    // drawing.
+    void setImg(const StringData& name, bool fullPath) override;
     bool hasBackImg() const { return m_backImg != nullptr; }
 
     std::size_t numberOfRows(toolkit::TableView& table) override;

@@ -164,7 +164,7 @@ void CView::setBackImg(const StringData& name, bool fullPath)
 {
     m_backImgName = name;
     m_bBackImgFullPath = fullPath;
-    if (auto* peer = dynamic_cast<PView*>(m_pNativeView.get()))
+    if (auto* peer = dynamic_cast<PBackImgPeer*>(m_pNativeView.get()))
         peer->setImg(name, fullPath);
 }
 

@@ -52,6 +52,19 @@ protected:
     ~PPeer() = default;
 };
 
+// A peer that draws a background image its view names: the plain peer
+// and a list's table. setBackImg hands the image to whichever it is.
+class PBackImgPeer
+{
+public:
+    // Loads the image: a full path, or a name tried in the skin directory
+    // and then the default skin directory.
+    virtual void setImg(const StringData& name, bool fullPath) = 0;
+
+protected:
+    ~PBackImgPeer() = default;
+};
+
 class CView
 {
 public:
@@ -90,8 +103,8 @@ public:
     void moveView(const TRECT& rect);
     void Invalidate();
     toolkit::View* getView() const { return m_pNativeView.get(); }
-    // Names the background image (a skin file name, or a full path); used
-    // from the next redraw.
+    // Names the background image (a skin file name, or a full path) and
+    // hands it to the peer when it draws one; used from the next redraw.
     void setBackImg(const StringData& name, bool fullPath);
     void SetBackColor(float red, float green, float blue, float alpha);
 
@@ -130,7 +143,8 @@ class PView : public toolkit::View,
               public toolkit::AnimationDelegate,
               public toolkit::AlertViewDelegate,
               public toolkit::ActionSheetDelegate,
-              public PPeer
+              public PPeer,
+              public PBackImgPeer
 {
 public:
     explicit PView(toolkit::Rect frame = {});
@@ -138,9 +152,7 @@ public:
     // The owning view; null once it is gone, after which nothing is reported.
     void setView(CView* view) override { m_pView = view; }
     CView* getCView() const { return m_pView; }
-    // Loads the background image: a full path, or a name tried in the skin
-    // directory and then the default skin directory.
-    void setImg(const StringData& name, bool fullPath);
+    void setImg(const StringData& name, bool fullPath) override;
     bool hasBackImg() const { return m_backImg != nullptr; }
     void SetBackColor(float red, float green, float blue, float alpha);
     // The hide timer's callback: fades the view out at once.

@@ -26,7 +26,7 @@ void PostCommandToApp(const StringData& name, std::vector<StringData> params, un
     cmd->lparam = lparam;
 
     toolkit::RunLoop* loop = toolkit::RunLoop::current();
-    if (!g_UIApp || !loop) {
+    if (!CApplication::getApp() || !loop) {
         cpLog(3, "PostCommandToApp before launch, %s dropped", name.getData());
         return;
     }
@@ -38,15 +38,15 @@ void PostCommandToApp(const StringData& name, std::vector<StringData> params, un
         item->command = std::move(cmd);
         item->timer = toolkit::Timer::schedule(*loop, toolkit::seconds(delay), toolkit::Repeats::No,
                                                [item](toolkit::Timer&) {
-                                                   if (g_UIApp)
-                                                       g_UIApp->onPostCmd(item.get());
+                                                   if (PApplication* native = CApplication::getApp())
+                                                       native->onPostCmd(item.get());
                                                })
                           .get();
     } else {
         std::shared_ptr<const PostCmd> carrier = std::move(cmd);
         loop->post([carrier] {
-            if (g_UIApp)
-                g_UIApp->cmdfunc(*carrier);
+            if (PApplication* native = CApplication::getApp())
+                native->cmdfunc(*carrier);
         });
     }
 }

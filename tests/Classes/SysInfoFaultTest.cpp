@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/Classes/SysInfoFixture.h"
+#include "tests/SysLib/LogCapture.h"
 
 namespace sysinfo_test {
 namespace {
@@ -108,14 +109,16 @@ TEST(SysInfoFault, AFailedTaskListingKeepsTheLastRefresh)
     EXPECT_EQ(namesInOrder(state.info, SORT_BY_NAME), kSecondNames);
 }
 
-TEST(SysInfoFault, AFailedReadOfAnyTaskStopsTheWalkAndKeepsTheLastRefresh)
+TEST(SysInfoFault, ATaskReadThatFailsForWantOfDescriptorsStopsTheWalkAndKeepsTheLastRefresh)
 {
     // The second walk reads 1, 3, 4, 5, 6 in this order; each fails in turn.
+    // Out of descriptors no other task could be read either, so a partial
+    // list would be a wrong one.
     for (const kernel::Pid failing : {1, 3, 4, 5, 6}) {
         SCOPED_TRACE(failing);
         TwoRefreshes state;
         const auto firstLoads = cpuLoads(state.info);
-        state.kernel.failTask(failing, kIoError);
+        state.kernel.failTask(failing, {EMFILE, "Too many open files"});
         EXPECT_EQ(outputOf([&] { state.info.updateInfo(); }).out, "getProcessInfo(): Error in sysctl()");
         EXPECT_EQ(namesInOrder(state.info, SORT_BY_NAME), kFirstNames);
         EXPECT_EQ(namesInOrder(state.info, SORT_BY_MEM).size(), 5u);
@@ -130,17 +133,31 @@ TEST(SysInfoFault, AFailedReadOfAnyTaskStopsTheWalkAndKeepsTheLastRefresh)
     }
 }
 
-TEST(SysInfoFault, ATaskThatVanishesDuringTheWalkIsSkippedSilently)
+TEST(SysInfoFault, ATaskThatVanishesOrCannotBeReadIsSkippedAndTheRestAreListed)
 {
-    for (const kernel::Pid vanishing : {1, 3, 4, 5, 6}) {
-        SCOPED_TRACE(vanishing);
-        TwoRefreshes state;
-        state.kernel.failTask(vanishing, {ESRCH, "No such process"});
-        EXPECT_EQ(outputOf([&] { state.info.updateInfo(); }).out, "");
-        std::vector<std::string> expected = kSecondNames;
-        std::erase(expected, "task" + std::to_string(vanishing));
-        EXPECT_EQ(namesInOrder(state.info, SORT_BY_NAME), expected);
-        EXPECT_EQ(namesInOrder(state.info, SORT_BY_MEM).size(), 4u);
+    struct Row {
+        kernel::Error error;
+        bool logged;  // at debug level; an ended task is not worth a line
+    };
+    const Row rows[] = {
+        {{ESRCH, "No such process"}, false},
+        {{EACCES, "stat of task: Permission denied"}, true},
+        {kIoError, true},
+    };
+    for (const Row& row : rows) {
+        for (const kernel::Pid skipped : {1, 3, 4, 5, 6}) {
+            SCOPED_TRACE(row.error.text + ", task " + std::to_string(skipped));
+            TwoRefreshes state;
+            state.kernel.failTask(skipped, row.error);
+            LogCapture log;
+            EXPECT_EQ(outputOf([&] { state.info.updateInfo(); }).out, "");
+            std::vector<std::string> expected = kSecondNames;
+            std::erase(expected, "task" + std::to_string(skipped));
+            EXPECT_EQ(namesInOrder(state.info, SORT_BY_NAME), expected);
+            EXPECT_EQ(namesInOrder(state.info, SORT_BY_MEM).size(), 4u);
+            EXPECT_EQ(LogCapture::logged("task " + std::to_string(skipped) + " skipped: " + row.error.text),
+                      row.logged);
+        }
     }
 }
 

@@ -1,20 +1,31 @@
 // The core on the real kernel, with child processes of the test's own. The
 // names carry this test's process id, so nothing else can match them.
+#include <grp.h>
 #include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
 #include <tuple>
 
 #include "Classes/SysInfo.h"
 #include "Platform/Kernel/LinuxKernel.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/SysLib/TempDir.h"
 
 namespace {
 
@@ -212,6 +223,177 @@ TEST_F(SysInfoLinuxTest, HostFiguresAgreeWithProcMeminfo)
     }
     EXPECT_EQ(text, "");
     EXPECT_GT(sysInfo.retMemInfo()->totalMem, sysInfo.retMemInfo()->usedMem);
+}
+
+// ---- Tasks the walk cannot show
+
+// A stat line of the kind the kernel writes, for task `pid` in `state`.
+std::string statLine(int pid, char state)
+{
+    return std::to_string(pid) + " (task" + std::to_string(pid) + ") " + state +
+           " 1 7 7 0 -1 4194560 900 0 0 0 250 75 0 0 20 0 1 0 123456 5368709120 1048576 18446744073709551615 1 1 0 0 "
+           "0 0 0 4096 134234626 0 0 0 17 3 0 0 0 0 0\n";
+}
+
+// The ids listed after a bare walk, which does not build the orders.
+std::vector<kernel::Pid> pidsInTable(SysInfo& sysInfo)
+{
+    sysInfo.sortProcByName();
+    std::vector<kernel::Pid> pids;
+    for (int i = 0; i < sysInfo.retProcessNum(); ++i)
+        pids.push_back(sysInfo.retProcessInfo(i, SORT_BY_NAME)->pid);
+    return pids;
+}
+
+TEST(SysInfoLinuxFixture, ATaskThatCannotBeReadOrIsAZombieIsLeftOutAndTheRestListed)
+{
+    TempDir proc;
+    for (const int pid : {7, 8, 9})
+        std::filesystem::create_directory(proc.path(std::to_string(pid)).getData());
+    proc.write("7/stat", statLine(7, 'S'));
+    proc.write("7/statm", "1310720 4 1000 100 0 200000 0\n");
+    // A statm that no one can read, root included: reading a directory fails.
+    proc.write("8/stat", statLine(8, 'R'));
+    std::filesystem::create_directory(proc.path("8/statm").getData());
+    proc.write("9/stat", statLine(9, 'Z'));
+    proc.write("9/statm", "0 0 0 0 0 0 0\n");
+
+    kernel::LinuxKernel fixtureKernel(kernel::TaskFilePolicy::CloseAfterRead, proc.path("").getData());
+    SysInfo sysInfo(fixtureKernel, "");
+    EXPECT_EQ(sysInfo.getAllProcessInfo(), 0);
+    EXPECT_EQ(sysInfo.retProcessNum(), 1);
+    EXPECT_EQ(pidsInTable(sysInfo), std::vector<kernel::Pid>{7});
+}
+
+TEST_F(SysInfoLinuxTest, AnExitedChildNotYetReapedIsNotListed)
+{
+    const pid_t zombie = ::fork();
+    ASSERT_GE(zombie, 0);
+    if (zombie == 0)
+        ::_exit(0);
+    // Waits until the child has exited, and leaves it unreaped.
+    siginfo_t exited{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(zombie), &exited, WEXITED | WNOWAIT), 0);
+
+    const auto task = linuxKernel.taskInfo(zombie);
+    SysInfo sysInfo(linuxKernel, "");
+    sysInfo.updateInfo();
+    const ProcessInfo* entry = findEntry(sysInfo, zombie);
+    ::waitpid(zombie, nullptr, 0);
+
+    ASSERT_TRUE(task.ok()) << task.error().text;
+    EXPECT_EQ(task->state, kernel::RunState::Zombie) << "the kernel layer still reports it";
+    EXPECT_EQ(entry, nullptr);
+    EXPECT_NE(findEntry(sysInfo, ::getpid()), nullptr);
+}
+
+// What a reader of user `nobody` finds on a proc mounted with `option`, in a
+// mount namespace of its own: "" when the walk succeeds and lists exactly
+// nobody's tasks (its own and a child's), a text saying what went wrong
+// otherwise, or "skip: ..." when the machine allows no such mount.
+std::string walkAsNobodyOn(const char* option, const std::string& mountPoint)
+{
+    constexpr uid_t kNobody = 65534;
+    int report[2];
+    if (::pipe(report) != 0)
+        return "pipe failed";
+    const pid_t reader = ::fork();
+    if (reader < 0)
+        return "fork failed";
+    if (reader == 0) {
+        ::close(report[0]);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        std::string text;
+        const auto fail = [&](const std::string& what) { text = what + ": " + std::strerror(errno); };
+        pid_t sibling = -1;
+        int ready[2] = {-1, -1};
+        if (::unshare(CLONE_NEWNS) != 0) {
+            fail("skip: unshare(CLONE_NEWNS)");
+        } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            fail("skip: making mounts private");
+        } else if (::mount("proc", mountPoint.c_str(), "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, option) != 0) {
+            fail(std::string("skip: mounting proc with ") + option);
+        } else if (::pipe(ready) != 0 || (sibling = ::fork()) < 0) {
+            fail("starting a task of nobody");
+        } else if (sibling == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            // Changing users makes a task non-dumpable, which hidepid hides
+            // even from its own user; a task nobody started would not be.
+            const char byte = ::setresgid(kNobody, kNobody, kNobody) == 0 &&
+                                      ::setresuid(kNobody, kNobody, kNobody) == 0 &&
+                                      ::prctl(PR_SET_DUMPABLE, 1) == 0
+                                  ? 1
+                                  : 0;
+            (void)!::write(ready[1], &byte, 1);
+            for (;;)
+                ::pause();
+        } else {
+            char started = 0;
+            if (::read(ready[0], &started, 1) != 1 || !started) {
+                text = "the task of nobody did not start";
+            } else if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                       ::setresuid(kNobody, kNobody, kNobody) != 0 || ::prctl(PR_SET_DUMPABLE, 1) != 0) {
+                fail("becoming nobody");
+            } else try {
+                kernel::LinuxKernel hiddenKernel(kernel::TaskFilePolicy::KeepOpen, mountPoint);
+                SysInfo sysInfo(hiddenKernel, "");
+                if (sysInfo.getAllProcessInfo() != 0)
+                    text += "the walk failed; ";
+                const std::vector<kernel::Pid> listed = pidsInTable(sysInfo);
+                for (const kernel::Pid own : {::getpid(), sibling}) {
+                    if (std::find(listed.begin(), listed.end(), own) == listed.end())
+                        text += "own task " + std::to_string(own) + " not listed; ";
+                }
+                // The look-up by name reads the same table.
+                const auto table = hiddenKernel.processTable();
+                if (!table || std::none_of(table->begin(), table->end(), [&](const kernel::ProcessEntry& entry) {
+                        return entry.pid == sibling;
+                    }))
+                    text += "the process table misses own task " + std::to_string(sibling) + "; ";
+                for (const kernel::Pid pid : listed) {
+                    const auto task = hiddenKernel.taskInfo(pid);
+                    if (!task || task->effectiveUid != kNobody)
+                        text += "task " + std::to_string(pid) + " of another user listed; ";
+                }
+            } catch (const std::exception& error) {
+                // Nothing may leave this process but its report.
+                text += std::string("exception: ") + error.what();
+            }
+            ::kill(sibling, SIGKILL);
+            ::waitpid(sibling, nullptr, 0);
+        }
+        (void)!::write(report[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(reader, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        text += "the reader did not exit cleanly";
+    return text;
+}
+
+TEST(SysInfoLinuxHiddenPids, ANonRootReaderOfARestrictedProcSeesItsOwnTasks)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a private proc and to become another user";
+    // hidepid=1 lists every task but closes other users' files; hidepid=2
+    // also leaves their entries out.
+    for (const char* option : {"hidepid=1", "hidepid=2"}) {
+        SCOPED_TRACE(option);
+        TempDir mountPoint;
+        // The reader, once nobody, must be able to reach the mount point.
+        ::chmod(mountPoint.path("").getData(), 0755);
+        const std::string text = walkAsNobodyOn(option, mountPoint.path("").getData());
+        if (text.rfind("skip: ", 0) == 0)
+            GTEST_SKIP() << text.substr(6);
+        EXPECT_EQ(text, "");
+    }
 }
 
 }  // namespace

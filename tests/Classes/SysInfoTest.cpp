@@ -240,16 +240,22 @@ TEST_F(SysInfoTest, SelfIsThisProcessWhenAnotherCopyRuns)
     EXPECT_EQ(sysInfo().retSelfInfo()->pid, 9);
 }
 
-TEST_F(SysInfoTest, AnEndedOrDeadTaskIsSkippedSilently)
+TEST_F(SysInfoTest, AnEndedDeadOrZombieTaskIsSkippedSilently)
 {
     fake.addTask(makeTask(1, "launchd"));
     fake.addTask(makeTask(2, "gone"));
     fake.addTask(makeTask(3, "dying"));
+    fake.addTask(makeTask(4, "exited"));
     sysInfo().updateInfo();
     fake.failTask(2, {ESRCH, "No such process"});
     fake.task(3)->state = kernel::RunState::Dead;
+    // Exited and waiting for its parent: it cannot be ended any more.
+    fake.task(4)->state = kernel::RunState::Zombie;
+    fake.addTask(makeTask(5, "stillborn"));
+    fake.task(5)->state = kernel::RunState::Zombie;
     EXPECT_EQ(stdoutOf([&] { sysInfo().updateInfo(); }), "");
     EXPECT_EQ(namesInOrder(SORT_BY_NAME), (std::vector<std::string>{"launchd"}));
+    EXPECT_EQ(sysInfo().retProcessNum(), 1);
 }
 
 TEST_F(SysInfoTest, AFailedWalkIsReportedAndKeepsTheLastRefresh)
@@ -260,17 +266,20 @@ TEST_F(SysInfoTest, AFailedWalkIsReportedAndKeepsTheLastRefresh)
     fake.removeTask(2);
     fake.addTask(makeTask(3, "newcomer", 1, 600));
 
+    // The listing fails, or a task read fails in a way no task could be
+    // read (a single unreadable task is only skipped).
     struct Row {
         Call call;
+        kernel::Error error;
         std::string message;
     };
     const Row rows[] = {
-        {Call::TaskIds, "Error in processor_set_tasks(): Permission denied \n"},
-        {Call::TaskInfo, "getProcessInfo(): Error in sysctl()"},
+        {Call::TaskIds, {EACCES, "Permission denied"}, "Error in processor_set_tasks(): Permission denied \n"},
+        {Call::TaskInfo, {ENFILE, "Too many open files in system"}, "getProcessInfo(): Error in sysctl()"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
-        fake.fail(row.call, {EACCES, "Permission denied"}, 1);
+        fake.fail(row.call, row.error, 1);
         EXPECT_EQ(stdoutOf([&] { EXPECT_EQ(sysInfo().getAllProcessInfo(), 1); }), row.message);
         sysInfo().sortProcByName();
         EXPECT_EQ(sysInfo().retProcessNum(), 2);

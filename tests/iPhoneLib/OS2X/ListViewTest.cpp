@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <variant>
 
 namespace {
@@ -190,6 +191,40 @@ TEST_F(CListViewTest, SwipeDeleteTellsTheParentBeforeTheRowGoes)
     rows.reload();
     EXPECT_FALSE(TestDriver::swipeDeleteRow(*rows.getTableView(), 0)) << "edit type 0 offers no deletion";
     EXPECT_EQ(rows.getItemNum(), 2u);
+}
+
+// Owns a list and destroys it when the list reports a deleted row, as a
+// screen that closes on its last row would.
+class ListOwner : public RecordingView
+{
+public:
+    bool OnCommand(const StringData& name, std::vector<StringData> params, unsigned wparam,
+                   unsigned lparam) override
+    {
+        if (name == "delete")
+            owned.reset();
+        return RecordingView::OnCommand(name, std::move(params), wparam, lparam);
+    }
+    std::unique_ptr<CListView> owned;
+};
+
+TEST_F(CListViewTest, AParentMayDestroyTheListOnItsDeleteCommand)
+{
+    ListOwner owner;
+    owner.create({0, 0, 320, 480}, nullptr);
+    owner.owned = std::make_unique<CListView>();
+    owner.owned->create({0, 0, 320, 400}, &owner);
+    for (int row = 0; row < 2; ++row)
+        owner.owned->addItem(StringData("Row ") + row, "", 0, dataOf(100 + row), 0, 0, "");
+    owner.owned->reload();
+    const toolkit::Ref<PListView> table(owner.owned->getTableView());
+
+    // AddressSanitizer fails the test if the swipe touches the gone list.
+    ASSERT_TRUE(TestDriver::swipeDeleteRow(*table, 0));
+    EXPECT_EQ(owner.owned, nullptr);
+    ASSERT_EQ(owner.commands.size(), 1u);
+    EXPECT_EQ(owner.commands[0], (ReceivedCommand{"delete", {}, 0, 100}));
+    EXPECT_EQ(table->superview(), nullptr) << "the table went off screen with its list";
 }
 
 TEST_F(CListViewTest, EditingStyleFollowsTheRowThenTheList)
@@ -405,14 +440,14 @@ TEST_F(CListViewTest, CellsThatOutliveTheListReportToNoOne)
     EXPECT_EQ(keptTable->numberOfRows(), 0u);
 }
 
-TEST_F(CListViewTest, ABackgroundImageIsDrawnAtTheTopOfTheRedrawnArea)
+TEST_F(CListViewTest, TheListsBackgroundImageIsDrawnByTheTableAtTheTopOfTheRedrawnArea)
 {
     LogCapture log;
-    table().setImg(dataPath("missing.png").c_str(), true);
+    list.setBackImg(dataPath("missing.png").c_str(), true);
     EXPECT_TRUE(LogCapture::logged("Set back img " + dataPath("missing.png") + " err"));
     EXPECT_FALSE(table().hasBackImg());
 
-    table().setImg("shared.png", false);
+    list.setBackImg("shared.png", false);
     ASSERT_TRUE(table().hasBackImg());
     table().setNeedsDisplay();
     table().displayIfNeeded();
@@ -424,6 +459,17 @@ TEST_F(CListViewTest, ABackgroundImageIsDrawnAtTheTopOfTheRedrawnArea)
         }
     }
     EXPECT_TRUE(drewImage);
+}
+
+TEST_F(CListViewTest, TheSkinAndASkinChangeGiveTheTableItsBackgroundImage)
+{
+    list.setSkin("Default.ini");
+    EXPECT_TRUE(table().hasBackImg());
+
+    table().setImg(dataPath("missing.png").c_str(), true); // the image is lost
+    ASSERT_FALSE(table().hasBackImg());
+    list.ChangeSkin("ignored");
+    EXPECT_TRUE(table().hasBackImg()) << "the skin's image is loaded again";
 }
 
 } // namespace

@@ -60,8 +60,10 @@ protected:
 
 TEST_F(PApplicationTest, LaunchBuildsTheWindowBeforeTheViews)
 {
+    EXPECT_EQ(CApplication::getApp(), nullptr) << "no native object before launching";
     launch();
     EXPECT_EQ(g_UIApp, m_native.get());
+    EXPECT_EQ(m_app.getApp(), m_native.get());
     ASSERT_NE(m_native->window(), nullptr);
     EXPECT_EQ(m_native->window()->frame(), toolkit::Rect(0, 0, 320, 480));
     EXPECT_EQ(m_root.getView()->superview(), m_native->window());
