@@ -78,7 +78,8 @@ export async function startProgram(programPath, extraArgs = [], env = {}) {
     address,
     origin: url.origin,
     port: Number(url.port),
-    token: url.searchParams.get('token'),
+    // The address carries the secret in its fragment, which no browser sends.
+    token: new URLSearchParams(url.hash.slice(1)).get('token'),
     lines,
     waitForLine,
     // Lines printed from now on only.

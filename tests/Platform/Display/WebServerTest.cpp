@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 class AcceptingHandler final : public WebHandler {
 public:
     HttpResponse handleRequest(const HttpRequest&) override { return HttpResponse::plain(404, "no"); }
-    std::optional<HttpResponse> checkUpgrade(const HttpRequest&) override { return std::nullopt; }
+    UpgradeAnswer checkUpgrade(const HttpRequest&) override { return {}; }
     void onOpen(ConnectionId connection) override { opened = connection; }
     std::optional<std::string> onMessage(ConnectionId, std::string_view) override { return std::nullopt; }
     void onClose(ConnectionId) override { closed = true; }
