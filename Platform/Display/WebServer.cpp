@@ -92,8 +92,10 @@ ServerLimits connectionBudget(ServerLimits limits, std::size_t descriptorLimit)
 {
     const std::size_t low = std::min(descriptorLimit, kLowDescriptors);
     const std::size_t spare = low > kOwnDescriptors ? low - kOwnDescriptors : 0;
-    limits.connections = std::clamp<std::size_t>(spare / 2, 4, std::max<std::size_t>(limits.connections, 4));
-    limits.httpConnections = std::clamp<std::size_t>(limits.connections / 4, 2, std::max<std::size_t>(limits.httpConnections, 2));
+    const std::size_t wanted = std::max<std::size_t>(limits.connections, 4);
+    limits.connections = std::clamp<std::size_t>(spare / 2, 4, wanted);
+    // Plain HTTP keeps its share of the places.
+    limits.httpConnections = std::max<std::size_t>(limits.httpConnections * limits.connections / wanted, 2);
     return limits;
 }
 
