@@ -7,7 +7,8 @@
 import assert from 'node:assert/strict';
 import http from 'node:http';
 import { after, before, test } from 'node:test';
-import { demoScreenForTests } from './harness.mjs';
+import path from 'node:path';
+import { demoScreenForTests, launchBrowser, openScreen, startDemo } from './harness.mjs';
 
 const screen = demoScreenForTests('velmark-display-demo');
 let foreign;
@@ -72,4 +73,25 @@ test('a tab opened without the secret says how to connect and does not retry', a
   await bare.waitForFunction(() => document.body.dataset.connection === 'refused', null, { timeout: 15000 });
   assert.match(await bare.locator('#connection-state').textContent(), /Open the address Velmark printed/);
   await bare.close();
+});
+
+test('a tab whose program restarted says to open the new address and stops retrying', async () => {
+  const first = await startDemo();
+  const browser = await launchBrowser();
+  try {
+    const page = await openScreen(browser, first);
+    await connected(page);
+    assert.equal(await first.stop(), 0, first.stderr);
+    const second = await startDemo(['--port', String(first.port)]);
+    try {
+      await page.waitForFunction(() => document.body.dataset.connection === 'refused', null, { timeout: 20000 });
+      const message = page.locator('#connection-state');
+      assert.match(await message.textContent(), /Velmark was restarted\. Open the new address it printed\./);
+      await page.screenshot({ path: path.join(import.meta.dirname, 'artifacts', 'restarted-program.png') });
+    } finally {
+      assert.equal(await second.stop(), 0, second.stderr);
+    }
+  } finally {
+    await browser.close();
+  }
 });
