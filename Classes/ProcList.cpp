@@ -1,13 +1,19 @@
 #include "Classes/ProcList.h"
 
+#include "SysLib/util/VFile.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
+
+// A lists file names a few dozen processes; one over a megabyte is refused.
+constexpr int kMaxProcListBytes = 1 << 20;
 
 struct DocumentDeleter
 {
@@ -48,10 +54,24 @@ void appendNames(const xmlNode* list, std::vector<StringData>& names)
 
 bool readProcList(const char* path, std::vector<StringData>& blackList, std::vector<StringData>& whiteList)
 {
-    // No XML_PARSE_NOENT (entities stay references) and no XML_PARSE_HUGE
+    // Read by our own bounded read, which opens only a regular file (a FIFO
+    // there would hang the program), then parsed from memory. No
+    // XML_PARSE_NOENT (entities stay references) and no XML_PARSE_HUGE
     // (libxml2 keeps its limits against expansion attacks).
+    std::vector<char> text;
+    VFile file;
+    if (file.setFile(path, VF_READ)) {
+        const int length = file.getFileLen();
+        if (length >= 0 && length <= kMaxProcListBytes) {
+            text.resize(static_cast<std::size_t>(length));
+            if (file.getAllFileData(text.data(), length) != length)
+                text.clear();
+        }
+    }
     const std::unique_ptr<xmlDoc, DocumentDeleter> doc(
-        xmlReadFile(path, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+        text.empty() ? nullptr
+                     : xmlReadMemory(text.data(), static_cast<int>(text.size()), path, nullptr,
+                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) {
         std::printf("document Info.plist not parsed successfully. \n");
         return false;

@@ -90,6 +90,12 @@ void SysInfoView::UpdateSysInfo()
 {
     m_pSysInfo->updateInfo();
     const MemInfo& mem = *m_pSysInfo->retMemInfo();
+    // A failed memory reading (already reported) leaves every figure 0; the
+    // page then keeps the last figures it showed rather than "of 0MB".
+    if (mem.totalMem == 0) {
+        showTopThree();
+        return;
+    }
     const ProcessInfo* self = m_pSysInfo->retSelfInfo();
     // The program's own resident memory counts as free: it is what the user
     // gets back by leaving it.

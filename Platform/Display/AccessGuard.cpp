@@ -100,24 +100,42 @@ bool isIpv6Literal(std::string_view name)
 
 bool isWildcard(std::string_view address) { return address == "0.0.0.0" || address == "::"; }
 
-std::string_view cookieValue(std::string_view header, std::string_view name)
+// The offered subprotocols, one at a time, trimmed.
+template <typename Visit>
+void forEachProtocol(std::string_view header, Visit visit)
 {
     while (!header.empty()) {
-        auto end = header.find(';');
-        auto pair = header.substr(0, end);
-        while (pair.starts_with(' '))
-            pair.remove_prefix(1);
-        auto equals = pair.find('=');
-        if (equals != std::string_view::npos && pair.substr(0, equals) == name)
-            return pair.substr(equals + 1);
+        auto end = header.find(',');
+        auto item = header.substr(0, end);
+        while (!item.empty() && (item.front() == ' ' || item.front() == '\t'))
+            item.remove_prefix(1);
+        while (!item.empty() && (item.back() == ' ' || item.back() == '\t'))
+            item.remove_suffix(1);
+        visit(item);
         if (end == std::string_view::npos)
             break;
         header.remove_prefix(end + 1);
     }
-    return {};
+}
+
+// A redirect may only lead to a path of this server: "//host" and "/\host"
+// name another server to a browser, which also drops tabs and line breaks
+// from an address before reading it.
+std::string pathOnThisServer(std::string_view path)
+{
+    bool plainPath = path.starts_with('/') && !path.starts_with("//") && !path.starts_with("/\\") &&
+                     std::none_of(path.begin(), path.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f || c == '\\'; });
+    return plainPath ? std::string(path) : std::string("/");
 }
 
 }  // namespace
+
+bool protocolOffered(std::string_view protocols, std::string_view name)
+{
+    bool offered = false;
+    forEachProtocol(protocols, [&](std::string_view item) { offered = offered || item == name; });
+    return offered;
+}
 
 AccessGuard::AccessGuard(AccessToken token, std::string listenAddress, std::uint16_t port)
     : m_token(std::move(token)), m_listenAddress(lowercase(listenAddress)), m_port(port)
@@ -155,8 +173,11 @@ AccessCheck AccessGuard::check(const HttpRequest& request) const
     AccessCheck result;
     if (!hostAllowed(request.host))
         return result;
-    if (request.kind == RequestKind::WebSocketUpgrade && !originAllowed(request.origin, request.host))
+    if (request.kind == RequestKind::WebSocketUpgrade) {
+        if (originAllowed(request.origin, request.host))
+            result.verdict = tokenOffered(request.protocols) ? Verdict::Allow : Verdict::SecretRefused;
         return result;
+    }
 
     std::string_view target = request.target;
     auto questionMark = target.find('?');
@@ -180,25 +201,25 @@ AccessCheck AccessGuard::check(const HttpRequest& request) const
             break;
         query.remove_prefix(end + 1);
     }
-    if (tokenSeen) {
-        if (!tokenGood)
-            return result;
-        result.verdict = Verdict::Allow;
-        result.tokenInQuery = true;
-        result.cleanTarget = std::string(path) + (otherParameters.empty() ? "" : "?" + otherParameters);
+    if (tokenSeen && !tokenGood)
         return result;
-    }
-    if (m_token.matches(cookieValue(request.cookie, cookieName())))
-        result.verdict = Verdict::Allow;
+    result.verdict = Verdict::Allow;
+    if (tokenSeen)
+        result.redirect = pathOnThisServer(path) + (otherParameters.empty() ? "" : "?" + otherParameters) +
+                          "#token=" + m_token.text();
     return result;
 }
 
-// Cookies are not kept apart by port, so two runs on one machine need two names.
-std::string AccessGuard::cookieName() const { return "velmark-" + std::to_string(m_port); }
-
-std::string AccessGuard::cookieHeader() const
+bool AccessGuard::tokenOffered(std::string_view protocols) const
 {
-    return cookieName() + "=" + m_token.text() + "; Path=/; HttpOnly; SameSite=Strict";
+    // Every offer is compared, so the time taken does not depend on which
+    // one (if any) holds the token.
+    bool offered = false;
+    forEachProtocol(protocols, [&](std::string_view item) {
+        if (item.starts_with(kTokenProtocolPrefix))
+            offered = m_token.matches(item.substr(std::string_view(kTokenProtocolPrefix).size())) || offered;
+    });
+    return offered;
 }
 
 std::string AccessGuard::startAddress() const
@@ -206,7 +227,7 @@ std::string AccessGuard::startAddress() const
     std::string host = isWildcard(m_listenAddress) ? "127.0.0.1"
                        : m_listenAddress.find(':') != std::string::npos ? "[" + m_listenAddress + "]"
                                                                          : m_listenAddress;
-    return "http://" + host + ":" + std::to_string(m_port) + "/?token=" + m_token.text();
+    return "http://" + host + ":" + std::to_string(m_port) + "/#token=" + m_token.text();
 }
 
 }  // namespace display

@@ -1,26 +1,40 @@
 #pragma once
-// Decides whether a browser's request may be answered: it must name this
-// server in its Host header (against DNS rebinding), carry the run's token
-// (in the query once, then in a cookie), and, for a WebSocket, come from a
-// page of this same server.
+// Decides whether a browser's request may be answered. Every request must
+// name this server in its Host header (against DNS rebinding). The client's
+// files need no secret; the screen's WebSocket must come from a page of this
+// same server and present the run's token as a subprotocol. The token travels
+// in the address's fragment, which browsers send to no server, and is never
+// put in a cookie: cookies go to every port of a host, so any other server
+// on the machine would receive it.
 
 #include "Platform/Display/AccessToken.h"
 #include "Platform/Display/HttpExchange.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace display {
 
-enum class Verdict { Allow, Forbidden };
+// SecretRefused: a same-origin socket without the right token, most often a
+// tab left open from an earlier run of the program.
+enum class Verdict { Allow, Forbidden, SecretRefused };
 
 struct AccessCheck {
     Verdict verdict = Verdict::Forbidden;
-    // The token came in the query: the answer should set the cookie and send
-    // the browser to `cleanTarget`, so the token leaves the address bar.
-    bool tokenInQuery = false;
-    std::string cleanTarget;
+    // An address of the older form, with the token in the query: the answer
+    // sends the browser here, a path on this server with the token moved
+    // into the fragment.
+    std::string redirect;
 };
+
+// The subprotocol the client names, and the prefix of the one that carries
+// the token ("token.<hex>").
+inline constexpr const char* kScreenProtocol = "velmark";
+inline constexpr const char* kTokenProtocolPrefix = "token.";
+
+// Whether a Sec-WebSocket-Protocol value offers the subprotocol `name`.
+bool protocolOffered(std::string_view protocols, std::string_view name);
 
 class AccessGuard {
 public:
@@ -30,10 +44,9 @@ public:
     bool hostAllowed(const std::string& host) const;
     bool originAllowed(const std::string& origin, const std::string& host) const;
 
-    std::string cookieName() const;
-    // The Set-Cookie value: script cannot read it and other sites cannot send it.
-    std::string cookieHeader() const;
-    // The address to print on start, with the token.
+    // Whether `protocols` (a Sec-WebSocket-Protocol value) offers the token.
+    bool tokenOffered(std::string_view protocols) const;
+    // The address to print on start, with the token in its fragment.
     std::string startAddress() const;
 
 private:

@@ -37,10 +37,7 @@ void DisplayServer::publish(std::string message)
 
 HttpResponse DisplayServer::handleRequest(const HttpRequest& request) { return m_router->handle(request); }
 
-std::optional<HttpResponse> DisplayServer::checkUpgrade(const HttpRequest& request)
-{
-    return m_router->checkUpgrade(request);
-}
+UpgradeAnswer DisplayServer::checkUpgrade(const HttpRequest& request) { return m_router->checkUpgrade(request); }
 
 void DisplayServer::onOpen(ConnectionId connection)
 {

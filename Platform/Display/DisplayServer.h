@@ -36,7 +36,7 @@ public:
     std::size_t browserCount() const { return m_browsers.size(); }
 
     HttpResponse handleRequest(const HttpRequest& request) override;
-    std::optional<HttpResponse> checkUpgrade(const HttpRequest& request) override;
+    UpgradeAnswer checkUpgrade(const HttpRequest& request) override;
     void onOpen(ConnectionId connection) override;
     std::optional<std::string> onMessage(ConnectionId connection, std::string_view text) override;
     void onClose(ConnectionId connection) override;

@@ -2,6 +2,7 @@
 // Plain records for one HTTP exchange, so the request policy and the file
 // serving can be written and tested without the network library.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,8 +16,15 @@ struct HttpRequest {
     std::string target;  // as sent: path and query, still percent-encoded
     std::string host;
     std::string origin;
-    std::string cookie;
+    // The WebSocket subprotocols offered, every Sec-WebSocket-Protocol
+    // header joined with ", ".
+    std::string protocols;
     RequestKind kind = RequestKind::Page;
+    // How many Host headers came; anything but one is malformed.
+    int hostHeaders = 1;
+    // The request announced a body (Content-Length or Transfer-Encoding),
+    // which nothing served here reads.
+    bool announcesBody = false;
 };
 
 struct HttpResponse {
@@ -30,6 +38,18 @@ struct HttpResponse {
     {
         return HttpResponse{status, "text/plain; charset=utf-8", std::move(text), {}};
     }
+};
+
+// What becomes of a WebSocket upgrade request.
+struct UpgradeAnswer {
+    // Sent instead of upgrading (foreign Host or Origin, wrong path).
+    std::optional<HttpResponse> refusal;
+    // The subprotocol named in the handshake's answer; empty for none.
+    std::string protocol;
+    // Upgrade, then close at once with this reason and nothing sent: the
+    // browser's page can tell a refused secret from a network failure, which
+    // a plain 403 would not let it.
+    std::optional<std::string> refusedSecret;
 };
 
 }  // namespace display

@@ -6,6 +6,9 @@
 #include "Platform/Toolkit/Application.h"
 #include "Platform/Toolkit/RunLoop.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <iostream>
 
 namespace display {
@@ -30,6 +33,9 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
         std::cout << launchUsage(program);
         return 0;
     }
+    // A reader of standard output that goes away (a pipe closed after the
+    // address was read) must not end the program: writes then fail instead.
+    std::signal(SIGPIPE, SIG_IGN);
     auto token = AccessToken::generate();
     if (!token) {
         std::cerr << program << ": the system's random source failed; not serving the screen without a secret\n";
@@ -45,7 +51,15 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
         return 1;
     }
     // The one place the token is shown: whoever runs the program may open it.
+    // Without it nobody can, so a failed write ends the program.
+    errno = 0;
     std::cout << "Velmark screen: " << display.address() << std::endl;
+    if (!std::cout) {
+        const int error = errno;
+        std::cerr << program << ": cannot print the screen's address on standard output"
+                  << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+        return 1;
+    }
     BrowserOpener opener;
     if (parse.options->openBrowser == BrowserLaunch::Yes) {
         if (auto problem = opener.open(display.address()))

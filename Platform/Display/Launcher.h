@@ -15,7 +15,7 @@ class ApplicationDelegate;
 namespace display {
 
 // Returns the application's exit status, or 2 for bad options and 1 when
-// the screen cannot be served.
+// the screen cannot be served or its address cannot be printed.
 int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> application,
                    toolkit::ApplicationDelegate* delegate, const DisplayFolders& folders);
 

@@ -31,6 +31,17 @@ std::optional<std::string> readFile(const std::filesystem::path& file)
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
+// What no request of a browser to this server carries: a second Host (which
+// the access rules might read differently from a proxy in front), or a body.
+std::optional<HttpResponse> malformed(const HttpRequest& request)
+{
+    if (request.hostHeaders != 1)
+        return HttpResponse::plain(400, "Exactly one Host header is needed\n");
+    if (request.announcesBody)
+        return HttpResponse::plain(400, "A request body is not accepted\n");
+    return std::nullopt;
+}
+
 }  // namespace
 
 RequestRouter::RequestRouter(const AccessGuard& guard, const ResourceResolver& files) : m_guard(guard), m_files(files) {}
@@ -38,15 +49,17 @@ RequestRouter::RequestRouter(const AccessGuard& guard, const ResourceResolver& f
 HttpResponse RequestRouter::handle(const HttpRequest& request) const
 {
     std::string_view path = pathOf(request.target);
-    if (request.method != "GET")
-        return withSecurityHeaders(HttpResponse::plain(405, "Only GET is served\n"), path);
+    if (auto refusal = malformed(request))
+        return withSecurityHeaders(std::move(*refusal), path);
+    // HEAD is answered as GET; the server leaves out the body.
+    if (request.method != "GET" && request.method != "HEAD")
+        return withSecurityHeaders(HttpResponse::plain(405, "Only GET and HEAD are served\n"), path);
     AccessCheck access = m_guard.check(request);
-    if (access.verdict == Verdict::Forbidden)
+    if (access.verdict != Verdict::Allow)
         return withSecurityHeaders(HttpResponse::plain(403, "Forbidden\n"), path);
-    if (access.tokenInQuery) {
+    if (!access.redirect.empty()) {
         HttpResponse redirect = HttpResponse::plain(303, "See Other\n");
-        redirect.headers.emplace_back("Set-Cookie", m_guard.cookieHeader());
-        redirect.headers.emplace_back("Location", access.cleanTarget);
+        redirect.headers.emplace_back("Location", access.redirect);
         return withSecurityHeaders(std::move(redirect), path);
     }
     auto file = m_files.resolve(path);
@@ -56,14 +69,28 @@ HttpResponse RequestRouter::handle(const HttpRequest& request) const
     return withSecurityHeaders(HttpResponse{200, contentTypeFor(*file), std::move(*content), {}}, path);
 }
 
-std::optional<HttpResponse> RequestRouter::checkUpgrade(const HttpRequest& request) const
+UpgradeAnswer RequestRouter::checkUpgrade(const HttpRequest& request) const
 {
     std::string_view path = pathOf(request.target);
-    if (request.method != "GET" || m_guard.check(request).verdict == Verdict::Forbidden)
-        return withSecurityHeaders(HttpResponse::plain(403, "Forbidden\n"), path);
-    if (path != kSocketPath)
-        return withSecurityHeaders(HttpResponse::plain(404, "Not Found\n"), path);
-    return std::nullopt;
+    UpgradeAnswer answer;
+    if (auto refusal = malformed(request)) {
+        answer.refusal = withSecurityHeaders(std::move(*refusal), path);
+        return answer;
+    }
+    AccessCheck access = m_guard.check(request);
+    if (request.method != "GET" || access.verdict == Verdict::Forbidden) {
+        answer.refusal = withSecurityHeaders(HttpResponse::plain(403, "Forbidden\n"), path);
+        return answer;
+    }
+    if (path != kSocketPath) {
+        answer.refusal = withSecurityHeaders(HttpResponse::plain(404, "Not Found\n"), path);
+        return answer;
+    }
+    if (protocolOffered(request.protocols, kScreenProtocol))
+        answer.protocol = kScreenProtocol;
+    if (access.verdict == Verdict::SecretRefused)
+        answer.refusedSecret = "this address is not the running program's: open the address it printed";
+    return answer;
 }
 
 HttpResponse RequestRouter::withSecurityHeaders(HttpResponse response, std::string_view path) const
@@ -71,8 +98,8 @@ HttpResponse RequestRouter::withSecurityHeaders(HttpResponse response, std::stri
     bool resource = path.starts_with(kResourcePrefix);
     response.headers.emplace_back("Content-Security-Policy", resource ? kResourcePolicy : kClientPolicy);
     response.headers.emplace_back("X-Content-Type-Options", "nosniff");
-    // The first page carries the token in its address; nothing is worth caching
-    // next to it, and the client files are small and local.
+    // Nothing is worth caching: the client files are small and local, and a
+    // redirect of the older address form carries the token.
     response.headers.emplace_back("Cache-Control", "no-store");
     response.headers.emplace_back("Referrer-Policy", "no-referrer");
     return response;

@@ -7,7 +7,6 @@
 #include "Platform/Display/HttpExchange.h"
 #include "Platform/Display/ResourceResolver.h"
 
-#include <optional>
 #include <string_view>
 
 namespace display {
@@ -21,8 +20,7 @@ public:
     RequestRouter(const AccessGuard& guard, const ResourceResolver& files);
 
     HttpResponse handle(const HttpRequest& request) const;
-    // A refusal, or nothing when the upgrade may go ahead.
-    std::optional<HttpResponse> checkUpgrade(const HttpRequest& request) const;
+    UpgradeAnswer checkUpgrade(const HttpRequest& request) const;
 
 private:
     HttpResponse withSecurityHeaders(HttpResponse response, std::string_view path) const;

@@ -4,14 +4,21 @@
 #include "Platform/Display/WebServer.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <iterator>
+#include <map>
 #include <unordered_map>
 
 namespace display {
@@ -24,11 +31,26 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-// A browser that opens a connection and sends nothing is dropped after this.
-constexpr auto kRequestTimeout = std::chrono::seconds(30);
 // How much of a WebSocket message is read at a time.
 constexpr std::size_t kReadPiece = 16 * 1024;
 constexpr std::chrono::seconds kCloseAnswerTime{2};
+// How long accepting pauses when the process has no descriptor left.
+constexpr std::chrono::milliseconds kNoDescriptorPause{100};
+// Descriptors below 1024 the program keeps for itself: standard streams,
+// the event loop's own, the listening socket, the reserve, its /proc
+// directory and the files it reads now and then.
+constexpr std::size_t kOwnDescriptors = 24;
+constexpr std::size_t kLowDescriptors = 1024;
+
+std::string joinedField(const http::request<http::string_body>& request, http::field field)
+{
+    std::string joined;
+    for (auto [at, end] = request.equal_range(field); at != end; ++at) {
+        joined += joined.empty() ? "" : ", ";
+        joined += std::string(at->value());
+    }
+    return joined;
+}
 
 HttpRequest toRecord(const http::request<http::string_body>& request)
 {
@@ -37,12 +59,18 @@ HttpRequest toRecord(const http::request<http::string_body>& request)
     record.target = std::string(request.target());
     record.host = std::string(request[http::field::host]);
     record.origin = std::string(request[http::field::origin]);
-    record.cookie = std::string(request[http::field::cookie]);
+    record.protocols = joinedField(request, http::field::sec_websocket_protocol);
     record.kind = websocket::is_upgrade(request) ? RequestKind::WebSocketUpgrade : RequestKind::Page;
+    record.hostHeaders = static_cast<int>(request.count(http::field::host));
+    record.announcesBody = request.count(http::field::content_length) > 0 || request.count(http::field::transfer_encoding) > 0;
     return record;
 }
 
-http::response<http::string_body> toBeast(const HttpResponse& response, unsigned version, bool keepAlive)
+// A refusal ends its connection: a client that was refused has nothing more
+// to ask, and one that keeps asking would hold the connection for ever.
+bool endsConnection(int status) { return status >= 400 && status != 404; }
+
+http::response<http::string_body> toBeast(const HttpResponse& response, unsigned version, bool keepAlive, bool headOnly)
 {
     http::response<http::string_body> reply{static_cast<http::status>(response.status), version};
     if (!response.contentType.empty())
@@ -52,23 +80,53 @@ http::response<http::string_body> toBeast(const HttpResponse& response, unsigned
     reply.body() = response.body;
     reply.keep_alive(keepAlive);
     reply.prepare_payload();
+    // HEAD: the headers of GET, Content-Length included, and no body.
+    if (headOnly)
+        reply.body().clear();
     return reply;
 }
 
 }  // namespace
 
+ServerLimits connectionBudget(ServerLimits limits, std::size_t descriptorLimit)
+{
+    const std::size_t low = std::min(descriptorLimit, kLowDescriptors);
+    const std::size_t spare = low > kOwnDescriptors ? low - kOwnDescriptors : 0;
+    const std::size_t wanted = std::max<std::size_t>(limits.connections, 4);
+    limits.connections = std::clamp<std::size_t>(spare / 2, 4, wanted);
+    // Plain HTTP keeps its share of the places.
+    limits.httpConnections = std::max<std::size_t>(limits.httpConnections * limits.connections / wanted, 2);
+    return limits;
+}
+
 class WebSocketSession;
+class HttpSession;
+
+std::size_t descriptorLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return kLowDescriptors;
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
 
 class ServerState : public std::enable_shared_from_this<ServerState> {
 public:
     ServerState(asio::io_context& context, WebHandler& handler, ServerLimits limits)
-        : m_context(context), m_handler(handler), m_limits(limits), m_acceptor(context)
+        : m_context(context), m_handler(handler), m_limits(connectionBudget(limits, descriptorLimit())),
+          m_acceptor(context), m_pause(context)
     {
     }
+    ~ServerState() { releaseReserve(); }
 
     ListenResult listen(const std::string& address, std::uint16_t port);
     void accept();
     void stop();
+
+    // Plain HTTP connections waiting for a request, oldest first, so that
+    // the longest waiting can give way to a newcomer.
+    std::uint64_t startWaiting(const std::shared_ptr<HttpSession>& session);
+    void stopWaiting(std::uint64_t ticket) { m_waiting.erase(ticket); }
 
     asio::io_context& m_context;
     WebHandler& m_handler;
@@ -77,16 +135,40 @@ public:
     bool m_stopped = false;
     ConnectionId m_nextId = 1;
     std::unordered_map<ConnectionId, std::weak_ptr<WebSocketSession>> m_sockets;
+    // Live sessions of each kind, counted by their constructors and destructors.
+    std::size_t m_httpSessions = 0;
+    std::size_t m_socketSessions = 0;
+    std::size_t m_refusingSessions = 0;
+
+private:
+    void onAccepted(tcp::socket socket);
+    bool makeRoom();
+    void outOfDescriptors();
+    void releaseReserve();
+
+    std::map<std::uint64_t, std::weak_ptr<HttpSession>> m_waiting;
+    std::uint64_t m_nextTicket = 1;
+    asio::steady_timer m_pause;
+    // Held so that, with every descriptor taken, one can be freed to accept a
+    // waiting connection and close it, instead of the accept failing again
+    // at once for as long as the connection waits.
+    int m_reserve = -1;
 };
 
 class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
 public:
-    WebSocketSession(std::shared_ptr<ServerState> server, beast::tcp_stream&& stream, ConnectionId id)
-        : m_server(std::move(server)), m_socket(std::move(stream)), m_id(id)
+    // A socket upgraded only to be refused counts apart: anyone may open one.
+    WebSocketSession(std::shared_ptr<ServerState> server, beast::tcp_stream&& stream, ConnectionId id, bool refusing)
+        : m_server(std::move(server)), m_socket(std::move(stream)), m_id(id),
+          m_count(refusing ? m_server->m_refusingSessions : m_server->m_socketSessions)
     {
+        ++m_count;
     }
+    ~WebSocketSession() { --m_count; }
+    WebSocketSession(const WebSocketSession&) = delete;
+    WebSocketSession& operator=(const WebSocketSession&) = delete;
 
-    void start(http::request<http::string_body> request)
+    void start(http::request<http::string_body> request, const UpgradeAnswer& answer)
     {
         beast::get_lowest_layer(m_socket).expires_never();
         m_socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
@@ -98,9 +180,19 @@ public:
         m_socket.read_message_max(0);
         // A whole tree goes out as one frame rather than in 4 KiB pieces.
         m_socket.auto_fragment(false);
-        m_socket.async_accept(request, [self = shared_from_this()](beast::error_code error) {
+        if (!answer.protocol.empty()) {
+            m_socket.set_option(websocket::stream_base::decorator([protocol = answer.protocol](websocket::response_type& response) {
+                response.set(http::field::sec_websocket_protocol, protocol);
+            }));
+        }
+        m_socket.async_accept(request, [self = shared_from_this(), refusedSecret = answer.refusedSecret](beast::error_code error) {
             if (error || self->m_server->m_stopped)
                 return;
+            if (refusedSecret) {
+                self->close(*refusedSecret, static_cast<websocket::close_code>(kSecretRefusedCloseCode));
+                self->read();
+                return;
+            }
             self->m_server->m_sockets[self->m_id] = self;
             self->m_server->m_handler.onOpen(self->m_id);
             self->read();
@@ -156,8 +248,8 @@ private:
     {
         auto& server = *m_server;
         if (error) {
-            server.m_sockets.erase(m_id);
-            if (!server.m_stopped)
+            // A socket upgraded only to be told its secret was refused never opened.
+            if (server.m_sockets.erase(m_id) > 0 && !server.m_stopped)
                 server.m_handler.onClose(m_id);
             return;
         }
@@ -205,6 +297,7 @@ private:
     std::shared_ptr<ServerState> m_server;
     websocket::stream<beast::tcp_stream> m_socket;
     const ConnectionId m_id;
+    std::size_t& m_count;
     beast::flat_buffer m_input;
     std::deque<std::shared_ptr<const std::string>> m_queue;
     std::size_t m_pendingBytes = 0;
@@ -216,7 +309,15 @@ public:
     HttpSession(std::shared_ptr<ServerState> server, tcp::socket&& socket)
         : m_server(std::move(server)), m_stream(std::move(socket))
     {
+        ++m_server->m_httpSessions;
     }
+    ~HttpSession()
+    {
+        m_server->stopWaiting(m_ticket);
+        uncount();
+    }
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
 
     void readRequest()
     {
@@ -224,29 +325,39 @@ public:
         m_parser->header_limit(static_cast<std::uint32_t>(m_server->m_limits.requestHeaderBytes));
         // Only GET and HEAD are served, so a request body has no use.
         m_parser->body_limit(0);
-        m_stream.expires_after(kRequestTimeout);
+        m_stream.expires_after(m_server->m_limits.requestTimeout);
+        m_ticket = m_server->startWaiting(shared_from_this());
         http::async_read(m_stream, m_buffer, *m_parser,
                          [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRequest(error); });
+    }
+
+    // Closes the connection to make room for another; the pending read ends.
+    void giveWay()
+    {
+        uncount();
+        beast::error_code ignored;
+        m_stream.socket().close(ignored);
     }
 
 private:
     void onRequest(beast::error_code error)
     {
         auto& server = *m_server;
+        server.stopWaiting(m_ticket);
         if (server.m_stopped)
             return;
         if (error == http::error::header_limit) {
-            reply(HttpResponse::plain(431, "Request header too large\n"), 11, false);
+            reply(HttpResponse::plain(431, "Request header too large\n"), 11, false, false);
             return;
         }
         if (error == http::error::body_limit) {
-            reply(HttpResponse::plain(413, "Request body not accepted\n"), 11, false);
+            reply(HttpResponse::plain(413, "Request body not accepted\n"), 11, false, false);
             return;
         }
         if (error) {
             if (error != http::error::end_of_stream && error != asio::error::operation_aborted &&
-                error != beast::error::timeout)
-                reply(HttpResponse::plain(400, "Malformed request\n"), 11, false);
+                error != asio::error::bad_descriptor && error != beast::error::timeout)
+                reply(HttpResponse::plain(400, "Malformed request\n"), 11, false, false);
             else
                 shutDown();
             return;
@@ -254,20 +365,28 @@ private:
         auto request = m_parser->release();
         HttpRequest record = toRecord(request);
         if (record.kind == RequestKind::WebSocketUpgrade) {
-            if (auto refusal = server.m_handler.checkUpgrade(record)) {
-                reply(*refusal, request.version(), false);
+            UpgradeAnswer answer = server.m_handler.checkUpgrade(record);
+            // Refusals by close frame take a place for a moment each; past
+            // as many as plain connections may hold, a plain 403 does.
+            if (answer.refusedSecret && server.m_refusingSessions >= server.m_limits.httpConnections)
+                answer.refusal = HttpResponse::plain(403, "Forbidden\n");
+            if (answer.refusal) {
+                reply(*answer.refusal, request.version(), false, false);
                 return;
             }
-            auto socket = std::make_shared<WebSocketSession>(m_server, std::move(m_stream), server.m_nextId++);
-            socket->start(std::move(request));
+            auto socket = std::make_shared<WebSocketSession>(m_server, std::move(m_stream), server.m_nextId++,
+                                                             answer.refusedSecret.has_value());
+            socket->start(std::move(request), answer);
             return;
         }
-        reply(server.m_handler.handleRequest(record), request.version(), request.keep_alive());
+        HttpResponse response = server.m_handler.handleRequest(record);
+        const bool keepAlive = request.keep_alive() && !endsConnection(response.status);
+        reply(response, request.version(), keepAlive, request.method() == http::verb::head);
     }
 
-    void reply(const HttpResponse& response, unsigned version, bool keepAlive)
+    void reply(const HttpResponse& response, unsigned version, bool keepAlive, bool headOnly)
     {
-        m_response = std::make_unique<http::response<http::string_body>>(toBeast(response, version, keepAlive));
+        m_response = std::make_unique<http::response<http::string_body>>(toBeast(response, version, keepAlive, headOnly));
         http::async_write(m_stream, *m_response,
                           [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
                               if (error || !keepAlive || self->m_server->m_stopped) {
@@ -290,6 +409,16 @@ private:
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::unique_ptr<http::response<http::string_body>> m_response;
+    // A session counts against the caps while its connection is open.
+    void uncount()
+    {
+        if (m_counted)
+            --m_server->m_httpSessions;
+        m_counted = false;
+    }
+
+    std::uint64_t m_ticket = 0;  // in the server's waiting list while nonzero there
+    bool m_counted = true;
 };
 
 ListenResult ServerState::listen(const std::string& address, std::uint16_t port)
@@ -306,11 +435,14 @@ ListenResult ServerState::listen(const std::string& address, std::uint16_t port)
         m_acceptor.bind(endpoint, error);
     if (!error)
         m_acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (!error)
+        m_acceptor.non_blocking(true, error);
     if (error) {
         beast::error_code ignored;
         m_acceptor.close(ignored);
         return {false, 0, "cannot listen on " + address + ":" + std::to_string(port) + ": " + error.message()};
     }
+    m_reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     accept();
     return {true, m_acceptor.local_endpoint().port(), {}};
 }
@@ -320,10 +452,73 @@ void ServerState::accept()
     m_acceptor.async_accept(m_context, [self = shared_from_this()](beast::error_code error, tcp::socket socket) {
         if (self->m_stopped || error == asio::error::operation_aborted)
             return;
-        if (!error)
-            std::make_shared<HttpSession>(self, std::move(socket))->readRequest();
+        if (!error) {
+            self->onAccepted(std::move(socket));
+        } else if (error == asio::error::no_descriptors || error == asio::error::no_buffer_space ||
+                   error == asio::error::no_memory || error.value() == ENFILE) {
+            self->outOfDescriptors();
+            return;
+        }
         self->accept();
     });
+}
+
+void ServerState::onAccepted(tcp::socket socket)
+{
+    if (!makeRoom())
+        return;  // every place is a WebSocket's: the newcomer is closed
+    std::make_shared<HttpSession>(shared_from_this(), std::move(socket))->readRequest();
+}
+
+// A newcomer needs a place under both caps; the HTTP connection that has
+// waited longest gives way. Only WebSockets, which needed the secret, keep
+// their places whatever comes.
+bool ServerState::makeRoom()
+{
+    auto full = [this] {
+        return m_httpSessions >= m_limits.httpConnections || m_httpSessions + m_socketSessions >= m_limits.connections;
+    };
+    while (full() && !m_waiting.empty()) {
+        auto oldest = m_waiting.begin();
+        auto session = oldest->second.lock();
+        m_waiting.erase(oldest);
+        if (session)
+            session->giveWay();
+    }
+    return !full();
+}
+
+std::uint64_t ServerState::startWaiting(const std::shared_ptr<HttpSession>& session)
+{
+    const std::uint64_t ticket = m_nextTicket++;
+    m_waiting.emplace(ticket, session);
+    return ticket;
+}
+
+// Every descriptor is taken (by something other than these connections,
+// which are capped well below the limit). The reserve makes room to accept
+// and close one waiting connection, and accepting pauses a moment rather
+// than failing again at once for as long as the queue is full.
+void ServerState::outOfDescriptors()
+{
+    releaseReserve();
+    beast::error_code error;
+    tcp::socket dropped(m_context);
+    m_acceptor.accept(dropped, error);
+    dropped.close(error);
+    m_reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    m_pause.expires_after(kNoDescriptorPause);
+    m_pause.async_wait([self = shared_from_this()](beast::error_code error) {
+        if (!error && !self->m_stopped)
+            self->accept();
+    });
+}
+
+void ServerState::releaseReserve()
+{
+    if (m_reserve >= 0)
+        ::close(m_reserve);
+    m_reserve = -1;
 }
 
 void ServerState::stop()
@@ -331,6 +526,7 @@ void ServerState::stop()
     m_stopped = true;
     beast::error_code ignored;
     m_acceptor.close(ignored);
+    m_pause.cancel();
     for (auto& [id, socket] : m_sockets) {
         if (auto live = socket.lock())
             live->shutDown();

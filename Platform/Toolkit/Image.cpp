@@ -1,6 +1,7 @@
 #include "Platform/Toolkit/Image.h"
 
 #include "Platform/Toolkit/PropertyList.h"
+#include "Platform/Toolkit/ResourceFile.h"
 
 // The decoder itself is compiled in StbImage.cpp.
 #define STBI_NO_STDIO
@@ -81,24 +82,11 @@ bool hasOverlongPngData(std::string_view bytes)
 // decoder allocate 2 GB and hold the main thread for a minute.
 constexpr int kMaxSide = 4096;
 
-// The whole file, or nothing when it cannot be read (a folder included).
-std::string fileBytes(const std::string& path)
-{
-    std::string bytes;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file)
-        return bytes;
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
-        bytes.append(chunk, got);
-    return std::ferror(file.get()) ? std::string() : bytes;
-}
-
 } // namespace
 
 Ref<Image> Image::fromFile(const std::string& path)
 {
-    const std::string bytes = fileBytes(path);
+    const std::string bytes = readResourceFile(path, kImageFileLimit).value_or(std::string());
     if (bytes.empty() || hasOversizedHuffmanTable(bytes) || hasOverlongPngData(bytes))
         return nullptr;
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());

@@ -1,8 +1,13 @@
 #include "Platform/Toolkit/Localization.h"
 
+#include "Platform/Toolkit/ResourceFile.h"
+
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
 #include <libintl.h>
 
 namespace toolkit {
@@ -15,7 +20,51 @@ const char* firstSet(std::initializer_list<const char*> names)
             return value;
     return nullptr;
 }
+constexpr std::uint32_t kCatalogueMagic = 0x950412de;
+constexpr std::uint32_t kSwappedCatalogueMagic = 0xde120495;
+
+std::uint32_t word(std::string_view bytes, std::size_t at, bool swapped)
+{
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return swapped ? __builtin_bswap32(value) : value;
+}
+
+// A table of `count` (length, offset) pairs at `at`, each string followed by
+// its NUL, all inside the file.
+bool stringTableInside(std::string_view bytes, std::uint64_t count, std::uint64_t at, bool swapped)
+{
+    if (at % 4 != 0 || at + count * 8 > bytes.size())
+        return false;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::uint64_t length = word(bytes, at + i * 8, swapped);
+        const std::uint64_t offset = word(bytes, at + i * 8 + 4, swapped);
+        if (offset + length + 1 > bytes.size() || bytes[offset + length] != '\0')
+            return false;
+    }
+    return true;
+}
 } // namespace
+
+bool isSoundCatalogue(std::string_view bytes)
+{
+    constexpr std::size_t kHeaderBytes = 28;
+    if (bytes.size() < kHeaderBytes)
+        return false;
+    const std::uint32_t magic = word(bytes, 0, false);
+    if (magic != kCatalogueMagic && magic != kSwappedCatalogueMagic)
+        return false;
+    const bool swapped = magic == kSwappedCatalogueMagic;
+    // Major revisions 0 and 1 share this layout.
+    if ((word(bytes, 4, swapped) >> 16) > 1)
+        return false;
+    const std::uint64_t count = word(bytes, 8, swapped);
+    const std::uint64_t hashSize = word(bytes, 20, swapped);
+    const std::uint64_t hashAt = word(bytes, 24, swapped);
+    return stringTableInside(bytes, count, word(bytes, 12, swapped), swapped) &&
+           stringTableInside(bytes, count, word(bytes, 16, swapped), swapped) &&
+           (hashSize == 0 || hashAt + hashSize * 4 <= bytes.size());
+}
 
 Localization::Localization(std::string localeDirectory) : m_localeDirectory(std::move(localeDirectory))
 {
@@ -48,6 +97,26 @@ void Localization::bindTable(const std::string& table) const
     bind_textdomain_codeset(table.c_str(), "UTF-8");
 }
 
+bool Localization::tableUsable(const std::string& table) const
+{
+    if (const auto known = m_usableTables.find(table); known != m_usableTables.end())
+        return known->second;
+    bool usable = true;
+    std::error_code error;
+    for (const auto& language : std::filesystem::directory_iterator(m_localeDirectory, error)) {
+        const std::string file = (language.path() / "LC_MESSAGES" / (table + ".mo")).string();
+        std::error_code missing;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(file, missing)))
+            continue;
+        const auto bytes = readResourceFile(file, kCatalogueFileLimit);
+        if (bytes && !isSoundCatalogue(*bytes))
+            std::cerr << "resource file " << file << " refused: not a sound message catalogue\n";
+        usable = usable && bytes && isSoundCatalogue(*bytes);
+    }
+    m_usableTables.emplace(table, usable);
+    return usable;
+}
+
 std::string Localization::lookUp(std::string_view key, std::string_view fallback, std::string_view table) const
 {
     const std::string_view missing = fallback.empty() ? key : fallback;
@@ -57,6 +126,8 @@ std::string Localization::lookUp(std::string_view key, std::string_view fallback
     if (key.empty() || key.find('\0') != std::string_view::npos)
         return std::string(missing);
     const std::string domain(table);
+    if (!tableUsable(domain))
+        return std::string(missing);
     bindTable(domain);
     const std::string msgid(key);
     const char* translated = dgettext(domain.c_str(), msgid.c_str());

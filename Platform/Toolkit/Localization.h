@@ -4,10 +4,16 @@
 // LC_ALL, LC_MESSAGES, LANG).
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
 namespace toolkit {
+
+// Whether `bytes` is a catalogue whose header, tables and strings all lie
+// inside it. The C library trusts a catalogue's offsets and counts, so one
+// that claims more than it holds makes it read far past the file.
+bool isSoundCatalogue(std::string_view bytes);
 
 class Localization {
 public:
@@ -27,8 +33,12 @@ private:
     // Points the table's domain at our folder; gettext's bindings are
     // process-wide, so another bundle may have pointed it elsewhere.
     void bindTable(const std::string& table) const;
+    // Whether every language's catalogue of the table is sound (checked
+    // once); with one that is not, the table has no texts at all.
+    bool tableUsable(const std::string& table) const;
 
     std::string m_localeDirectory;
+    mutable std::map<std::string, bool, std::less<>> m_usableTables;
 };
 
 } // namespace toolkit

@@ -1,21 +1,71 @@
 // The one WebSocket to the display. It reconnects after a drop, and the
 // display then sends the whole screen again, so nothing stale survives.
+//
+// The socket opens only with the run's secret. It comes in the address's
+// fragment (#token=…), which browsers send to no server, and is presented as
+// a WebSocket subprotocol, so that no cookie ever holds it: cookies go to
+// every port of a host, and any other server on the machine would get them.
+// The tab keeps it in its session storage, which pages of other ports and
+// sites cannot read, so that a reload still connects.
 
 const RETRY_FIRST_MS = 250;
 const RETRY_MAX_MS = 5000;
+const PROTOCOL = 'velmark';
+const TOKEN_KEY = 'velmark-token';
+// The display's close code for a secret that is not this run's.
+const SECRET_REFUSED = 4401;
+
+// The secret from the address, kept for the tab and taken out of the address
+// bar; or the one kept earlier; or null.
+function takeToken() {
+  const fromAddress = new URLSearchParams(location.hash.slice(1)).get('token');
+  try {
+    if (fromAddress) sessionStorage.setItem(TOKEN_KEY, fromAddress);
+    else return sessionStorage.getItem(TOKEN_KEY);
+  } catch (error) {
+    console.warn('session storage is not available; a reload will need the address again', error);
+  }
+  if (fromAddress) history.replaceState(null, '', location.pathname + location.search);
+  return fromAddress;
+}
+
+function forgetToken() {
+  try {
+    sessionStorage.removeItem(TOKEN_KEY);
+  } catch {
+    // nothing was kept
+  }
+}
 
 export class Connection {
+  // onState(state, reason): 'connecting', 'open', 'closed' (and retrying),
+  // or 'refused' (no retry: 'missing' when the page has no secret, 'stale'
+  // when the display refused it, as after the program restarted).
   constructor({ onMessage, onState }) {
     this.onMessage = onMessage;
     this.onState = onState;
     this.retryMs = RETRY_FIRST_MS;
     this.socket = null;
+    this.token = takeToken();
   }
 
   open() {
+    if (!this.token) {
+      this.onState('refused', 'missing');
+      return;
+    }
     const url = new URL('socket', location.href);
     url.protocol = location.protocol === 'https:' ? 'wss:' : 'ws:';
-    const socket = new WebSocket(url);
+    url.hash = '';
+    let socket;
+    try {
+      socket = new WebSocket(url, [PROTOCOL, `token.${this.token}`]);
+    } catch (error) {
+      // A secret that cannot even be sent (an address edited by hand).
+      console.warn('the secret in the address is malformed', error);
+      this.refused();
+      return;
+    }
     this.socket = socket;
     this.onState('connecting');
     socket.addEventListener('open', () => {
@@ -35,10 +85,20 @@ export class Connection {
     socket.addEventListener('close', (event) => {
       if (this.socket !== socket) return;
       this.socket = null;
+      if (event.code === SECRET_REFUSED) {
+        this.refused();
+        return;
+      }
       this.onState('closed', event.reason);
       setTimeout(() => this.open(), this.retryMs);
       this.retryMs = Math.min(this.retryMs * 2, RETRY_MAX_MS);
     });
+  }
+
+  refused() {
+    forgetToken();
+    this.token = null;
+    this.onState('refused', 'stale');
   }
 
   send(message) {

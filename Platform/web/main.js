@@ -21,11 +21,23 @@ connection = new Connection({
   },
   onState(state, reason) {
     document.body.dataset.connection = state;
-    stateLabel.textContent = state === 'open' ? '' : state === 'closed' ? `Disconnected${reason ? `: ${reason}` : ''}; reconnecting…` : 'Connecting…';
+    stateLabel.dataset.state = state;
+    stateLabel.textContent = stateText(state, reason);
     stateLabel.hidden = state === 'open';
   },
 });
 connection.open();
+
+function stateText(state, reason) {
+  if (state === 'open') return '';
+  if (state === 'connecting') return 'Connecting…';
+  if (state === 'refused') {
+    return reason === 'missing'
+      ? 'This address has no secret. Open the address Velmark printed when it started (it ends in #token=…).'
+      : 'This address is no longer valid: Velmark was restarted. Open the new address it printed.';
+  }
+  return `Disconnected${reason ? `: ${reason}` : ''}; reconnecting…`;
+}
 
 function applyStatusBar(statusBar) {
   const bar = document.getElementById('status-bar');

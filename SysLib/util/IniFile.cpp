@@ -78,6 +78,10 @@ int IniFile::parseFile()
     const int length = m_file.getFileLen();
     if (length < 0)
         return 0;
+    if (length > kMaxIniFileBytes) {
+        cpLog(3, "ini file of %d bytes is over the limit of %d", length, kMaxIniFileBytes);
+        return 0;
+    }
     // One byte more than the file, zero-filled, as the text's terminator.
     std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
     // The bounded read keeps a file that grew since its length was taken
@@ -96,6 +100,14 @@ void IniFile::openIniData(StringData& text)
     IniField* current = nullptr;
     std::list<StringData> pendingComments;
     int lineStart = 0;
+    // Lines past the bound are read and dropped, so the text is used up all
+    // the same and memory stays bounded whatever the file holds.
+    std::size_t records = 0;
+    const auto roomForOneMore = [&records] {
+        if (records == kMaxIniRecords)
+            cpLog(3, "ini text holds over %d sections and entries; the rest is ignored", static_cast<int>(kMaxIniRecords));
+        return records++ < kMaxIniRecords;
+    };
     for (int lineEnd = text.find("\n", 0); lineEnd != -1; lineEnd = text.find("\n", lineStart)) {
         // The line is taken as C text, so bytes after a NUL in it are lost.
         StringData line(text.substr(lineStart, lineEnd - lineStart).getData());
@@ -118,6 +130,10 @@ void IniFile::openIniData(StringData& text)
 
         const int lastBracket = line.findlast("]", -1);
         if (line[0u] == '[' && lastBracket != -1) {
+            if (!roomForOneMore()) {
+                current = nullptr;
+                continue;
+            }
             auto field = std::make_unique<IniField>(cleaned(line.substr(1, lastBracket - 1)));
             field->m_commentList.swap(pendingComments);
             current = field.get();
@@ -135,7 +151,7 @@ void IniFile::openIniData(StringData& text)
             if (item.m_key.isEmpty())
                 continue;
         }
-        if (current)
+        if (current && roomForOneMore())
             current->m_itemVec.push_back(item);
     }
     // What follows the last line break was not a whole line; it stays.

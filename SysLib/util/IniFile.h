@@ -8,6 +8,7 @@
 #include "SysLib/util/StringData.h"
 #include "SysLib/util/VFile.h"
 
+#include <cstddef>
 #include <list>
 #include <memory>
 #include <vector>
@@ -48,6 +49,12 @@ public:
 class IniFile
 {
 public:
+    // Far above any layout or skin file (a few kilobytes, a few hundred
+    // entries): a bigger file is refused, and sections and entries past the
+    // bound are dropped, so a hostile file cannot take the memory.
+    static constexpr int kMaxIniFileBytes = 1 << 20;
+    static constexpr std::size_t kMaxIniRecords = 20000;
+
     IniFile();
     // Constructs, then openIniFile; callers test getFieldNum or hasItem.
     IniFile(const StringData& path, bool create, bool createIfMissing);

@@ -2,9 +2,14 @@
 
 #include "SysLib/util/cpLog.h"
 
+#include <cerrno>
 #include <climits>
+#include <string_view>
+#include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,9 +43,37 @@ int VFile::setFile(StringData path, int mode)
     return open(mode);
 }
 
+// Only regular files are opened: a FIFO or a device in place of a layout
+// file would block the program or never end. The open itself does not
+// block (O_NONBLOCK), and blocking reads are restored once the file is
+// known to be regular.
 FILE* VFile::openStream(const char* streamMode) const
 {
-    return std::fopen((m_filePath + m_fileName).getData(), streamMode);
+    const std::string_view mode(streamMode);
+    int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    if (mode == "rb")
+        flags |= O_RDONLY;
+    else if (mode == "r+b")
+        flags |= O_RDWR;
+    else if (mode == "wb+")
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+    else
+        flags |= O_RDWR | O_CREAT | O_APPEND;
+    const StringData path = m_filePath + m_fileName;
+    const int fd = ::open(path.getData(), flags, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        cpLog(3, "File %s is not a regular file", path.getData());
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* stream = ::fdopen(fd, streamMode);
+    if (!stream)
+        ::close(fd);
+    return stream;
 }
 
 FILE* VFile::openCreating(const char* streamMode) const

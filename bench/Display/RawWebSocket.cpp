@@ -18,7 +18,7 @@ RawWebSocket::~RawWebSocket()
         ::close(m_socket);
 }
 
-bool RawWebSocket::open(std::uint16_t port, const std::string& cookie)
+bool RawWebSocket::open(std::uint16_t port, const std::string& token)
 {
     m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -31,7 +31,7 @@ bool RawWebSocket::open(std::uint16_t port, const std::string& cookie)
     ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     std::string host = "127.0.0.1:" + std::to_string(port);
     std::string request = "GET /socket HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host +
-                          "\r\nCookie: " + cookie +
+                          "\r\nSec-WebSocket-Protocol: velmark, token." + token +
                           "\r\nConnection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
                           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
     if (::send(m_socket, request.data(), request.size(), 0) != static_cast<ssize_t>(request.size()))

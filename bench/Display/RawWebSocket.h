@@ -1,6 +1,6 @@
 #pragma once
 // A bare WebSocket client over a blocking POSIX socket, enough for the
-// display benchmarks: connect with a cookie, send masked text frames, read
+// display benchmarks: connect with the token, send masked text frames, read
 // whole server frames. It keeps the network library out of the benchmark.
 
 #include <cstdint>
@@ -14,7 +14,7 @@ public:
     ~RawWebSocket();
 
     // Connects to 127.0.0.1:port and upgrades at /socket; false on failure.
-    bool open(std::uint16_t port, const std::string& cookie);
+    bool open(std::uint16_t port, const std::string& token);
     bool sendText(const std::string& text);
     // Reads one complete message if one is ready, without waiting.
     std::optional<std::string> tryRead();

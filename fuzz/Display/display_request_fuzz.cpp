@@ -1,7 +1,7 @@
-// Splits arbitrary bytes into a request's target, Host, Origin and Cookie
-// and runs the access rules and the file lookup on them: whatever is asked,
-// no file outside the served folder may come back, and no request without
-// the token may pass.
+// Splits arbitrary bytes into a request's target, Host, Origin and offered
+// subprotocols and runs the access rules and the file lookup on them:
+// whatever is asked, no file outside the served folder may come back, no
+// socket without the token may open, and no redirect leads off this server.
 
 #include "Platform/Display/AccessGuard.h"
 #include "Platform/Display/ResourceResolver.h"
@@ -42,12 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.target = takeField(rest);
     request.host = takeField(rest);
     request.origin = takeField(rest);
-    request.cookie = takeField(rest);
+    request.protocols = takeField(rest);
     request.kind = request.origin.empty() ? display::RequestKind::Page : display::RequestKind::WebSocketUpgrade;
 
     auto access = guard.check(request);
-    bool carriesToken = request.target.find(kToken) != std::string::npos || request.cookie.find(kToken) != std::string::npos;
-    if (access.verdict == display::Verdict::Allow && !carriesToken)
+    bool socketAllowed = request.kind == display::RequestKind::WebSocketUpgrade && access.verdict == display::Verdict::Allow;
+    if (socketAllowed && request.protocols.find(kToken) == std::string::npos)
+        std::abort();
+    const std::string& to = access.redirect;
+    if (!to.empty() && (!to.starts_with('/') || to.starts_with("//") || to.starts_with("/\\")))
         std::abort();
 
     if (auto file = resolver.resolve(request.target)) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <memory>
@@ -15,6 +16,7 @@ namespace {
 
 using namespace screen_test;
 using toolkit::Rect;
+using Call = kernel::FakeKernel::Call;
 
 // The page's figures, by the labels' places on the 320 x 367 page.
 const Rect MEM_LINE{30, 10, 260, 30};
@@ -59,6 +61,22 @@ TEST_F(SysInfoViewTest, HandheldOf128MBShowsItsFiguresAndTurnsTheNeedle)
     EXPECT_EQ(text(MIN_SCALE), "0MB");
     EXPECT_EQ(text(MAX_SCALE), "128MB");
     EXPECT_NEAR(needleDegrees(), 47.4609375, 1e-4);
+}
+
+TEST_F(SysInfoViewTest, AFailedMemoryReadingKeepsTheLastFigures)
+{
+    setMemory(128, 20);
+    EXPECT_EQ(text(MEM_LINE), "freeMem20.00MB totalMem128MB");
+    const double needle = needleDegrees();
+    for (Call call : {Call::PhysicalMemory, Call::PageCounts}) {
+        fake.fail(call, {EMFILE, "Too many open files"}, 1);
+        testing::internal::CaptureStderr();
+        page().UpdateSysInfo();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(text(MEM_LINE), "freeMem20.00MB totalMem128MB");
+        EXPECT_EQ(text(MAX_SCALE), "128MB");
+        EXPECT_NEAR(needleDegrees(), needle, 1e-4);
+    }
 }
 
 TEST_F(SysInfoViewTest, LargeDeviceScalesToItsOwnTotal)

@@ -3,6 +3,8 @@
 #include "LogCapture.h"
 #include "TempDir.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -149,11 +151,29 @@ TEST(IniFile, OpensFiles)
     }
 }
 
+TEST(IniFile, SectionsAndEntriesPastTheBoundAreDropped)
+{
+    std::string text;
+    for (std::size_t i = 0; i < IniFile::kMaxIniRecords + 10; ++i)
+        text += "[s" + std::to_string(i) + "]\nk=v\n";
+    text += "tail";
+    StringData data(text.data(), static_cast<int>(text.size()));
+    IniFile ini;
+    LogCapture capture;
+    ini.openIniData(data);
+    EXPECT_EQ(ini.getFieldNum(), static_cast<int>(IniFile::kMaxIniRecords / 2));
+    EXPECT_EQ(ini.getItemStr(0, "k"), "v");
+    EXPECT_EQ(data, "tail");
+    EXPECT_TRUE(LogCapture::logged("ini text holds over 20000 sections and entries; the rest is ignored"));
+}
+
 TEST(IniFile, FailedOpens)
 {
     TempDir dir;
     const StringData good = dir.write("good.ini", "[a]\nk=v\n");
     std::filesystem::create_directory(dir.path("folder.ini").getData());
+    ASSERT_EQ(::mkfifo(dir.path("fifo.ini").getData(), 0600), 0);
+    dir.write("huge.ini", "[a]\n" + std::string(IniFile::kMaxIniFileBytes, ' '));
     struct Row {
         const char* what;
         StringData path;
@@ -161,7 +181,10 @@ TEST(IniFile, FailedOpens)
     };
     const Row rows[] = {
         {"missing file", dir.path("missing.ini"), "Open ini file err"},
-        {"a directory", dir.path("folder.ini"), "Pase ini file err"},
+        // Only regular files are opened: a FIFO would block, a folder never ends.
+        {"a directory", dir.path("folder.ini"), "Open ini file err"},
+        {"a FIFO", dir.path("fifo.ini"), "Open ini file err"},
+        {"over the size limit", dir.path("huge.ini"), "Pase ini file err"},
         {"in a missing folder", dir.path("no/such/dir/x.ini"), "Open ini file err"},
     };
     for (const Row& row : rows) {

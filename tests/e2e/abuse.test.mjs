@@ -8,7 +8,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { buildDir, startProgram } from './harness.mjs';
-import { RawSocket, cookieFor, frameHeader } from './rawsocket.mjs';
+import { RawSocket, frameHeader } from './rawsocket.mjs';
 
 const WATCHERS = 50;
 const STEPS = 20;
@@ -18,13 +18,11 @@ const FLOOD = 3000;
 const GROWTH_LIMIT_MB = 96;
 
 let demo;
-let cookie;
 before(async () => {
   // A small allocator quarantine, so that the resident size shows what the
   // program holds rather than what the address sanitizer keeps back.
   demo = await startProgram(path.join(buildDir, 'tests/e2e/velmark-display-demo'), [],
     { ASAN_OPTIONS: 'detect_leaks=1:quarantine_size_mb=8' });
-  cookie = await cookieFor(demo);
 });
 after(async () => { assert.equal(await demo.stop(), 0, demo.stderr); });
 
@@ -34,7 +32,7 @@ function residentMB() {
 }
 
 function open(options = {}) {
-  return RawSocket.open({ port: demo.port, cookie, origin: demo.origin, ...options });
+  return RawSocket.open({ port: demo.port, token: demo.token, origin: demo.origin, ...options });
 }
 
 // Ids of the tap button and of the label that counts its taps.

@@ -1,7 +1,8 @@
 // The real program's refusals, from a copy of its application directory
-// salted with symbolic links that lead out of it: no token, a wrong token,
-// a foreign Host or Origin, traversal in many spellings and every link out
-// are all refused, while the bundle's own files are served.
+// salted with symbolic links that lead out of it: a socket without the
+// token or with a wrong one, a foreign Host or Origin, traversal in many
+// spellings and every link out are all refused, while the bundle's own
+// files are served.
 
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
@@ -10,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { buildDir, startProgram } from './harness.mjs';
-import { RawSocket, cookieFor } from './rawsocket.mjs';
+import { RawSocket } from './rawsocket.mjs';
 
 const scratch = mkdtempSync(path.join(os.tmpdir(), 'velmark-access-'));
 const bundle = path.join(scratch, 'Velmark.app');
@@ -18,7 +19,6 @@ const secret = path.join(scratch, 'secret.txt');
 const SECRET_TEXT = 'outside-the-bundle';
 
 let program;
-let cookie;
 before(async () => {
   cpSync(path.join(buildDir, 'Velmark.app'), bundle, { recursive: true });
   writeFileSync(secret, SECRET_TEXT);
@@ -26,7 +26,6 @@ before(async () => {
   symlinkSync(scratch, path.join(bundle, 'skins', 'More', 'up'));
   symlinkSync('/etc/passwd', path.join(bundle, 'skins', 'passwd.html'));
   program = await startProgram(path.join(bundle, 'Velmark_1'), [], { LANGUAGE: 'en' });
-  cookie = await cookieFor(program);
 });
 after(async () => {
   const status = await program?.stop();
@@ -49,7 +48,7 @@ function get(target, headers = {}) {
 async function skinFolders() {
   const folders = [];
   for (let n = 0; n < 4; n++) {
-    if ((await get(`/res/${n}/navbar.png`, { Cookie: cookie })).status === 200) folders.push(n);
+    if ((await get(`/res/${n}/navbar.png`)).status === 200) folders.push(n);
   }
   return folders;
 }
@@ -57,7 +56,7 @@ async function skinFolders() {
 test('links out of the bundle and traversal in any spelling are never served', async () => {
   const folders = await skinFolders();
   assert.ok(folders.length > 0, 'the skins are served somewhere under /res/');
-  assert.equal((await get(`/res/${folders[0]}/More/about.html`, { Cookie: cookie })).status, 200, 'a More page is served');
+  assert.equal((await get(`/res/${folders[0]}/More/about.html`)).status, 200, 'a More page is served');
   const spellings = [
     'leak.png', 'passwd.html', 'More/up/secret.txt', 'More/up/Velmark.app/ProcList.xml',
     '../secret.txt', '../../secret.txt', '%2e%2e/secret.txt', '%2E%2E%2Fsecret.txt', '..%2f..%2fsecret.txt',
@@ -67,26 +66,23 @@ test('links out of the bundle and traversal in any spelling are never served', a
   ];
   for (const n of folders) {
     for (const spelling of spellings) {
-      const answer = await get(`/res/${n}/${spelling}`, { Cookie: cookie });
+      const answer = await get(`/res/${n}/${spelling}`);
       assert.equal(answer.status, 404, `/res/${n}/${spelling}`);
       assert.doesNotMatch(answer.body, new RegExp(`${SECRET_TEXT}|root:|processList`));
     }
   }
   for (const target of ['/../secret.txt', '/%2e%2e/%2e%2e/etc/passwd', '//etc/passwd', '/web/../ProcList.xml']) {
-    assert.equal((await get(target, { Cookie: cookie })).status, 404, target);
+    assert.equal((await get(target)).status, 404, target);
   }
 });
 
-test('without the token, or from a foreign Host or Origin, nothing is served', async () => {
+test('without the token, or from a foreign Host or Origin, no socket opens and nothing is served', async () => {
   const refusals = [
-    ['/', {}],
-    [`/res/0/navbar.png`, {}],
     [`/?token=${'f'.repeat(32)}`, {}],
     [`/?token=${program.token.slice(0, -1)}`, {}],
-    ['/', { Cookie: `velmark-${program.port}=${program.token.toUpperCase()}x` }],
-    ['/', { Cookie: cookie, Host: 'attacker.example' }],
-    ['/', { Cookie: cookie, Host: `attacker.example:${program.port}` }],
-    ['/', { Cookie: cookie, Host: `127.0.0.1.attacker.example:${program.port}` }],
+    ['/', { Host: 'attacker.example' }],
+    ['/res/0/navbar.png', { Host: `attacker.example:${program.port}` }],
+    ['/', { Host: `127.0.0.1.attacker.example:${program.port}` }],
   ];
   for (const [target, headers] of refusals) {
     const answer = await get(target, headers);
@@ -94,9 +90,15 @@ test('without the token, or from a foreign Host or Origin, nothing is served', a
     assert.doesNotMatch(answer.body, /script|velmark|PNG/i);
   }
   for (const origin of ['http://attacker.example', `http://localhost:${program.port + 1}`, 'null']) {
-    await assert.rejects(RawSocket.open({ port: program.port, cookie, origin }), /403/, origin);
+    await assert.rejects(RawSocket.open({ port: program.port, token: program.token, origin }), /403/, origin);
   }
-  const socket = await RawSocket.open({ port: program.port, cookie, origin: program.origin });
+  for (const token of [null, 'f'.repeat(32), program.token.toUpperCase()]) {
+    const refused = await RawSocket.open({ port: program.port, token, origin: program.origin });
+    await refused.ended;
+    assert.equal(refused.closeFrame?.code, 4401, String(token));
+    assert.deepEqual(refused.messages, []);
+  }
+  const socket = await RawSocket.open({ port: program.port, token: program.token, origin: program.origin });
   await socket.waitFor((message) => message.type === 'tree');
   socket.socket.destroy();
 });

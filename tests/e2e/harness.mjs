@@ -19,8 +19,10 @@ export async function startDemo(extraArgs = [], program = 'velmark-display-demo'
 }
 
 // Any program served by the display: it prints the address to open.
-export async function startProgram(programPath, extraArgs = [], env = {}) {
-  const child = spawn(programPath, ['--port', '0', ...extraArgs], {
+// `launcher` is a command that runs it, such as prlimit with its options.
+export async function startProgram(programPath, extraArgs = [], env = {}, launcher = []) {
+  const [command, ...args] = [...launcher, programPath, '--port', '0', ...extraArgs];
+  const child = spawn(command, args, {
     stdio: ['ignore', 'pipe', 'pipe'],
     env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=1', ...env },
   });
@@ -78,7 +80,8 @@ export async function startProgram(programPath, extraArgs = [], env = {}) {
     address,
     origin: url.origin,
     port: Number(url.port),
-    token: url.searchParams.get('token'),
+    // The address carries the secret in its fragment, which no browser sends.
+    token: new URLSearchParams(url.hash.slice(1)).get('token'),
     lines,
     waitForLine,
     // Lines printed from now on only.

@@ -4,20 +4,7 @@
 // upgrade, masked frames out, whole unfragmented frames in.
 
 import crypto from 'node:crypto';
-import http from 'node:http';
 import net from 'node:net';
-
-// The cookie the printed address sets.
-export function cookieFor(program) {
-  return new Promise((resolve, reject) => {
-    http.get({ host: '127.0.0.1', port: program.port, path: `/?token=${program.token}` }, (response) => {
-      response.resume();
-      const cookie = response.headers['set-cookie']?.[0]?.split(';')[0];
-      if (cookie) resolve(cookie);
-      else reject(new Error(`no cookie (status ${response.statusCode})`));
-    }).on('error', reject);
-  });
-}
 
 // A frame header (and mask) for a client frame of `length` payload bytes.
 export function frameHeader(length, opcode = 1) {
@@ -54,15 +41,17 @@ export class RawSocket {
     socket.on('error', () => {});
   }
 
-  // Connects and upgrades; `read: false` leaves the socket unread from the
-  // first byte after the upgrade answer on.
-  static open({ port, cookie, origin, read = true }) {
+  // Connects and upgrades, offering `token` as the page does (none when
+  // null); `read: false` leaves the socket unread from the first byte after
+  // the upgrade answer on.
+  static open({ port, token, origin, read = true }) {
     return new Promise((resolve, reject) => {
       const socket = net.connect(port, '127.0.0.1');
       const key = crypto.randomBytes(16).toString('base64');
       socket.once('error', reject);
       socket.once('connect', () => {
-        socket.write(`GET /socket HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nOrigin: ${origin}\r\nCookie: ${cookie}\r\n` +
+        const protocols = token == null ? '' : `Sec-WebSocket-Protocol: velmark, token.${token}\r\n`;
+        socket.write(`GET /socket HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nOrigin: ${origin}\r\n${protocols}` +
           `Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: ${key}\r\nSec-WebSocket-Version: 13\r\n\r\n`);
       });
       let answer = Buffer.alloc(0);

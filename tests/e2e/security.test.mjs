@@ -1,10 +1,13 @@
-// The display refuses what it must: requests without the token, with a
-// foreign Host or Origin, traversal paths, oversized and malformed input.
+// The display refuses what it must: sockets without the token, requests
+// with a foreign Host or Origin, malformed HTTP, traversal paths, oversized
+// and malformed input.
 
 import assert from 'node:assert/strict';
 import http from 'node:http';
+import net from 'node:net';
 import { after, before, describe, test } from 'node:test';
 import { launchBrowser, openScreen, startDemo } from './harness.mjs';
+import { RawSocket } from './rawsocket.mjs';
 
 let demo;
 before(async () => { demo = await startDemo(); });
@@ -41,37 +44,57 @@ function upgrade(headers) {
   });
 }
 
-async function cookie() {
-  const answer = await request(`/?token=${demo.token}`);
-  assert.equal(answer.status, 303);
-  return answer.headers['set-cookie'][0].split(';')[0];
+// Sends `text` as it stands and collects the answer until the server
+// closes the connection; `closed` tells whether it did within the bound.
+function rawExchange(text, boundMs = 5000) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect(demo.port, '127.0.0.1');
+    let answer = '';
+    const timer = setTimeout(() => { socket.destroy(); resolve({ answer, closed: false }); }, boundMs);
+    socket.setEncoding('latin1');
+    socket.on('data', (chunk) => { answer += chunk; });
+    socket.on('close', () => { clearTimeout(timer); resolve({ answer, closed: true }); });
+    socket.on('error', reject);
+    socket.write(text);
+  });
 }
 
+function statusOf(answer) { return Number(answer.match(/^HTTP\/1\.1 (\d+)/)?.[1]); }
+
 describe('token', () => {
-  test('the printed address sets an HttpOnly SameSite=Strict cookie and drops the token from the address', async () => {
-    const answer = await request(`/?token=${demo.token}`);
-    assert.equal(answer.status, 303);
-    assert.equal(answer.headers.location, '/');
-    assert.match(answer.headers['set-cookie'][0], /HttpOnly/);
-    assert.match(answer.headers['set-cookie'][0], /SameSite=Strict/);
-    const page = await request('/', { headers: { Cookie: await cookie() } });
+  test('the printed address holds the token in its fragment only; pages need none and no answer sets a cookie', async () => {
+    const printed = new URL(demo.address);
+    assert.equal(printed.search, '');
+    assert.equal(printed.hash, `#token=${demo.token}`);
+    const page = await request('/');
     assert.equal(page.status, 200);
     assert.match(page.body, /<script type="module" src="main.js">/);
+    assert.doesNotMatch(page.body, new RegExp(demo.token));
+    // The older form moves the token into the fragment, on this server.
+    const old = await request(`/?token=${demo.token}`);
+    assert.equal(old.status, 303);
+    assert.equal(old.headers.location, `/#token=${demo.token}`);
+    assert.equal(old.headers['referrer-policy'], 'no-referrer');
+    for (const answer of [page, old, await request('/main.js'), await request('/connection.js')]) {
+      assert.equal(answer.headers['set-cookie'], undefined);
+    }
   });
 
-  test('requests without the token, or with a wrong one, get 403 and no data', async () => {
-    for (const [path, headers] of [
-      ['/', {}],
-      ['/main.js', {}],
-      ['/?token=', {}],
-      [`/?token=${'0'.repeat(32)}`, {}],
-      ['/', { Cookie: `velmark-${demo.port}=${'0'.repeat(32)}` }],
-    ]) {
-      const answer = await request(path, { headers });
+  test('a socket without the right token is told so and gets nothing; a wrong token in the address gets 403', async () => {
+    for (const token of [null, '', '0'.repeat(32), demo.token.toUpperCase(), `${demo.token}0`]) {
+      const socket = await RawSocket.open({ port: demo.port, token, origin: demo.origin });
+      await socket.ended;
+      assert.equal(socket.closeFrame?.code, 4401, String(token));
+      assert.deepEqual(socket.messages, []);
+    }
+    for (const path of ['/?token=', `/?token=${'0'.repeat(32)}`]) {
+      const answer = await request(path);
       assert.equal(answer.status, 403, path);
       assert.doesNotMatch(answer.body, /script|velmark/i);
     }
-    assert.equal((await upgrade({ Origin: demo.origin })).status, 403);
+    const good = await RawSocket.open({ port: demo.port, token: demo.token, origin: demo.origin });
+    await good.waitFor((message) => message.type === 'tree');
+    good.socket.destroy();
   });
 
   test('the token never appears in the program output after the start line', async () => {
@@ -81,44 +104,89 @@ describe('token', () => {
   });
 });
 
-describe('host and origin', () => {
-  test('a foreign Host is refused even with the token', async () => {
-    const jar = await cookie();
-    for (const host of ['evil.example', `evil.example:${demo.port}`, `127.0.0.1:${demo.port + 1}`, `localhost.evil.example:${demo.port}`]) {
-      const answer = await request('/', { headers: { Host: host, Cookie: jar } });
-      assert.equal(answer.status, 403, host);
+describe('http details', () => {
+  const host = () => `Host: 127.0.0.1:${demo.port}\r\n`;
+
+  test('two Hosts, a body or any Transfer-Encoding is a 400 that closes the connection', async () => {
+    for (const extra of [
+      () => `${host()}${host()}`,
+      () => `${host()}Host: evil.example\r\n`,
+      () => `${host()}Transfer-Encoding: xchunked\r\n`,
+      () => `${host()}Transfer-Encoding: chunked, identity\r\n`,
+      () => `${host()}Content-Length: 0\r\n`,
+    ]) {
+      const header = extra();
+      const { answer, closed } = await rawExchange(`GET / HTTP/1.1\r\n${header}\r\n`);
+      assert.ok([400, 413].includes(statusOf(answer)), `${JSON.stringify(header)}: ${answer.split('\r\n')[0]}`);
+      assert.ok(closed, `${JSON.stringify(header)} left the connection open`);
     }
-    assert.equal((await request('/', { headers: { Host: `localhost:${demo.port}`, Cookie: jar } })).status, 200);
   });
 
-  test('a WebSocket upgrade needs the same origin', async () => {
-    const jar = await cookie();
+  test('a refused request closes its connection', async () => {
+    for (const request of [
+      `GET / HTTP/1.1\r\nHost: evil.example:${demo.port}\r\n\r\n`,
+      `GET /?token=${'0'.repeat(32)} HTTP/1.1\r\n${host()}\r\n`,
+      `DELETE / HTTP/1.1\r\n${host()}\r\n`,
+    ]) {
+      const { answer, closed } = await rawExchange(request);
+      assert.ok(statusOf(answer) >= 400, answer.split('\r\n')[0]);
+      assert.ok(closed, `${request.split('\r\n')[0]} left the connection open`);
+    }
+  });
+
+  test('after the token, redirects lead only to a path on this server', async () => {
+    for (const target of ['//evil.com/', '/\\evil.com/', 'http://evil.com/']) {
+      const { answer } = await rawExchange(`GET ${target}?token=${demo.token} HTTP/1.1\r\n${host()}Connection: close\r\n\r\n`);
+      if (statusOf(answer) !== 303) continue;  // refused outright is as good
+      const location = answer.match(/\r\nlocation: ([^\r]*)/i)?.[1];
+      assert.equal(location, `/#token=${demo.token}`, target);
+    }
+  });
+
+  test('HEAD is answered as GET without the body', async () => {
+    const get = await request('/main.js');
+    const head = await request('/main.js', { method: 'HEAD' });
+    assert.equal(head.status, 200);
+    assert.equal(head.body, '');
+    assert.equal(head.headers['content-length'], String(Buffer.byteLength(get.body)));
+  });
+});
+
+describe('host and origin', () => {
+  test('a foreign Host is refused', async () => {
+    for (const host of ['evil.example', `evil.example:${demo.port}`, `127.0.0.1:${demo.port + 1}`, `localhost.evil.example:${demo.port}`]) {
+      const answer = await request(`/?token=${demo.token}`, { headers: { Host: host } });
+      assert.equal(answer.status, 403, host);
+    }
+    assert.equal((await request('/', { headers: { Host: `localhost:${demo.port}` } })).status, 200);
+  });
+
+  test('a WebSocket upgrade needs the same origin, even with the token', async () => {
+    const offer = { 'Sec-WebSocket-Protocol': `velmark, token.${demo.token}` };
     for (const origin of [undefined, 'http://evil.example', `http://127.0.0.1:${demo.port + 1}`, 'null']) {
-      const headers = { Cookie: jar };
+      const headers = { ...offer };
       if (origin) headers.Origin = origin;
       assert.equal((await upgrade(headers)).status, 403, String(origin));
     }
-    assert.equal((await upgrade({ Cookie: jar, Origin: demo.origin })).status, 101);
+    assert.equal((await upgrade({ ...offer, Origin: demo.origin })).status, 101);
   });
 });
 
 describe('files', () => {
   test('traversal in any spelling, folders and unknown paths are 404', async () => {
-    const jar = await cookie();
     for (const path of [
       '/../../../../etc/passwd', '/%2e%2e/%2e%2e/%2e%2e/etc/passwd', '/..%2f..%2f..%2fetc%2fpasswd',
       '/res/0/../../../../etc/passwd', '/res/0/%2e%2e%2f%2e%2e%2fCMakeCache.txt', '/res/0/..%5c..%5cetc',
       '/res/0/%00', '/res/0/', '/res/9/x', '/views', '/nothing-here.js',
     ]) {
-      const answer = await request(path, { headers: { Cookie: jar } });
+      const answer = await request(path);
       assert.equal(answer.status, 404, path);
       assert.doesNotMatch(answer.body, /root:|CMAKE/);
     }
   });
 
   test('every answer carries the security headers', async () => {
-    const jar = await cookie();
-    for (const [path, headers] of [['/', { Cookie: jar }], ['/main.js', { Cookie: jar }], ['/', {}], ['/nope', { Cookie: jar }]]) {
+    for (const [path, headers] of [['/', {}], ['/main.js', {}], ['/', { Host: 'evil.example' }], ['/nope', {}]]) {
       const answer = await request(path, { headers });
       assert.match(answer.headers['content-security-policy'], /script-src 'self'/, path);
       assert.equal(answer.headers['x-content-type-options'], 'nosniff');
@@ -127,9 +195,9 @@ describe('files', () => {
   });
 
   test('an oversized request header is refused and the server goes on', async () => {
-    const answer = await request('/', { headers: { Cookie: await cookie(), 'X-Padding': 'x'.repeat(20000) } });
+    const answer = await request('/', { headers: { 'X-Padding': 'x'.repeat(20000) } });
     assert.equal(answer.status, 431);
-    assert.equal((await request('/', { headers: { Cookie: await cookie() } })).status, 200);
+    assert.equal((await request('/')).status, 200);
   });
 });
 
@@ -141,7 +209,8 @@ describe('socket messages', () => {
   // Opens a second socket from the page and reports how it closed.
   async function closeOf(page, payload) {
     return page.evaluate(async (payload) => new Promise((resolve) => {
-      const socket = new WebSocket(new URL('socket', location.href).href.replace('http', 'ws'));
+      const token = sessionStorage.getItem('velmark-token');
+      const socket = new WebSocket(new URL('/socket', location.href).href.replace('http', 'ws'), ['velmark', `token.${token}`]);
       socket.onmessage = () => socket.send(payload === 'BIG' ? 'x'.repeat(70 * 1024) : payload);
       socket.onclose = (event) => resolve({ code: event.code, reason: event.reason });
     }), payload);
@@ -172,7 +241,8 @@ describe('socket messages', () => {
     const buttonId = Number(await page.getByRole('button', { name: 'Tap me' }).getAttribute('data-id'));
     const pressed = demo.nextLine(/^button tapped \d+$/);
     await page.evaluate(async (buttonId) => {
-      const socket = new WebSocket(new URL('socket', location.href).href.replace('http', 'ws'));
+      const token = sessionStorage.getItem('velmark-token');
+      const socket = new WebSocket(new URL('/socket', location.href).href.replace('http', 'ws'), ['velmark', `token.${token}`]);
       window.probe = socket;
       await new Promise((resolve) => { socket.onmessage = resolve; });
       socket.send('{"type":"press","id":999999999}');

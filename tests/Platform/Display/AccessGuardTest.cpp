@@ -9,13 +9,21 @@ constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
 
 AccessGuard loopbackGuard() { return AccessGuard(AccessToken::fromText(kToken), "127.0.0.1", 8080); }
 
-HttpRequest pageRequest(std::string target, std::string cookie = {}, std::string host = "127.0.0.1:8080")
+HttpRequest pageRequest(std::string target, std::string host = "127.0.0.1:8080")
 {
     HttpRequest request;
     request.method = "GET";
     request.target = std::move(target);
     request.host = std::move(host);
-    request.cookie = std::move(cookie);
+    return request;
+}
+
+HttpRequest socketRequest(std::string protocols, std::string origin = "http://127.0.0.1:8080")
+{
+    HttpRequest request = pageRequest("/socket");
+    request.kind = RequestKind::WebSocketUpgrade;
+    request.origin = std::move(origin);
+    request.protocols = std::move(protocols);
     return request;
 }
 
@@ -77,54 +85,78 @@ TEST(AccessGuard, OriginMustBeTheSameHostAndPort)
     }
 }
 
-TEST(AccessGuard, TokenInQueryOnceThenCookie)
+TEST(AccessGuard, PagesNeedNoSecretButTheOldAddressMovesTheTokenIntoTheFragment)
 {
     auto guard = loopbackGuard();
-    auto first = guard.check(pageRequest(std::string("/?token=") + kToken + "&lang=en"));
-    EXPECT_EQ(first.verdict, Verdict::Allow);
-    EXPECT_TRUE(first.tokenInQuery);
-    EXPECT_EQ(first.cleanTarget, "/?lang=en");
-    EXPECT_EQ(guard.cookieHeader(), std::string("velmark-8080=") + kToken + "; Path=/; HttpOnly; SameSite=Strict");
+    EXPECT_EQ(guard.check(pageRequest("/main.js")).verdict, Verdict::Allow);
+    EXPECT_EQ(guard.check(pageRequest("/main.js")).redirect, "");
 
-    auto later = guard.check(pageRequest("/app.js", std::string("other=1; velmark-8080=") + kToken));
-    EXPECT_EQ(later.verdict, Verdict::Allow);
-    EXPECT_FALSE(later.tokenInQuery);
+    auto old = guard.check(pageRequest(std::string("/?token=") + kToken + "&lang=en"));
+    EXPECT_EQ(old.verdict, Verdict::Allow);
+    EXPECT_EQ(old.redirect, std::string("/?lang=en#token=") + kToken);
+    EXPECT_EQ(guard.check(pageRequest("/?token=" + std::string(32, '0'))).verdict, Verdict::Forbidden);
+    // A good token does not excuse a foreign Host.
+    EXPECT_EQ(guard.check(pageRequest(std::string("/?token=") + kToken, "evil.example:8080")).verdict, Verdict::Forbidden);
 }
 
-TEST(AccessGuard, RefusesWithoutTheRightToken)
+TEST(AccessGuard, RedirectsLeadOnlyToAPathOnThisServer)
 {
     auto guard = loopbackGuard();
-    const std::string wrong = "0123456789abcdef0123456789abcdee";
-    const HttpRequest refused[] = {
-        pageRequest("/"),
-        pageRequest("/?token="),
-        pageRequest("/?token=" + wrong),
-        pageRequest("/", "velmark-8080=" + wrong),
-        pageRequest("/", std::string("velmark-9090=") + kToken),  // another run's cookie
-        // A good token does not excuse a foreign Host.
-        pageRequest(std::string("/?token=") + kToken, {}, "evil.example:8080"),
+    struct Row {
+        const char* path;
+        const char* to;
+    } rows[] = {
+        {"/", "/"},
+        {"/res/0/a.html", "/res/0/a.html"},
+        {"//evil.com/", "/"},
+        {"/\\evil.com/", "/"},
+        {"/%09/evil.com", "/%09/evil.com"},
+        {"/\t/evil.com", "/"},
+        {"http://evil.com/", "/"},
+        {"evil.com", "/"},
+        {"", "/"},
     };
-    for (const auto& request : refused) {
-        SCOPED_TRACE(request.target + " | " + request.cookie + " | " + request.host);
-        EXPECT_EQ(guard.check(request).verdict, Verdict::Forbidden);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        auto check = guard.check(pageRequest(std::string(row.path) + "?token=" + kToken));
+        EXPECT_EQ(check.redirect, std::string(row.to) + "#token=" + kToken);
     }
 }
 
-TEST(AccessGuard, UpgradeNeedsOriginAsWellAsToken)
+TEST(AccessGuard, TheSocketNeedsTheTokenAsASubprotocolAndThisOrigin)
 {
     auto guard = loopbackGuard();
-    auto upgrade = pageRequest("/socket", std::string("velmark-8080=") + kToken);
-    upgrade.kind = RequestKind::WebSocketUpgrade;
-    EXPECT_EQ(guard.check(upgrade).verdict, Verdict::Forbidden);
-    upgrade.origin = "http://127.0.0.1:8080";
-    EXPECT_EQ(guard.check(upgrade).verdict, Verdict::Allow);
+    const std::string good = std::string("token.") + kToken;
+    const std::string wrong = "token.0123456789abcdef0123456789abcdee";
+    struct Row {
+        HttpRequest request;
+        Verdict verdict;
+    } rows[] = {
+        {socketRequest("velmark, " + good), Verdict::Allow},
+        {socketRequest(good + ",velmark"), Verdict::Allow},
+        {socketRequest("velmark, " + wrong + ", " + good), Verdict::Allow},
+        {socketRequest("velmark"), Verdict::SecretRefused},
+        {socketRequest(""), Verdict::SecretRefused},
+        {socketRequest("velmark, " + wrong), Verdict::SecretRefused},
+        {socketRequest(std::string("velmark, ") + kToken), Verdict::SecretRefused},
+        {socketRequest("velmark, " + good + "x"), Verdict::SecretRefused},
+        {socketRequest("velmark, " + good, "http://evil.example"), Verdict::Forbidden},
+        {socketRequest("velmark, " + good, ""), Verdict::Forbidden},
+        {socketRequest("velmark, " + good, "http://127.0.0.1:9090"), Verdict::Forbidden},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.request.protocols + " | " + row.request.origin);
+        EXPECT_EQ(guard.check(row.request).verdict, row.verdict);
+    }
+    EXPECT_TRUE(protocolOffered(" velmark , token.x", "velmark"));
+    EXPECT_FALSE(protocolOffered("velmarkx, token.velmark", "velmark"));
 }
 
-TEST(AccessGuard, StartAddressCarriesToken)
+TEST(AccessGuard, StartAddressCarriesTheTokenInItsFragment)
 {
-    EXPECT_EQ(loopbackGuard().startAddress(), std::string("http://127.0.0.1:8080/?token=") + kToken);
+    EXPECT_EQ(loopbackGuard().startAddress(), std::string("http://127.0.0.1:8080/#token=") + kToken);
     AccessGuard everywhere(AccessToken::fromText(kToken), "0.0.0.0", 8080);
-    EXPECT_EQ(everywhere.startAddress(), std::string("http://127.0.0.1:8080/?token=") + kToken);
+    EXPECT_EQ(everywhere.startAddress(), std::string("http://127.0.0.1:8080/#token=") + kToken);
 }
 
 }  // namespace

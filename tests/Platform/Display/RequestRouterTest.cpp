@@ -10,7 +10,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
-const std::string kCookie = std::string("velmark-8080=") + kToken;
 
 std::string header(const HttpResponse& response, const std::string& name)
 {
@@ -32,9 +31,22 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_folder); }
 
-    HttpRequest request(std::string target, std::string cookie = kCookie)
+    HttpRequest request(std::string target)
     {
-        return HttpRequest{"GET", std::move(target), "127.0.0.1:8080", "", std::move(cookie), RequestKind::Page};
+        HttpRequest request;
+        request.method = "GET";
+        request.target = std::move(target);
+        request.host = "127.0.0.1:8080";
+        return request;
+    }
+
+    HttpRequest upgrade(std::string protocols)
+    {
+        HttpRequest upgrade = request("/socket");
+        upgrade.kind = RequestKind::WebSocketUpgrade;
+        upgrade.origin = "http://127.0.0.1:8080";
+        upgrade.protocols = std::move(protocols);
+        return upgrade;
     }
 
     fs::path m_folder;
@@ -47,7 +59,9 @@ TEST_F(RequestRouterTest, EveryAnswerCarriesSecurityHeaders)
 {
     auto wrongMethod = request("/");
     wrongMethod.method = "POST";
-    for (const auto& answer : {m_router.handle(request("/")), m_router.handle(request("/", "")),
+    auto foreignHost = request("/");
+    foreignHost.host = "evil.example";
+    for (const auto& answer : {m_router.handle(request("/")), m_router.handle(foreignHost),
                                m_router.handle(request("/missing")), m_router.handle(wrongMethod)}) {
         SCOPED_TRACE(answer.status);
         EXPECT_NE(header(answer, "Content-Security-Policy").find("script-src 'self'"), std::string::npos);
@@ -56,18 +70,23 @@ TEST_F(RequestRouterTest, EveryAnswerCarriesSecurityHeaders)
     }
 }
 
-TEST_F(RequestRouterTest, TokenSetsCookieAndLeavesTheAddress)
+TEST_F(RequestRouterTest, FilesNeedNoSecretAndNoAnswerSetsACookie)
 {
-    auto answer = m_router.handle(request(std::string("/?token=") + kToken, ""));
-    EXPECT_EQ(answer.status, 303);
-    EXPECT_EQ(header(answer, "Location"), "/");
-    EXPECT_EQ(header(answer, "Set-Cookie"), m_guard.cookieHeader());
-    EXPECT_TRUE(answer.body.find(kToken) == std::string::npos);
-
     auto page = m_router.handle(request("/"));
     EXPECT_EQ(page.status, 200);
     EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
     EXPECT_EQ(page.body, "<p>hello</p>");
+    auto head = request("/");
+    head.method = "HEAD";
+    EXPECT_EQ(m_router.handle(head).status, 200);
+
+    auto old = m_router.handle(request(std::string("/?token=") + kToken));
+    EXPECT_EQ(old.status, 303);
+    EXPECT_EQ(header(old, "Location"), std::string("/#token=") + kToken);
+    EXPECT_EQ(header(old, "Referrer-Policy"), "no-referrer");
+    for (const auto& answer : {page, old})
+        EXPECT_EQ(header(answer, "Set-Cookie"), "");
+    EXPECT_EQ(old.body.find(kToken), std::string::npos);
 }
 
 TEST_F(RequestRouterTest, RefusalsGiveNoData)
@@ -76,15 +95,24 @@ TEST_F(RequestRouterTest, RefusalsGiveNoData)
     foreignHost.host = "evil.example:8080";
     auto wrongMethod = request("/");
     wrongMethod.method = "DELETE";
+    auto twoHosts = request("/");
+    twoHosts.hostHeaders = 2;
+    auto noHost = request("/");
+    noHost.hostHeaders = 0;
+    auto withBody = request("/");
+    withBody.announcesBody = true;
     struct Row {
         HttpRequest request;
         int status;
     } rows[] = {
-        {request("/", ""), 403},
+        {request("/?token=" + std::string(32, 'f')), 403},
         {foreignHost, 403},
         {request("/../etc/passwd"), 404},
         {request("/missing"), 404},
         {wrongMethod, 405},
+        {twoHosts, 400},
+        {noHost, 400},
+        {withBody, 400},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.request.target);
@@ -94,22 +122,30 @@ TEST_F(RequestRouterTest, RefusalsGiveNoData)
     }
 }
 
-TEST_F(RequestRouterTest, UpgradeOnlyOnTheSocketPathFromThisOrigin)
+TEST_F(RequestRouterTest, UpgradeOnlyOnTheSocketPathFromThisOriginWithTheToken)
 {
-    auto upgrade = request("/socket");
-    upgrade.kind = RequestKind::WebSocketUpgrade;
-    upgrade.origin = "http://127.0.0.1:8080";
-    EXPECT_FALSE(m_router.checkUpgrade(upgrade));
+    const std::string offer = std::string("velmark, token.") + kToken;
+    auto good = m_router.checkUpgrade(upgrade(offer));
+    EXPECT_FALSE(good.refusal);
+    EXPECT_FALSE(good.refusedSecret);
+    EXPECT_EQ(good.protocol, "velmark");
+    EXPECT_EQ(m_router.checkUpgrade(upgrade(std::string("token.") + kToken)).protocol, "");
 
-    auto foreignOrigin = upgrade;
+    // A page of this server with a stale token hears why, by close frame.
+    auto stale = m_router.checkUpgrade(upgrade("velmark, token." + std::string(32, '0')));
+    EXPECT_FALSE(stale.refusal);
+    EXPECT_TRUE(stale.refusedSecret);
+    EXPECT_EQ(stale.protocol, "velmark");
+
+    auto foreignOrigin = upgrade(offer);
     foreignOrigin.origin = "http://evil.example";
-    auto noCookie = upgrade;
-    noCookie.cookie.clear();
-    auto otherPath = upgrade;
+    auto otherPath = upgrade(offer);
     otherPath.target = "/elsewhere";
-    EXPECT_EQ(m_router.checkUpgrade(foreignOrigin)->status, 403);
-    EXPECT_EQ(m_router.checkUpgrade(noCookie)->status, 403);
-    EXPECT_EQ(m_router.checkUpgrade(otherPath)->status, 404);
+    auto twoHosts = upgrade(offer);
+    twoHosts.hostHeaders = 2;
+    EXPECT_EQ(m_router.checkUpgrade(foreignOrigin).refusal->status, 403);
+    EXPECT_EQ(m_router.checkUpgrade(otherPath).refusal->status, 404);
+    EXPECT_EQ(m_router.checkUpgrade(twoHosts).refusal->status, 400);
 }
 
 }  // namespace

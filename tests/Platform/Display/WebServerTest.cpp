@@ -12,11 +12,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace display;
 
@@ -28,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 class AcceptingHandler final : public WebHandler {
 public:
     HttpResponse handleRequest(const HttpRequest&) override { return HttpResponse::plain(404, "no"); }
-    std::optional<HttpResponse> checkUpgrade(const HttpRequest&) override { return std::nullopt; }
+    UpgradeAnswer checkUpgrade(const HttpRequest&) override { return {}; }
     void onOpen(ConnectionId connection) override { opened = connection; }
     std::optional<std::string> onMessage(ConnectionId, std::string_view) override { return std::nullopt; }
     void onClose(ConnectionId) override { closed = true; }
@@ -121,4 +124,114 @@ TEST(WebServer, ABrowserThatStopsReadingIsDroppedAndWhatWasBeingWrittenStaysVali
     runLoop.runUntilIdle();
 }
 
+// A plain loopback connection that sends what it is told and tells whether
+// the server has closed it.
+class IdleClient {
+public:
+    explicit IdleClient(std::uint16_t port)
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::fcntl(m_socket, F_SETFL, O_NONBLOCK);
+    }
+    ~IdleClient() { ::close(m_socket); }
+    IdleClient(const IdleClient&) = delete;
+    IdleClient& operator=(const IdleClient&) = delete;
+
+    bool connected() const { return m_connected; }
+    void send(const std::string& text) { m_connected = ::write(m_socket, text.data(), text.size()) == static_cast<ssize_t>(text.size()); }
+    // Reads what has come; true once the server has closed the connection.
+    bool closedByServer()
+    {
+        char chunk[4096];
+        for (;;) {
+            const ssize_t got = ::read(m_socket, chunk, sizeof chunk);
+            if (got > 0) {
+                m_answer.append(chunk, static_cast<std::size_t>(got));
+                continue;
+            }
+            return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        }
+    }
+    const std::string& answer() const { return m_answer; }
+
+private:
+    int m_socket = -1;
+    bool m_connected = false;
+    std::string m_answer;
+};
+
+template <typename Done>
+bool runUntil(toolkit::RunLoop& runLoop, Done done)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!done() && Clock::now() < deadline) {
+        runLoop.runUntilIdle();
+        std::this_thread::yield();
+    }
+    return done();
+}
+
 }  // namespace
+
+TEST(WebServer, ConnectionsAreCappedAndTheLongestWaitingGivesWayToANewcomer)
+{
+    toolkit::RunLoop runLoop;
+    AcceptingHandler handler;
+    ServerLimits limits;
+    limits.connections = 8;
+    limits.httpConnections = 4;
+    WebServer server(runLoop.ioContext(), handler, limits);
+    const ListenResult listening = server.listen("127.0.0.1", 0);
+    ASSERT_TRUE(listening.ok) << listening.error;
+
+    // Thirty connections that never send a request: all but the last four go.
+    std::vector<std::unique_ptr<IdleClient>> idle;
+    for (int i = 0; i < 30; ++i) {
+        idle.push_back(std::make_unique<IdleClient>(listening.port));
+        ASSERT_TRUE(idle.back()->connected());
+        runLoop.runUntilIdle();
+    }
+    auto closedCount = [&] {
+        return std::count_if(idle.begin(), idle.end(), [](const auto& client) { return client->closedByServer(); });
+    };
+    EXPECT_TRUE(runUntil(runLoop, [&] { return closedCount() >= 26; }));
+    EXPECT_EQ(closedCount(), 26);
+    for (int i = 26; i < 30; ++i)
+        EXPECT_FALSE(idle[static_cast<std::size_t>(i)]->closedByServer()) << i;
+
+    // A newcomer is served at once, and a WebSocket still opens.
+    IdleClient page(listening.port);
+    page.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_TRUE(runUntil(runLoop, [&] { page.closedByServer(); return page.answer().find("\r\n\r\nno") != std::string::npos; }));
+    SlowClient browser(listening.port);
+    ASSERT_TRUE(browser.connected());
+    EXPECT_TRUE(runUntil(runLoop, [&] { return handler.opened.has_value(); }));
+    server.stop();
+    runLoop.runUntilIdle();
+}
+
+TEST(WebServer, TheCapsFitTheDescriptorLimit)
+{
+    const ServerLimits wanted;
+    struct Row {
+        std::size_t descriptors, connections, httpConnections;
+    } rows[] = {
+        {1u << 20, 256, 64},  // only the numbers below 1024 are shared with the program
+        {1024, 256, 64},
+        {256, 116, 29},
+        {64, 20, 5},
+        {32, 4, 2},
+        {8, 4, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.descriptors);
+        const ServerLimits fitted = connectionBudget(wanted, row.descriptors);
+        EXPECT_EQ(fitted.connections, row.connections);
+        EXPECT_EQ(fitted.httpConnections, row.httpConnections);
+    }
+}

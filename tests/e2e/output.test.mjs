@@ -1,0 +1,69 @@
+// The program's standard output may go away or fill up: a reader that took
+// the address and left must not end the program, and an address that cannot
+// be printed is said on standard error with a failing exit status.
+
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { closeSync, openSync } from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+import { buildDir } from './harness.mjs';
+import { RawSocket } from './rawsocket.mjs';
+
+const demoPath = path.join(buildDir, 'tests/e2e/velmark-display-demo');
+const env = { ...process.env, ASAN_OPTIONS: 'detect_leaks=1' };
+
+function bounded(promise, ms, what) {
+  let timer;
+  return Promise.race([promise, new Promise((_, reject) => { timer = setTimeout(() => reject(new Error(`${what}: no answer in ${ms} ms`)), ms); })])
+    .finally(() => clearTimeout(timer));
+}
+
+test('a standard output closed after the address line costs nothing but the output', async () => {
+  const child = spawn(demoPath, ['--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'], env });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+  const exited = once(child, 'exit');
+  let seen = '';
+  const address = await bounded(new Promise((resolve) => {
+    child.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const match = seen.match(/Velmark screen: (\S+)\n/);
+      if (match) resolve(match[1]);
+    });
+  }), 30000, 'the address line');
+  child.stdout.destroy();
+
+  const url = new URL(address);
+  const token = new URLSearchParams(url.hash.slice(1)).get('token');
+  const open = () => RawSocket.open({ port: Number(url.port), token, origin: url.origin });
+  // Each tap is printed: the writes now fail.
+  const tapper = await open();
+  const tree = await tapper.waitFor((message) => message.type === 'tree');
+  const button = tree.objects.find((object) => object.title === 'Tap me');
+  const label = tree.objects.find((object) => typeof object.text === 'string' && object.text.startsWith('Taps: '));
+  for (let i = 0; i < 5; i++) tapper.send(JSON.stringify({ type: 'press', id: button.id }));
+  await tapper.waitFor((message) => message.type === 'changes' && message.objects.some((object) => object.id === label.id && object.text === 'Taps: 5'));
+  const later = await open();
+  await later.waitFor((message) => message.type === 'tree');
+  tapper.socket.destroy();
+  later.socket.destroy();
+
+  assert.equal(child.exitCode, null, `the program ended: ${stderr}`);
+  child.kill('SIGTERM');
+  const [code, signal] = await bounded(exited, 20000, 'the program ending');
+  assert.equal(signal, null, stderr);
+  assert.equal(code, 0, stderr);
+});
+
+test('an address that cannot be printed is said on standard error and the exit status fails', async () => {
+  const full = openSync('/dev/full', 'w');
+  const child = spawn(demoPath, ['--port', '0'], { stdio: ['ignore', full, 'pipe'], env });
+  closeSync(full);
+  let stderr = '';
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+  const [code] = await bounded(once(child, 'exit'), 30000, 'the program with a full standard output');
+  assert.notEqual(code, 0);
+  assert.match(stderr, /cannot print the screen's address on standard output: No space left on device/);
+});
