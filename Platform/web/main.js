@@ -4,16 +4,20 @@
 import { Connection } from './connection.js';
 import { Scene } from './scene.js';
 import { watchDevice } from './device.js';
+import { BusyIndicator } from './busy.js';
+import { text } from './texts.js';
 
 const screen = document.getElementById('screen');
 const overlays = document.getElementById('overlay-layer');
 const stateLabel = document.getElementById('connection-state');
+const busy = new BusyIndicator(document.getElementById('busy'));
 
 let connection;
-const scene = new Scene({ screen, overlays, send: (message) => connection.send(message) });
+const scene = new Scene({ screen, overlays, send: (message) => { busy.sent(message); connection.send(message); } });
 
 connection = new Connection({
   onMessage(message) {
+    busy.answered();
     if (message.type === 'tree') scene.replaceAll(message);
     else if (message.type === 'changes') scene.apply(message);
     if (message.statusBar) applyStatusBar(message.statusBar);
@@ -21,7 +25,8 @@ connection = new Connection({
   },
   onState(state, reason) {
     document.body.dataset.connection = state;
-    stateLabel.textContent = state === 'open' ? '' : state === 'closed' ? `Disconnected${reason ? `: ${reason}` : ''}; reconnecting…` : 'Connecting…';
+    if (state !== 'open') busy.answered();
+    stateLabel.textContent = state === 'open' ? '' : state === 'closed' ? `${text('disconnected')}${reason ? ` (${reason})` : ''}` : text('connecting');
     stateLabel.hidden = state === 'open';
   },
 });
@@ -44,9 +49,12 @@ fitDevice();
 window.addEventListener('resize', fitDevice);
 watchDevice((type, fields) => scene.input(type, fields));
 
-// A phone's screen may be smaller than the device; scale the whole device.
+// A narrow window (a phone) shows the screen alone across its whole width;
+// a wider one shows the device, scaled down when it does not fit.
 function fitDevice() {
   const device = document.getElementById('device');
-  const scale = Math.min(1, window.innerWidth / 340, window.innerHeight / 500);
-  device.style.transform = scale < 1 ? `scale(${scale})` : '';
+  const phone = window.innerWidth < 500;
+  document.body.classList.toggle('phone', phone);
+  const scale = phone ? window.innerWidth / 320 : Math.min(1, window.innerWidth / 340, window.innerHeight / 500);
+  device.style.transform = scale !== 1 ? `scale(${scale})` : '';
 }

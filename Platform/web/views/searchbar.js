@@ -3,6 +3,7 @@
 // field being typed in is only overwritten when the program changed it.
 
 import { cssColor } from '../common.js';
+import { text } from '../texts.js';
 
 export function create(state, scene) {
   const element = document.createElement('div');
@@ -23,7 +24,6 @@ export function create(state, scene) {
   const cancel = document.createElement('button');
   cancel.type = 'button';
   cancel.className = 'searchbar-cancel';
-  cancel.textContent = 'Cancel';
   row.append(field, bookmark, cancel);
   element.append(prompt, row);
 
@@ -59,6 +59,7 @@ export function update(element, state) {
   field.setAttribute('aria-label', state.placeholder || state.prompt || 'Search');
   // Default, ASCII, numbers and punctuation, URL, number pad, phone pad, name phone pad, e-mail.
   field.inputMode = ['search', 'text', 'decimal', 'url', 'numeric', 'tel', 'tel', 'email'][state.keyboardType ?? 0] ?? 'search';
+  cancel.textContent = text('cancel');
   cancel.hidden = !state.showsCancelButton;
   bookmark.hidden = !state.showsBookmarkButton;
   element.classList.toggle('style-black', (state.barStyle ?? 0) !== 0);
