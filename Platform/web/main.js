@@ -49,11 +49,11 @@ fitDevice();
 window.addEventListener('resize', fitDevice);
 watchDevice((type, fields) => scene.input(type, fields));
 
-// A narrow window (a phone) shows the screen alone across its whole width;
-// a wider one shows the device, scaled down when it does not fit.
+// A phone (a narrow screen worked by touch) shows the screen alone across
+// its whole width; elsewhere the device is shown, scaled down to fit.
 function fitDevice() {
   const device = document.getElementById('device');
-  const phone = window.innerWidth < 500;
+  const phone = window.innerWidth < 500 && window.matchMedia('(pointer: coarse)').matches;
   document.body.classList.toggle('phone', phone);
   const scale = phone ? window.innerWidth / 320 : Math.min(1, window.innerWidth / 340, window.innerHeight / 500);
   device.style.transform = scale !== 1 ? `scale(${scale})` : '';

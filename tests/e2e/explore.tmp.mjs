@@ -10,7 +10,7 @@ await page.waitForTimeout(1500);
 const axe = readFileSync(path.join(import.meta.dirname, 'node_modules/axe-core/axe.min.js'), 'utf8');
 async function check(name) {
   await page.screenshot({ path: `${out}/${lang}-${name}.png` });
-  await page.addScriptTag({ content: axe }).catch(() => page.evaluate(axe));
+  await page.evaluate(axe);
   const r = await page.evaluate(async () => (await axe.run(document)).violations.map(v => `${v.impact} ${v.id}: ${v.nodes.length} ${v.nodes.slice(0,3).map(n => n.target.join(' ') + ' ' + (n.failureSummary||'').slice(0,200)).join(' | ')}`));
   console.log('==', name, '\n' + r.join('\n'));
   const snap = await page.locator('body').ariaSnapshot();
@@ -21,4 +21,4 @@ await page.getByRole('tab').nth(1).click(); await page.waitForTimeout(1500);
 await check('process');
 await page.getByRole('tab').nth(2).click(); await page.waitForTimeout(1500);
 await check('more');
-await browser.close(); await program.stop();
+console.log('problems', page.problems); await browser.close(); await program.stop();

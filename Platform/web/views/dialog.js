@@ -8,6 +8,8 @@
 // dialog's buttons, and once the dialog has gone the focus goes back to the
 // control that opened it.
 
+import { focusNear } from '../common.js';
+
 export const overlay = true;
 
 export function create(state, scene) {

@@ -3,7 +3,7 @@
 // field being typed in is only overwritten when the program changed it.
 
 import { cssColor } from '../common.js';
-import { text } from '../texts.js';
+import { text as toolkitText } from '../texts.js';
 
 export function create(state, scene) {
   const element = document.createElement('div');
@@ -59,7 +59,7 @@ export function update(element, state) {
   field.setAttribute('aria-label', state.placeholder || state.prompt || 'Search');
   // Default, ASCII, numbers and punctuation, URL, number pad, phone pad, name phone pad, e-mail.
   field.inputMode = ['search', 'text', 'decimal', 'url', 'numeric', 'tel', 'tel', 'email'][state.keyboardType ?? 0] ?? 'search';
-  cancel.textContent = text('cancel');
+  cancel.textContent = toolkitText('cancel');
   cancel.hidden = !state.showsCancelButton;
   bookmark.hidden = !state.showsBookmarkButton;
   element.classList.toggle('style-black', (state.barStyle ?? 0) !== 0);

@@ -1,0 +1,72 @@
+// The real program from a scratch copy of its application directory, in a
+// given language, with one sleeping child of our own for it to end, and a
+// browser page on its screen at a given size. Shared by the accessibility,
+// keyboard and screenshot tests.
+
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { buildDir, launchBrowser, openScreen, startProgram } from './harness.mjs';
+
+export const DESKTOP = { width: 1280, height: 900 };
+export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+const axeSource = readFileSync(path.join(import.meta.dirname, 'node_modules/axe-core/axe.min.js'), 'utf8');
+
+// `language` as LANGUAGE; `victim` the short name of a child to end.
+export async function startRealProgram({ language = 'en', victim } = {}) {
+  const scratch = mkdtempSync(path.join(os.tmpdir(), 'velmark-a11y-'));
+  cpSync(path.join(buildDir, 'Velmark.app'), path.join(scratch, 'Velmark.app'), { recursive: true });
+  const children = [];
+  if (victim) {
+    mkdirSync(path.join(scratch, 'bin'));
+    symlinkSync('/bin/sleep', path.join(scratch, 'bin', victim));
+    const child = spawn(path.join(scratch, 'bin', victim), ['600'], { stdio: 'ignore' });
+    child.ended = once(child, 'exit');
+    children.push(child);
+  }
+  const program = await startProgram(path.join(scratch, 'Velmark.app', 'Velmark_1'), [], { LANGUAGE: language });
+  const browser = await launchBrowser();
+  return {
+    program,
+    browser,
+    children,
+    // A page on the screen at `size` (DESKTOP or PHONE).
+    async open(size = DESKTOP) {
+      const page = await openScreen(browser, program);
+      await resize(page, size);
+      return page;
+    },
+    async stop() {
+      for (const child of children) child.kill('SIGKILL');
+      await browser.close();
+      const status = await program.stop();
+      rmSync(scratch, { recursive: true, force: true });
+      return status;
+    },
+  };
+}
+
+// The window's size, and for a phone its touch screen and pixel density.
+export async function resize(page, size) {
+  const session = await page.context().newCDPSession(page);
+  await session.send('Emulation.setTouchEmulationEnabled', { enabled: Boolean(size.hasTouch), maxTouchPoints: 5 });
+  await session.send('Emulation.setDeviceMetricsOverride', {
+    width: size.width, height: size.height, deviceScaleFactor: size.deviceScaleFactor ?? 1, mobile: Boolean(size.isMobile) });
+  await page.waitForFunction((phone) => document.body.classList.contains('phone') === phone, Boolean(size.isMobile));
+}
+
+// axe-core's serious and critical findings on the page as it is now.
+export async function seriousViolations(page) {
+  await page.evaluate(axeSource);
+  const violations = await page.evaluate(async () => (await window.axe.run(document)).violations);
+  return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+// Waits until no animation runs on the screen (pages slide, sheets rise).
+export async function settled(page) {
+  await page.evaluate(() => Promise.all(document.getAnimations().filter((a) => a.effect?.getTiming().iterations !== Infinity).map((a) => a.finished)));
+}
