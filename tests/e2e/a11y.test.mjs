@@ -5,12 +5,8 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { DESKTOP, seriousViolations, settled, startRealProgram } from './realprogram.mjs';
+import { DESKTOP, NAMES, seriousViolations, settled, startRealProgram } from './realprogram.mjs';
 
-export const NAMES = {
-  en: { lang: 'en', clean: 'One-tap clean', end: 'End process', cancel: 'Cancel', ok: 'OK', tabs: ['Memory', 'Processes', 'More'], done: 'Done', search: 'Search by process name' },
-  zh_CN: { lang: 'zh-CN', clean: '一键清理', end: '结束进程', cancel: '取消', ok: '确定', tabs: ['内存', '进程', '更多'], done: '完成', search: '按进程名搜索' },
-};
 
 for (const [language, names] of Object.entries(NAMES)) {
   describe(`every screen in ${language}`, () => {

@@ -10,6 +10,12 @@ import os from 'node:os';
 import path from 'node:path';
 import { buildDir, launchBrowser, openScreen, startProgram } from './harness.mjs';
 
+// The names a user finds the controls by, per language.
+export const NAMES = {
+  en: { lang: 'en', clean: 'One-tap clean', end: 'End process', cancel: 'Cancel', ok: 'OK', tabs: ['Memory', 'Processes', 'More'], done: 'Done', search: 'Search by process name' },
+  zh_CN: { lang: 'zh-CN', clean: '一键清理', end: '结束进程', cancel: '取消', ok: '确定', tabs: ['内存', '进程', '更多'], done: '完成', search: '按进程名搜索' },
+};
+
 export const DESKTOP = { width: 1280, height: 900 };
 export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
