@@ -57,6 +57,7 @@ export async function startRealProgram({ language = 'en', victim } = {}) {
 
 // The window's size, and for a phone its touch screen and pixel density.
 export async function resize(page, size) {
+  await page.setViewportSize({ width: size.width, height: size.height });
   const session = await page.context().newCDPSession(page);
   await session.send('Emulation.setTouchEmulationEnabled', { enabled: Boolean(size.hasTouch), maxTouchPoints: 5 });
   await session.send('Emulation.setDeviceMetricsOverride', {
