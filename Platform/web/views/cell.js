@@ -81,5 +81,6 @@ export function update(element, state) {
   else accessory.removeAttribute('aria-label');
   accessory.setAttribute('role', accessoryName ? 'img' : 'none');
   remove.textContent = toolkitText('delete');
+  remove.setAttribute('aria-label', state.text ? `${toolkitText('delete')} ${state.text}` : toolkitText('delete'));
   remove.tabIndex = element.classList.contains('offer-delete') ? 0 : -1;
 }
