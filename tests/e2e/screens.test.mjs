@@ -1,6 +1,7 @@
 // Screenshots of every screen of the real program at desktop and phone
-// size, in English and in Chinese, kept as test artifacts; the English ones
-// also refresh the pictures the README shows (docs/screens). Each is taken
+// size, in English and in Chinese, kept as test artifacts; with
+// VELMARK_REFRESH_SCREENS=1 the English ones also replace the pictures the
+// README shows (docs/screens), for a change of the look. Each is taken
 // once the screen has stopped moving, and checked for text that overflows
 // its label.
 
@@ -12,6 +13,7 @@ import { DESKTOP, NAMES, PHONE, resize, settled, startRealProgram } from './real
 
 const artifacts = path.join(import.meta.dirname, 'artifacts');
 const docs = path.join(import.meta.dirname, '../../docs/screens');
+const refreshDocs = process.env.VELMARK_REFRESH_SCREENS === '1';
 
 // Labels whose text is wider than the label (cut off or ellipsed).
 const overflowing = (page) => page.evaluate(() => [...document.querySelectorAll('.label-text')]
@@ -39,7 +41,7 @@ for (const [language, names] of Object.entries(NAMES)) {
         await settled(page);
         const file = `screen-${screen}-${sizeName}-${language}.png`;
         await page.screenshot({ path: path.join(artifacts, file) });
-        if (language === 'en') copyFileSync(path.join(artifacts, file), path.join(docs, `${screen}-${sizeName}.png`));
+        if (refreshDocs && language === 'en') copyFileSync(path.join(artifacts, file), path.join(docs, `${screen}-${sizeName}.png`));
         assert.deepEqual(await overflowing(page), [], `${screen} at ${sizeName} size`);
       }
       await resize(page, DESKTOP);
