@@ -10,6 +10,10 @@ packages=(
   gettext librsvg2-bin libxml2-utils hyperfine
   # Fuzzing (libFuzzer comes with clang's runtime) and the lint checks.
   clang llvm libclang-rt-14-dev clang-tidy cppcheck python3
+  # The browser that `make run` opens shows the Chinese texts in WenQuanYi
+  # Micro Hei: one font of about 5 MB for all of simplified Chinese, where
+  # the Noto CJK fonts take ten times as much.
+  fonts-wqy-microhei
 )
 if [[ "${1:-}" == "--browser" ]]; then
   # Liberation Serif stands in for the screens' "Times New Roman" with the

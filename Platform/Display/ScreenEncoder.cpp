@@ -1,6 +1,7 @@
 #include "Platform/Display/ScreenEncoder.h"
 
 #include "Platform/Toolkit/Application.h"
+#include "Platform/Toolkit/Bundle.h"
 #include "Platform/Toolkit/TableView.h"
 #include "Platform/Toolkit/TableViewCell.h"
 #include "Platform/Toolkit/WebView.h"
@@ -74,6 +75,31 @@ void writeHeader(JsonWriter& out, std::string_view type, std::uint64_t sequence)
         out.string(statusBarStyleName(application->statusBarStyle()));
         out.endObject();
     }
+}
+
+// The program's language, and the texts the client shows for the toolkit
+// itself (a search bar's Cancel, what it says while waiting) from the
+// "Localizable" table's "Toolkit." keys; a key the table lacks is left out
+// and the client keeps its English text.
+void writeLanguage(JsonWriter& out)
+{
+    static constexpr std::array<std::string_view, 11> kKeys{"cancel",     "back",         "delete",   "list",
+                                                            "loading",    "busy",         "connecting", "disconnected",
+                                                            "noSecret",   "restarted",    "screen"};
+    const toolkit::Bundle& bundle = toolkit::Bundle::main();
+    out.key("language");
+    out.string(bundle.language());
+    out.key("texts");
+    out.beginObject();
+    for (std::string_view key : kKeys) {
+        const std::string msgid = "Toolkit." + std::string(key);
+        const std::string text = bundle.localizedString(msgid);
+        if (text == msgid)
+            continue;
+        out.key(key);
+        out.string(text);
+    }
+    out.endObject();
 }
 
 // Room for the header and the message's own members around its objects.
@@ -234,6 +260,7 @@ std::string ScreenEncoder::treeMessage(const toolkit::View* root)
     out.number(toolkit::Window::screenBounds().width());
     out.number(toolkit::Window::screenBounds().height());
     out.endArray();
+    writeLanguage(out);
     out.key("objects");
     objects.write(out);
     out.endObject();

@@ -3,6 +3,8 @@
 
 import { applyCommon, playAnimations, snapshotIfTransition } from './common.js';
 import { rendererFor } from './kinds.js';
+import { relabel } from './views/overlaid.js';
+import { text, useTexts } from './texts.js';
 
 // A scrolling view given more new subviews than this out of its view at
 // once builds those over the following frames, this many a frame.
@@ -26,6 +28,10 @@ export class Scene {
   }
 
   replaceAll(message) {
+    // The whole screen comes with the program's language and its texts.
+    useTexts(message.texts);
+    document.documentElement.lang = message.language ?? 'en';
+    this.screen.setAttribute('aria-label', text('screen'));
     for (const { element } of this.nodes.values()) element?.remove();
     this.nodes.clear();
     this.rootId = message.root;
@@ -44,6 +50,7 @@ export class Scene {
     this.removeAll(message.removed ?? []);
     for (const state of objects) this.placeChildren(state, placements.get(state.id));
     this.placeRoot();
+    relabel(this, new Set(objects.flatMap((state) => [state.id, state.superview])));
     for (const state of objects) {
       const node = this.nodes.get(state.id);
       if (!node?.element) continue;
@@ -107,7 +114,7 @@ export class Scene {
       const node = this.nodes.get(id);
       if (!node) continue;
       if (node.element) {
-        node.renderer.dispose?.(node.element);
+        node.renderer.dispose?.(node.element, this);
         // Overlays live outside their superview's element.
         if (node.renderer.overlay || !going.has(node.state.superview)) node.element.remove();
       }
@@ -161,6 +168,7 @@ export class Scene {
         requestAnimationFrame(placeMore);
       } else {
         container.velmarkPlacement = null;
+        relabel(this, [state.id]);
         document.dispatchEvent(new CustomEvent('velmark-placed', { detail: { id: state.id } }));
       }
     };

@@ -74,8 +74,10 @@ function screenOf(page) {
     const looks = (element) => [...element.style]
       .filter((name) => !name.startsWith('animation') && !name.startsWith('--'))
       .map((name) => `${name}: ${element.style.getPropertyValue(name)}`).sort();
+    // Which element of a group takes the Tab key follows that browser's own
+    // focus, not the program's screen.
     const attributes = (element) => [...element.attributes]
-      .filter(({ name }) => name !== 'style' && name !== 'class' && name !== 'data-animation')
+      .filter(({ name }) => name !== 'style' && name !== 'class' && name !== 'data-animation' && name !== 'tabindex')
       .map(({ name, value }) => `${name}=${value}`).sort();
     const views = [...document.querySelectorAll('[data-id]')].map((element) => ({
       id: element.dataset.id,

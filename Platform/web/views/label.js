@@ -2,6 +2,7 @@
 
 import { cssColor, cssFont, setStyle } from '../common.js';
 import { applyLook } from '../looks.js';
+import { labelElementId } from './overlaid.js';
 import * as view from './view.js';
 
 const ALIGNMENTS = ['left', 'center', 'right'];
@@ -9,6 +10,8 @@ const JUSTIFICATIONS = { left: 'flex-start', center: 'center', right: 'flex-end'
 
 export function create(state, scene) {
   const element = view.create(state, scene);
+  // Rows and buttons the label lies over are named by it (overlaid.js).
+  element.id = labelElementId(state.id);
   const text = document.createElement('span');
   text.className = 'label-text';
   element.append(text);
