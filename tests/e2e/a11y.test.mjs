@@ -5,7 +5,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { DESKTOP, NAMES, seriousViolations, settled, startRealProgram } from './realprogram.mjs';
+import { DESKTOP, NAMES, seriousViolations, settled, spokenNames, startRealProgram } from './realprogram.mjs';
 
 
 for (const [language, names] of Object.entries(NAMES)) {
@@ -50,6 +50,9 @@ for (const [language, names] of Object.entries(NAMES)) {
       const row = page.getByRole('option', { name: new RegExp(`^${victim} `) });
       await row.waitFor();
       await check('process page');
+      // The memory page is left under the process page the first time: a
+      // screen reader must not read it, nor Tab reach its button.
+      assert.ok(!(await spokenNames(page)).includes(names.clean), 'the covered memory page is not read');
       await row.click();
       await page.locator('[role="option"][aria-selected="true"]').waitFor();
       await page.getByRole('button', { name: names.end }).click();

@@ -68,3 +68,15 @@ export async function seriousViolations(page) {
 export async function settled(page) {
   await page.evaluate(() => Promise.all(document.getAnimations().filter((a) => a.effect?.getTiming().iterations !== Infinity).map((a) => a.finished)));
 }
+
+// The names the browser's own accessibility tree gives, as a screen reader
+// gets them (inert and hidden content is left out there).
+export async function spokenNames(page) {
+  const session = await page.context().newCDPSession(page);
+  try {
+    const { nodes } = await session.send('Accessibility.getFullAXTree');
+    return nodes.filter((node) => !node.ignored && node.name?.value).map((node) => node.name.value);
+  } finally {
+    await session.detach();
+  }
+}

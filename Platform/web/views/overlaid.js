@@ -5,7 +5,9 @@
 // apart from them. Here a label whose centre lies on a row or on an untitled
 // button of the same superview names that view and is not read on its own;
 // the other labels are read line by line, the labels sharing a line as one
-// item ("name 12.50MB", not "name" then "12.50MB").
+// item ("name 12.50MB", not "name" then "12.50MB"). A view wholly covered by
+// an opaque later sibling (a page left under the page shown over it) can be
+// neither seen nor touched, so it is inert: not read, not focused.
 
 // The element id a label's element carries, so other elements can name it.
 export function labelElementId(id) {
@@ -23,6 +25,9 @@ export function relabel(scene, superviewIds) {
 }
 
 function relabelChildren(scene, parent) {
+  // A list's rows never lie over one another; checking its thousands of
+  // children against each other would cost more than a refresh.
+  if (parent.state.kind !== 'table') markCovered(scene, parent);
   const labels = [];
   const rows = [];
   const buttons = [];
@@ -53,6 +58,24 @@ function relabelChildren(scene, parent) {
   }
   for (const owner of [...rows, ...buttons]) nameBy(owner, owned.get(owner) ?? []);
   readByLines(free);
+}
+
+function markCovered(scene, parent) {
+  const children = parent.state.subviews.map((id) => scene.nodes.get(id)).filter((child) => child?.element);
+  const covers = children.map((child) => isOpaque(child.state));
+  children.forEach((child, index) => {
+    const covered = children.some((later, laterIndex) =>
+      laterIndex > index && covers[laterIndex] && contains(later.state.frame, child.state.frame));
+    child.element.inert = covered;
+  });
+}
+
+function isOpaque(state) {
+  return !state.hidden && (state.alpha ?? 1) === 1 && (state.backgroundColor?.[3] ?? 0) === 1;
+}
+
+function contains([x, y, width, height], [innerX, innerY, innerWidth, innerHeight]) {
+  return innerX >= x && innerY >= y && innerX + innerWidth <= x + width && innerY + innerHeight <= y + height;
 }
 
 // The row whose frame holds the centre of `frame`; rows sorted by top.
