@@ -2,7 +2,7 @@
 // the display's tree and change messages.
 
 import { applyCommon, playAnimations, snapshotIfTransition } from './common.js';
-import { rendererFor } from './kinds.js';
+import { kindOf } from './kinds.js';
 
 // A scrolling view given more new subviews than this out of its view at
 // once builds those over the following frames, this many a frame.
@@ -61,7 +61,7 @@ export class Scene {
       node = null;
     }
     if (!node) {
-      node = { element: null, state, renderer: rendererFor(state.kind) };
+      node = { element: null, state, renderer: kindOf(state.kind).renderer };
       this.nodes.set(state.id, node);
       if (!waits) this.createElement(node);
       return;
@@ -79,9 +79,10 @@ export class Scene {
   createElement(node) {
     const { state, renderer } = node;
     const element = renderer.create(state, this);
-    element.dataset.kind = state.kind;
+    const { name } = kindOf(state.kind);
+    element.dataset.kind = name;
     element.dataset.id = String(state.id);
-    element.classList.add('native', `kind-${state.kind}`);
+    element.classList.add('native', `kind-${name}`);
     node.element = element;
     applyCommon(element, state);
     renderer.update(element, state, this);
@@ -124,7 +125,7 @@ export class Scene {
     const placements = new Map();
     let states = null;
     for (const state of objects) {
-      const renderer = rendererFor(state.kind);
+      const { renderer } = kindOf(state.kind);
       if (!renderer.viewport || (state.subviews?.length ?? 0) <= DEFERRED_ABOVE) continue;
       states ??= new Map(objects.map((object) => [object.id, object]));
       const [x, y, width, height] = renderer.viewport(state);

@@ -60,7 +60,7 @@ export function update(element, state) {
     button.classList.toggle('cancel', index === state.cancelButtonIndex);
     button.classList.toggle('destructive', index === state.destructiveButtonIndex);
   });
-  buttons.classList.toggle('side-by-side', state.kind === 'alert' && labels.length === 2);
+  buttons.classList.toggle('side-by-side', state.kind === 'AlertView' && labels.length === 2);
   if (state.visible && !element.contains(document.activeElement)) {
     queueMicrotask(() => buttons.children[0]?.focus({ preventScroll: true }));
   }
