@@ -1,6 +1,8 @@
 // What every native view has: frame, background, alpha, visibility,
 // transform, touch enabling; and the animations the model runs on it.
 
+import { ABSENT } from './defaults.js';
+
 export function cssColor(rgba, fallback = 'transparent') {
   if (!rgba) return fallback;
   const [r, g, b, a] = rgba;
@@ -87,6 +89,7 @@ export function setStyle(style, property, value) {
 // and values ('' for none).
 function commonStyles(state) {
   const [x, y, width, height] = state.frame ?? [0, 0, 0, 0];
+  const alpha = state.alpha ?? ABSENT.alpha;
   return [
     ['left', `${x}px`],
     ['top', `${y}px`],
@@ -94,12 +97,12 @@ function commonStyles(state) {
     ['height', `${height}px`],
     ['background-color', cssColor(state.backgroundColor)],
     // Left to the style sheet at full opacity, so that a disabled button is dimmed.
-    ['opacity', (state.alpha ?? 1) === 1 ? '' : String(state.alpha)],
-    ['visibility', state.hidden ? 'hidden' : ''],
+    ['opacity', alpha === 1 ? '' : String(alpha)],
+    ['visibility', (state.hidden ?? ABSENT.hidden) ? 'hidden' : ''],
     ['transform', isIdentity(state.transform) ? '' : `matrix(${state.transform.join(',')})`],
     // Like the toolkit, a view that takes no touches lets them through to
     // what lies behind it, and so do its subviews.
-    ['pointer-events', state.userInteractionEnabled === false ? 'none' : ''],
+    ['pointer-events', (state.userInteractionEnabled ?? ABSENT.userInteractionEnabled) ? '' : 'none'],
   ];
 }
 

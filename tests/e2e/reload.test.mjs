@@ -122,9 +122,14 @@ async function assertSameScreen(what) {
       assert.deepEqual(reloaded.views.map((view) => view.id), kept.views.map((view) => view.id), `${what}: the order of views`);
       return;
     }
-    assert.ok(Date.now() < deadline,
-      `${what}: the browsers never reached the same message (kept at ${kept.seq}, reloaded at ${reloaded.seq})`);
-    await steady.waitForTimeout(100);
+    const left = deadline - Date.now();
+    assert.ok(left > 0, `${what}: the browsers never reached the same message (kept at ${kept.seq}, reloaded at ${reloaded.seq})`);
+    // Until either browser applies another message or finishes placing rows.
+    const moved = (page, { seq, placing }) => page.waitForFunction(([seen, wasPlacing]) =>
+      Number(document.body.dataset.seq) !== seen ||
+      [...document.querySelectorAll('#screen *')].some((element) => element.velmarkPlacement) !== wasPlacing,
+    [seq, placing], { timeout: left }).catch(() => {});
+    await Promise.race([moved(steady, kept), moved(late, reloaded)]);
   }
 }
 

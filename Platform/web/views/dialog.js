@@ -88,7 +88,7 @@ export function update(element, state, scene) {
     button.classList.toggle('cancel', index === state.cancelButtonIndex);
     button.classList.toggle('destructive', index === state.destructiveButtonIndex);
   });
-  buttons.classList.toggle('side-by-side', state.kind === 'alert' && labels.length === 2);
+  buttons.classList.toggle('side-by-side', state.kind === 'AlertView' && labels.length === 2);
   if (state.visible) open(element, scene);
   else close(element, scene);
   if (state.visible && !element.contains(document.activeElement)) {

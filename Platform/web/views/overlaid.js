@@ -27,7 +27,7 @@ export function relabel(scene, superviewIds) {
 function relabelChildren(scene, parent) {
   // A list's rows never lie over one another; checking its thousands of
   // children against each other would cost more than a refresh.
-  if (parent.state.kind !== 'table') markCovered(scene, parent);
+  if (parent.state.kind !== 'TableView') markCovered(scene, parent);
   const labels = [];
   const rows = [];
   const buttons = [];
@@ -35,9 +35,9 @@ function relabelChildren(scene, parent) {
     const child = scene.nodes.get(childId);
     if (!child?.element || child.state.hidden) continue;
     const { kind } = child.state;
-    if (kind === 'label') labels.push(child);
-    else if (kind === 'cell') rows.push(child);
-    else if (kind === 'button' && !child.state.title) buttons.push(child);
+    if (kind === 'Label') labels.push(child);
+    else if (kind === 'TableViewCell') rows.push(child);
+    else if (kind === 'Button' && !child.state.title) buttons.push(child);
   }
   if (labels.length === 0 && rows.length === 0 && buttons.length === 0) return;
   rows.sort((a, b) => a.state.frame[1] - b.state.frame[1]);
@@ -49,7 +49,7 @@ function relabelChildren(scene, parent) {
     if (owner) {
       if (!owned.has(owner)) owned.set(owner, []);
       owned.get(owner).push(label);
-    } else if (parent.state.kind === 'table') {
+    } else if (parent.state.kind === 'TableView') {
       // A row the list has not built yet: its labels come with it.
       hide(label.element);
     } else {
@@ -106,7 +106,7 @@ function byReadingOrder(a, b) {
 
 function nameBy(owner, labels) {
   labels.sort(byReadingOrder);
-  const selected = owner.state.kind === 'cell' && Boolean(owner.state.selected);
+  const selected = owner.state.kind === 'TableViewCell' && Boolean(owner.state.selected);
   for (const label of labels) {
     hide(label.element);
     // A selected row shows its texts in white, whichever view holds them.
