@@ -1,5 +1,6 @@
 #include "Classes/ProcessInfoView.h"
 
+#include "Classes/FigureText.h"
 #include "Classes/Localized.h"
 #include "Classes/PageFigures.h"
 

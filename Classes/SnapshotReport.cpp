@@ -1,16 +1,10 @@
 #include "Classes/SnapshotReport.h"
 
+#include "Classes/FigureText.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace {
-
-std::string lowerAscii(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The text of "--name=value" or of the argument after "--name".
 std::optional<std::string> optionValue(const std::vector<std::string>& args, std::size_t& at, const std::string& name)
@@ -91,10 +85,9 @@ Snapshot takeSnapshot(SysInfo& sysInfo, kernel::KernelInterface& kernel, const S
     snapshot.systemLoad = sysInfo.retSystemLoad();
     snapshot.idleLoad = sysInfo.retIdleLoad();
 
-    const std::string filter = lowerAscii(options.nameFilter);
     for (int index = 0; index < sysInfo.retProcessNum(); ++index) {
         const ProcessInfo* process = sysInfo.retProcessInfo(index, options.order);
-        if (lowerAscii(process->procName).find(filter) == std::string::npos)
+        if (!containsNoCase(process->procName, options.nameFilter.c_str()))
             continue;
         snapshot.rows.push_back(SnapshotRow{
             .pid = process->pid,
@@ -122,10 +115,12 @@ std::string snapshotText(const Snapshot& snapshot)
     }
     text += printfText("%-16s %-32s %12s %12s\n", "NAME", "DETAILS", "MEMORY", "CPU");
     for (const SnapshotRow& row : snapshot.rows) {
-        const std::string details = printfText("ID:%d USER:%s", row.pid, row.userName.c_str());
-        const std::string memory = printfText("%.2fMB", row.memSize);
-        const std::string cpu = printfText("CPU:%4.2f%%", row.cpuLoad);
-        text += printfText("%-16s %-32s %12s %12s\n", row.procName.c_str(), details.c_str(), memory.c_str(), cpu.c_str());
+        // The process page's texts, the memory in full.
+        const StringData details = procDetailText(row.pid, row.userName.c_str());
+        const StringData memory = megabytesText(row.memSize);
+        const StringData cpu = cpuLoadText(row.cpuLoad);
+        text += printfText("%-16s %-32s %12s %12s\n", row.procName.c_str(), details.getData(), memory.getData(),
+                           cpu.getData());
     }
     return text;
 }

@@ -62,6 +62,9 @@ public:
 
 private:
     StringData procListPath() const;
+    // After a clean or a kill the figures are read again only once the
+    // system has had a moment to hand the memory back.
+    void waitForTheSystem();
     void confirmClean();
     void confirmKill();
     // The selected process by name and id, as the kill dialogs name it.
