@@ -30,12 +30,16 @@ std::string printfText(const char* pattern, Args... args)
 const char* snapshotUsage()
 {
     return "usage: velmark-snapshot [--sort=mem|name] [--filter=TEXT] [--cpu] [--json] [--lists=FILE]\n"
+           "Prints the memory figures and the processes of this machine once.\n\n"
            "  --sort=mem     largest resident memory first (default)\n"
            "  --sort=name    by name, letter case ignored\n"
            "  --filter=TEXT  only processes whose name contains TEXT, letter case ignored\n"
            "  --cpu          refresh twice a second apart and show the host's CPU split\n"
            "  --json         print JSON instead of text\n"
-           "  --lists=FILE   black and white lists (default: ProcList.xml beside the program)\n";
+           "  --lists=FILE   black and white lists (default: $XDG_CONFIG_HOME/velmark/ProcList.xml\n"
+           "                 when it exists, else ProcList.xml beside the program)\n"
+           "  --help         show this help and exit\n"
+           "  --version      show the version and exit\n";
 }
 
 std::optional<SnapshotOptions> parseSnapshotArgs(const std::vector<std::string>& args, std::string& error)
@@ -49,6 +53,8 @@ std::optional<SnapshotOptions> parseSnapshotArgs(const std::vector<std::string>&
             options.cpuShares = true;
         } else if (arg == "-h" || arg == "--help") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (const auto sort = optionValue(args, at, "--sort")) {
             if (*sort != "mem" && *sort != "name") {
                 error = "--sort takes mem or name, not \"" + *sort + "\"";

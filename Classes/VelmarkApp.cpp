@@ -53,7 +53,7 @@ VelmarkApp::~VelmarkApp()
 
 StringData VelmarkApp::procListPath() const
 {
-    return getAppPath() + "/ProcList.xml";
+    return m_procListPath.isEmpty() ? getAppPath() + "/ProcList.xml" : m_procListPath;
 }
 
 void VelmarkApp::initResoursePath()
