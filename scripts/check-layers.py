@@ -16,7 +16,7 @@ import sys
 
 # Core units of the application: the monitor core and the texts it shares
 # with the process page. They are the velmark_core library.
-CORE_UNITS = ["SysInfo", "ProcessInfo", "ProcList", "ProcOrder", "FigureText", "SnapshotReport"]
+CORE_UNITS = ["SysInfo", "ProcessInfo", "ProcList", "ProcListPath", "ProcOrder", "FigureText", "SnapshotReport"]
 
 # The toolkit headers the application itself may include.
 TOOLKIT_FOR_APP = [f"Platform/Toolkit/{name}.h" for name in ("Ref", "AlertView", "ActionSheet", "Url", "BackForwardList", "Bundle")]
