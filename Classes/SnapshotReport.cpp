@@ -36,12 +36,15 @@ std::string printfText(const char* pattern, Args... args)
 const char* snapshotUsage()
 {
     return "usage: velmark-snapshot [--sort=mem|name] [--filter=TEXT] [--cpu] [--json] [--lists=FILE]\n"
+           "       velmark-snapshot --openmetrics\n"
            "  --sort=mem     largest resident memory first (default)\n"
            "  --sort=name    by name, letter case ignored\n"
            "  --filter=TEXT  only processes whose name contains TEXT, letter case ignored\n"
            "  --cpu          refresh twice a second apart and show the host's CPU split\n"
            "  --json         print JSON instead of text\n"
-           "  --lists=FILE   black and white lists (default: ProcList.xml beside the program)\n";
+           "  --lists=FILE   black and white lists (default: ProcList.xml beside the program)\n"
+           "  --openmetrics  print the host's memory, CPU time and processes grouped by name\n"
+           "                 in the OpenMetrics text format, as the screen's /metrics serves them\n";
 }
 
 std::optional<SnapshotOptions> parseSnapshotArgs(const std::vector<std::string>& args, std::string& error)
@@ -51,6 +54,8 @@ std::optional<SnapshotOptions> parseSnapshotArgs(const std::vector<std::string>&
         const std::string& arg = args[at];
         if (arg == "--json") {
             options.json = true;
+        } else if (arg == "--openmetrics") {
+            options.openMetrics = true;
         } else if (arg == "--cpu") {
             options.cpuShares = true;
         } else if (arg == "-h" || arg == "--help") {
@@ -69,6 +74,12 @@ std::optional<SnapshotOptions> parseSnapshotArgs(const std::vector<std::string>&
             error = "unknown or incomplete option \"" + arg + "\"";
             return std::nullopt;
         }
+    }
+    // The metrics cover every process and keep no order: the list's options
+    // would be silently ignored.
+    if (options.openMetrics && args.size() > 1 && !options.help) {
+        error = "--openmetrics takes no other option";
+        return std::nullopt;
     }
     return options;
 }
