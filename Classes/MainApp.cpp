@@ -1,12 +1,15 @@
 // Entry point of Velmark_1: builds the root view below the status bar, makes
 // VelmarkApp the application object and runs it with its screen served to
-// web browsers; the display prints the address to open.
+// web browsers; the display prints the address to open, and serves the
+// host's metrics to a scraper when asked to.
+#include "Classes/FleetMetrics.h"
 #include "Classes/VelmarkApp.h"
 
 #include "iPhoneLib/OS2X/Application.h"
 #include "iPhoneLib/OS2X/View.h"
 
 #include "Platform/Display/Launcher.h"
+#include "Platform/Kernel/LinuxKernel.h"
 #include "Platform/Toolkit/Ref.h"
 
 #include <cstdlib>
@@ -34,6 +37,24 @@ void speakEnglishWithoutALanguage()
     setenv("LANGUAGE", "en", 1);
 }
 
+// Each scrape is one pass over the kernel's figures on the run loop, with a
+// kernel of its own so the screens' state is not touched. Task files are
+// closed after each read: scrapes are seconds apart, and keeping them open
+// would double the descriptors the screens' walk already holds.
+class KernelMetrics final : public display::MetricsSource
+{
+public:
+    std::string metricsText(display::ScrapeFormat format) override
+    {
+        return ::metricsText(collectHostMetrics(m_kernel), format == display::ScrapeFormat::OpenMetrics
+                                                                ? MetricsFormat::OpenMetrics
+                                                                : MetricsFormat::PrometheusText);
+    }
+
+private:
+    kernel::LinuxKernel m_kernel{kernel::TaskFilePolicy::CloseAfterRead};
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -49,7 +70,8 @@ int main(int argc, char** argv)
     const display::DisplayFolders folders{bundle / "web", {bundle / "skins"}};
     auto native = toolkit::makeRef<PApplication>();
     PApplication* delegate = native.get();
-    const int status = display::runWithDisplay(argc, argv, std::move(native), delegate, folders);
+    KernelMetrics metrics;
+    const int status = display::runWithDisplay(argc, argv, std::move(native), delegate, folders, &metrics);
 
     // The run loop has ended: the views go before the root they hang from.
     delete g_app;

@@ -3,6 +3,7 @@
 // before the application starts; the application itself reads none.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ struct LaunchOptions {
     std::uint16_t port = 0;  // 0: any free port
     BrowserLaunch openBrowser = BrowserLaunch::No;
     bool helpRequested = false;
+    // The scraper's token for /metrics; empty: /metrics is not served.
+    std::filesystem::path metricsTokenFile;
 };
 
 struct LaunchParse {
@@ -23,7 +26,8 @@ struct LaunchParse {
     std::string error;
 };
 
-// Reads --listen ADDRESS, --port N, --open-browser and --help.
+// Reads --listen ADDRESS, --port N, --open-browser, --metrics-token-file FILE
+// and --help.
 LaunchParse parseLaunchOptions(const std::vector<std::string>& arguments);
 
 std::string launchUsage(const std::string& program);

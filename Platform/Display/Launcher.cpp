@@ -21,7 +21,7 @@ std::filesystem::path programFolder()
 }
 
 int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> application,
-                   toolkit::ApplicationDelegate* delegate, const DisplayFolders& folders)
+                   toolkit::ApplicationDelegate* delegate, const DisplayFolders& folders, MetricsSource* metrics)
 {
     std::string program = argc > 0 ? argv[0] : "program";
     auto parse = parseLaunchOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
@@ -42,9 +42,25 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
         return 1;
     }
 
+    // The scraper's token is read once, before anything is served.
+    std::optional<MetricsEndpoint> metricsEndpoint;
+    if (!parse.options->metricsTokenFile.empty()) {
+        if (!metrics) {
+            std::cerr << program << ": this program has no metrics to serve\n";
+            return 2;
+        }
+        auto metricsToken = readBearerTokenFile(parse.options->metricsTokenFile);
+        if (!metricsToken.token) {
+            std::cerr << program << ": " << metricsToken.error << "\n";
+            return 1;
+        }
+        metricsEndpoint.emplace(std::move(*metricsToken.token), *metrics);
+    }
+
     toolkit::RunLoop runLoop;
     Display display(runLoop, std::move(*token), folders,
-                    ServerSettings{parse.options->listenAddress, parse.options->port, {}});
+                    ServerSettings{parse.options->listenAddress, parse.options->port, {},
+                                   metricsEndpoint ? &*metricsEndpoint : nullptr});
     auto listening = display.start();
     if (!listening.ok) {
         std::cerr << program << ": " << listening.error << "\n";

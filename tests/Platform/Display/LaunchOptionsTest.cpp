@@ -22,6 +22,8 @@ TEST(LaunchOptions, ReadsEveryOption)
     EXPECT_EQ(parse.options->port, 8080);
     EXPECT_EQ(parse.options->openBrowser, BrowserLaunch::Yes);
     EXPECT_TRUE(parseLaunchOptions({"--help"}).options->helpRequested);
+    EXPECT_EQ(parseLaunchOptions({"--metrics-token-file", "/etc/velmark/token"}).options->metricsTokenFile,
+              "/etc/velmark/token");
 }
 
 TEST(LaunchOptions, RefusesBadInputWithAMessage)
@@ -29,6 +31,7 @@ TEST(LaunchOptions, RefusesBadInputWithAMessage)
     const std::vector<std::vector<std::string>> bad = {
         {"--port"}, {"--port", "x"}, {"--port", "65536"}, {"--port", "-1"}, {"--port", "80x"},
         {"--listen"}, {"--listen", ""}, {"--verbose"},
+        {"--metrics-token-file"}, {"--metrics-token-file", ""},
     };
     for (const auto& arguments : bad) {
         SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));
