@@ -17,6 +17,9 @@ if [[ "${1:-}" == "--browser" ]]; then
   packages+=(chromium fonts-liberation)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
+  # The metrics test scrapes the program with the real engine; it comes
+  # with promtool.
+  packages+=(prometheus)
 fi
 
 missing=()
@@ -32,3 +35,8 @@ sudo=()
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The package starts Prometheus as a service where systemd runs; the tests
+# start instances of their own, so one installed for them does not stay on.
+if [[ " ${missing[*]} " == *" prometheus "* && -d /run/systemd/system ]]; then
+  "${sudo[@]}" systemctl disable --now prometheus.service
+fi
