@@ -9,7 +9,6 @@
 #include "iPhoneLib/OS2X/View.h"
 
 #include "Platform/Display/Launcher.h"
-#include "Platform/Kernel/LinuxKernel.h"
 #include "Platform/Toolkit/Ref.h"
 
 #include <cstdlib>
@@ -37,13 +36,15 @@ void speakEnglishWithoutALanguage()
     setenv("LANGUAGE", "en", 1);
 }
 
-// Each scrape is one pass over the kernel's figures on the run loop, with a
-// kernel of its own so the screens' state is not touched. Task files are
-// closed after each read: scrapes are seconds apart, and keeping them open
-// would double the descriptors the screens' walk already holds.
+// Each scrape is one pass over the kernel's figures on the run loop; the
+// screens' tables and figures are not touched. It reads through the
+// screens' kernel, so it preads the task files their refreshes keep open
+// instead of opening its own, and costs less than one refresh of a screen.
 class KernelMetrics final : public display::MetricsSource
 {
 public:
+    explicit KernelMetrics(kernel::KernelInterface& kernel) : m_kernel(kernel) {}
+
     std::string metricsText(display::ScrapeFormat format) override
     {
         return ::metricsText(collectHostMetrics(m_kernel), format == display::ScrapeFormat::OpenMetrics
@@ -52,7 +53,7 @@ public:
     }
 
 private:
-    kernel::LinuxKernel m_kernel{kernel::TaskFilePolicy::CloseAfterRead};
+    kernel::KernelInterface& m_kernel;
 };
 
 } // namespace
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
     const display::DisplayFolders folders{bundle / "web", {bundle / "skins"}};
     auto native = toolkit::makeRef<PApplication>();
     PApplication* delegate = native.get();
-    KernelMetrics metrics;
+    KernelMetrics metrics(VelmarkApp::machine());
     const int status = display::runWithDisplay(argc, argv, std::move(native), delegate, folders, &metrics);
 
     // The run loop has ended: the views go before the root they hang from.

@@ -34,12 +34,16 @@ void waitForTheSystem()
 
 } // namespace
 
+kernel::KernelInterface& VelmarkApp::machine()
+{
+    static kernel::LinuxKernel thisMachine;
+    return thisMachine;
+}
+
 CApplication* VelmarkApp::instance()
 {
-    if (!g_app) {
-        static kernel::LinuxKernel machine;
-        g_app = new VelmarkApp(machine);
-    }
+    if (!g_app)
+        g_app = new VelmarkApp(machine());
     return g_app;
 }
 
