@@ -3,6 +3,7 @@
 // web browsers; the display prints the address to open, and serves the
 // host's metrics to a scraper when asked to.
 #include "Classes/FleetMetrics.h"
+#include "Classes/ProcListPath.h"
 #include "Classes/VelmarkApp.h"
 
 #include "iPhoneLib/OS2X/Application.h"
@@ -11,6 +12,7 @@
 #include "Platform/Display/Launcher.h"
 #include "Platform/Toolkit/Ref.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -63,7 +65,9 @@ int main(int argc, char** argv)
     speakEnglishWithoutALanguage();
     CView root;
     root.create({0, 20, 320, 480}, nullptr);
-    VelmarkApp::instance()->setMainView(&root);
+    // instance() makes a VelmarkApp whenever there is none yet.
+    auto* app = static_cast<VelmarkApp*>(VelmarkApp::instance());
+    app->setMainView(&root);
 
     // The web client and the pictures and pages it may show lie in the
     // application directory beside the program.
@@ -71,8 +75,14 @@ int main(int argc, char** argv)
     const display::DisplayFolders folders{bundle / "web", {bundle / "skins"}};
     auto native = toolkit::makeRef<PApplication>();
     PApplication* delegate = native.get();
+    const auto takeLists = [&](const display::LaunchOptions& options) {
+        const std::string lists = chooseProcListPath(options.listsFile, bundle.string());
+        app->setProcListPath(StringData(lists.c_str()));
+        // Said before the screen's address, which stays the last line.
+        std::fprintf(stderr, "Velmark lists: %s\n", lists.c_str());
+    };
     KernelMetrics metrics(VelmarkApp::machine());
-    const int status = display::runWithDisplay(argc, argv, std::move(native), delegate, folders, &metrics);
+    const int status = display::runWithDisplay(argc, argv, std::move(native), delegate, folders, takeLists, &metrics);
 
     // The run loop has ended: the views go before the root they hang from.
     delete g_app;

@@ -18,8 +18,9 @@ struct SnapshotOptions
     bool cpuShares = false;   // two refreshes a second apart, with the host CPU split
     bool json = false;
     bool openMetrics = false; // the host and process metrics for a scraper instead
-    std::string procListPath; // empty: the lists file beside the program, if any
+    std::string procListPath; // empty: the user's own lists file, else the one beside the program
     bool help = false;
+    bool version = false;
 };
 
 // The options of `args` (without the program name), or nothing with the

@@ -4,9 +4,12 @@
 // to open and, when asked, opens it in the desktop's browser.
 
 #include "Platform/Display/Display.h"
+#include "Platform/Display/LaunchOptions.h"
 #include "Platform/Display/MetricsEndpoint.h"
 
 #include "Platform/Toolkit/Ref.h"
+
+#include <functional>
 
 namespace toolkit {
 class Application;
@@ -15,12 +18,18 @@ class ApplicationDelegate;
 
 namespace display {
 
-// Returns the application's exit status, or 2 for bad options and 1 when
-// the screen cannot be served or its address cannot be printed. `metrics`
-// is what /metrics serves when the options name a token file for it.
+// Called with the options once they are read, before the screen starts,
+// so the application can take what is meant for it.
+using ApplicationSetup = std::function<void(const LaunchOptions&)>;
+
+// Returns the application's exit status; 0 after --help, --version and
+// --print-address; 2 for bad options or a bad configuration file; 1 when
+// the secret cannot be had, the screen cannot be served or its address
+// cannot be printed. `metrics` is what /metrics serves when the options
+// name a token file for it.
 int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> application,
                    toolkit::ApplicationDelegate* delegate, const DisplayFolders& folders,
-                   MetricsSource* metrics = nullptr);
+                   const ApplicationSetup& setup = {}, MetricsSource* metrics = nullptr);
 
 // The folder of the running program, where its web client and resources lie.
 std::filesystem::path programFolder();

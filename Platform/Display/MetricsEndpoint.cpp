@@ -74,7 +74,7 @@ std::string fileError(const std::filesystem::path& file, const std::string& prob
 
 }  // namespace
 
-TokenFileRead readBearerTokenFile(const std::filesystem::path& file)
+TokenLoad readBearerTokenFile(const std::filesystem::path& file)
 {
     // Without blocking, so a FIFO in its place cannot hold the program.
     const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

@@ -10,6 +10,7 @@
 
 #include "Platform/Display/AccessToken.h"
 #include "Platform/Display/HttpExchange.h"
+#include "Platform/Display/TokenFile.h"
 
 #include <filesystem>
 #include <optional>
@@ -30,16 +31,11 @@ public:
     virtual std::string metricsText(ScrapeFormat format) = 0;
 };
 
-struct TokenFileRead {
-    std::optional<AccessToken> token;  // nothing when `error` says why
-    std::string error;
-};
-
 // The token in `file`: one line of at least 16 characters a Bearer header
 // can carry (letters, digits, "-._~+/", "=" at the end), a final line end
 // left out. The file must be regular and neither readable nor writable by
 // group or others, as for any other key. Errors never quote the contents.
-TokenFileRead readBearerTokenFile(const std::filesystem::path& file);
+TokenLoad readBearerTokenFile(const std::filesystem::path& file);
 
 class MetricsEndpoint {
 public:

@@ -25,7 +25,7 @@ public:
     int calls = 0;
 };
 
-class TokenFileTest : public ::testing::Test {
+class MetricsTokenFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -46,7 +46,7 @@ protected:
     int m_files = 0;
 };
 
-TEST_F(TokenFileTest, ReadsOneLineOfTokenAndLeavesTheLineEndOut)
+TEST_F(MetricsTokenFileTest, ReadsOneLineOfTokenAndLeavesTheLineEndOut)
 {
     for (const std::string& contents : {std::string(kToken), std::string(kToken) + "\n", std::string(kToken) + "\r\n"}) {
         auto read = readBearerTokenFile(write(contents, 0400));
@@ -55,7 +55,7 @@ TEST_F(TokenFileTest, ReadsOneLineOfTokenAndLeavesTheLineEndOut)
     }
 }
 
-TEST_F(TokenFileTest, RefusesUnsafeOrMalformedFilesWithoutQuotingThem)
+TEST_F(MetricsTokenFileTest, RefusesUnsafeOrMalformedFilesWithoutQuotingThem)
 {
     const std::string secret(kToken);
     ASSERT_EQ(::mkfifo((m_folder / "fifo").c_str(), 0600), 0);
