@@ -1,6 +1,8 @@
 // Entry point of Velmark_1: builds the root view below the status bar, makes
 // VelmarkApp the application object and runs it with its screen served to
-// web browsers; the display prints the address to open.
+// web browsers; the display prints the address to open, and serves the
+// host's metrics to a scraper when asked to.
+#include "Classes/FleetMetrics.h"
 #include "Classes/ProcListPath.h"
 #include "Classes/VelmarkApp.h"
 
@@ -36,6 +38,26 @@ void speakEnglishWithoutALanguage()
     setenv("LANGUAGE", "en", 1);
 }
 
+// Each scrape is one pass over the kernel's figures on the run loop; the
+// screens' tables and figures are not touched. It reads through the
+// screens' kernel, so it preads the task files their refreshes keep open
+// instead of opening its own, and costs less than one refresh of a screen.
+class KernelMetrics final : public display::MetricsSource
+{
+public:
+    explicit KernelMetrics(kernel::KernelInterface& kernel) : m_kernel(kernel) {}
+
+    std::string metricsText(display::ScrapeFormat format) override
+    {
+        return ::metricsText(collectHostMetrics(m_kernel), format == display::ScrapeFormat::OpenMetrics
+                                                                ? MetricsFormat::OpenMetrics
+                                                                : MetricsFormat::PrometheusText);
+    }
+
+private:
+    kernel::KernelInterface& m_kernel;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -59,7 +81,8 @@ int main(int argc, char** argv)
         // Said before the screen's address, which stays the last line.
         std::fprintf(stderr, "Velmark lists: %s\n", lists.c_str());
     };
-    const int status = display::runWithDisplay(argc, argv, std::move(native), delegate, folders, takeLists);
+    KernelMetrics metrics(VelmarkApp::machine());
+    const int status = display::runWithDisplay(argc, argv, std::move(native), delegate, folders, takeLists, &metrics);
 
     // The run loop has ended: the views go before the root they hang from.
     delete g_app;

@@ -1,5 +1,6 @@
 // Entry point of velmark-snapshot: one refresh of the system monitor core on
-// this machine, printed as text or JSON.
+// this machine, printed as text or JSON; or the host's metrics in the
+// OpenMetrics text format.
 #include <unistd.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/FleetMetrics.h"
 #include "Classes/ProcListPath.h"
 #include "Classes/SnapshotJson.h"
 #include "Classes/SnapshotReport.h"
@@ -49,6 +51,11 @@ int main(int argc, char** argv)
     // One or two passes over the tasks: keeping their files open would cost
     // more than it saves.
     kernel::LinuxKernel kernel(kernel::TaskFilePolicy::CloseAfterRead);
+    if (options->openMetrics) {
+        const std::string text = metricsText(collectHostMetrics(kernel), MetricsFormat::OpenMetrics);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return std::ferror(stdout) ? 1 : 0;
+    }
     const std::string procListPath = options->procListPath.empty() ? defaultProcListPath() : options->procListPath;
     SysInfo sysInfo(kernel, StringData(procListPath.c_str()));
     const Snapshot snapshot = takeSnapshot(sysInfo, kernel, *options);

@@ -30,6 +30,7 @@ std::string printfText(const char* pattern, Args... args)
 const char* snapshotUsage()
 {
     return "usage: velmark-snapshot [--sort=mem|name] [--filter=TEXT] [--cpu] [--json] [--lists=FILE]\n"
+           "       velmark-snapshot --openmetrics\n"
            "Prints the memory figures and the processes of this machine once.\n\n"
            "  --sort=mem     largest resident memory first (default)\n"
            "  --sort=name    by name, letter case ignored\n"
@@ -38,6 +39,8 @@ const char* snapshotUsage()
            "  --json         print JSON instead of text\n"
            "  --lists=FILE   black and white lists (default: $XDG_CONFIG_HOME/velmark/ProcList.xml\n"
            "                 when it exists, else ProcList.xml beside the program)\n"
+           "  --openmetrics  print the host's memory, CPU time and processes grouped by name\n"
+           "                 in the OpenMetrics text format, as the screen's /metrics serves them\n"
            "  --help         show this help and exit\n"
            "  --version      show the version and exit\n";
 }
@@ -49,6 +52,8 @@ std::optional<SnapshotOptions> parseSnapshotArgs(const std::vector<std::string>&
         const std::string& arg = args[at];
         if (arg == "--json") {
             options.json = true;
+        } else if (arg == "--openmetrics") {
+            options.openMetrics = true;
         } else if (arg == "--cpu") {
             options.cpuShares = true;
         } else if (arg == "-h" || arg == "--help") {
@@ -69,6 +74,12 @@ std::optional<SnapshotOptions> parseSnapshotArgs(const std::vector<std::string>&
             error = "unknown or incomplete option \"" + arg + "\"";
             return std::nullopt;
         }
+    }
+    // The metrics cover every process and keep no order: the list's options
+    // would be silently ignored.
+    if (options.openMetrics && args.size() > 1 && !options.help && !options.version) {
+        error = "--openmetrics takes no other option";
+        return std::nullopt;
     }
     return options;
 }

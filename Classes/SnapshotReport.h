@@ -17,6 +17,7 @@ struct SnapshotOptions
     std::string nameFilter;   // listed names contain it, ASCII case ignored
     bool cpuShares = false;   // two refreshes a second apart, with the host CPU split
     bool json = false;
+    bool openMetrics = false; // the host and process metrics for a scraper instead
     std::string procListPath; // empty: the user's own lists file, else the one beside the program
     bool help = false;
     bool version = false;

@@ -26,12 +26,16 @@ constexpr int SMALL_CLEAN_MB = 3;
 
 } // namespace
 
+kernel::KernelInterface& VelmarkApp::machine()
+{
+    static kernel::LinuxKernel thisMachine;
+    return thisMachine;
+}
+
 CApplication* VelmarkApp::instance()
 {
-    if (!g_app) {
-        static kernel::LinuxKernel machine;
-        g_app = new VelmarkApp(machine);
-    }
+    if (!g_app)
+        g_app = new VelmarkApp(machine());
     return g_app;
 }
 

@@ -27,6 +27,9 @@ public:
     // The application object: the one that exists, or a new VelmarkApp on
     // this machine's kernel.
     static CApplication* instance();
+    // This machine's kernel, which the application object of instance()
+    // reads; it outlives the application.
+    static kernel::KernelInterface& machine();
 
     // The pages read the system through kernel, which outlives the application.
     explicit VelmarkApp(kernel::KernelInterface& kernel);

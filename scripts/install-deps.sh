@@ -23,6 +23,9 @@ if [[ "${1:-}" == "--browser" ]]; then
   packages+=(chromium fonts-liberation)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
+  # The metrics test scrapes the program with the real engine; it comes
+  # with promtool.
+  packages+=(prometheus)
 fi
 
 missing=()
@@ -39,9 +42,18 @@ echo "Installing: ${missing[*]} (log: $log)"
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-if ! { "${sudo[@]}" apt-get update -qq &&
-       "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+# Shows the end of the log, says what failed and ends the script.
+fail() {
   tail -n 20 "$log" >&2
-  echo "Installing the packages failed; apt-get's whole output is in $log" >&2
+  echo "$1" >&2
   exit 1
+}
+{ "${sudo[@]}" apt-get update -qq &&
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1 ||
+  fail "Installing the packages failed; apt-get's whole output is in $log"
+# The package starts Prometheus as a service where systemd runs; the tests
+# start instances of their own, so one installed for them does not stay on.
+if [[ " ${missing[*]} " == *" prometheus "* && -d /run/systemd/system ]]; then
+  "${sudo[@]}" systemctl disable --now prometheus.service >>"$log" 2>&1 ||
+    fail "Turning off the prometheus service failed; its output is in $log"
 fi

@@ -19,7 +19,7 @@ ListenResult DisplayServer::start()
     auto result = m_server.listen(m_settings.listenAddress, m_settings.port);
     if (result.ok) {
         m_guard = std::make_unique<AccessGuard>(m_token, m_settings.listenAddress, result.port);
-        m_router = std::make_unique<RequestRouter>(*m_guard, m_files);
+        m_router = std::make_unique<RequestRouter>(*m_guard, m_files, m_settings.metrics);
     }
     return result;
 }

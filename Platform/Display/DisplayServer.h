@@ -19,6 +19,8 @@ struct ServerSettings {
     std::string listenAddress = "127.0.0.1";
     std::uint16_t port = 0;
     ServerLimits limits;
+    // Serves /metrics when set; not owned, outlives the server.
+    const MetricsEndpoint* metrics = nullptr;
 };
 
 class DisplayServer final : public WebHandler {

@@ -19,6 +19,10 @@ struct HttpRequest {
     // The WebSocket subprotocols offered, every Sec-WebSocket-Protocol
     // header joined with ", ".
     std::string protocols;
+    // Every Authorization header joined with ", " (more than one is refused).
+    std::string authorization;
+    // Every Accept header joined with ", ".
+    std::string accept;
     RequestKind kind = RequestKind::Page;
     // How many Host headers came; anything but one is malformed.
     int hostHeaders = 1;

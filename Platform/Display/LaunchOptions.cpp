@@ -69,6 +69,13 @@ constexpr OptionRow kOptions[] = {
          return needsValue(v, "--lists needs a file");
      },
      true},
+    {"metrics-token-file", "FILE",
+     "serve /metrics to a scraper presenting the token in FILE\nas \"Authorization: Bearer TOKEN\" (FILE: mode 600, one line)",
+     [](LaunchOptions& o, const std::string& v) {
+         o.metricsTokenFile = v;
+         return needsValue(v, "--metrics-token-file needs the file that holds the scraper's token");
+     },
+     true},
     {"print-address", nullptr, "print the address to open and exit (needs --port and\n--token-file)",
      [](LaunchOptions& o, const std::string&) -> std::optional<std::string> {
          o.printAddress = true;

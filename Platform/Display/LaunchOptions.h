@@ -4,6 +4,7 @@
 // the help text both read it.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ struct LaunchOptions {
     bool printAddress = false;
     bool helpRequested = false;
     bool versionRequested = false;
+    // The scraper's token for /metrics; empty: /metrics is not served.
+    std::filesystem::path metricsTokenFile;
 };
 
 struct LaunchParse {

@@ -81,7 +81,7 @@ TokenLoad tokenFor(const LaunchOptions& options)
 
 int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> application,
                    toolkit::ApplicationDelegate* delegate, const DisplayFolders& folders,
-                   const ApplicationSetup& setup)
+                   const ApplicationSetup& setup, MetricsSource* metrics)
 {
     const std::string program =
         argc > 0 && *argv[0] ? std::filesystem::path(argv[0]).filename().string() : std::string("velmark");
@@ -110,11 +110,24 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
         std::cout << AccessGuard(std::move(*token.token), options.listenAddress, options.port).startAddress() << "\n";
         return std::cout.flush() ? 0 : 1;
     }
+
+    // The scraper's token is read once, before anything is served.
+    std::optional<MetricsEndpoint> metricsEndpoint;
+    if (!options.metricsTokenFile.empty()) {
+        if (!metrics)
+            return refuse(program, "this program has no metrics to serve", 2);
+        auto metricsToken = readBearerTokenFile(options.metricsTokenFile);
+        if (!metricsToken.token)
+            return refuse(program, metricsToken.error, 1);
+        metricsEndpoint.emplace(std::move(*metricsToken.token), *metrics);
+    }
     if (setup)
         setup(options);
 
     toolkit::RunLoop runLoop;
-    Display display(runLoop, std::move(*token.token), folders, ServerSettings{options.listenAddress, options.port, {}});
+    Display display(runLoop, std::move(*token.token), folders,
+                    ServerSettings{options.listenAddress, options.port, {},
+                                   metricsEndpoint ? &*metricsEndpoint : nullptr});
     auto listening = display.start();
     if (!listening.ok) {
         std::cerr << program << ": " << listening.error << "\n";

@@ -5,6 +5,7 @@
 
 #include "Platform/Display/Display.h"
 #include "Platform/Display/LaunchOptions.h"
+#include "Platform/Display/MetricsEndpoint.h"
 
 #include "Platform/Toolkit/Ref.h"
 
@@ -24,10 +25,11 @@ using ApplicationSetup = std::function<void(const LaunchOptions&)>;
 // Returns the application's exit status; 0 after --help, --version and
 // --print-address; 2 for bad options or a bad configuration file; 1 when
 // the secret cannot be had, the screen cannot be served or its address
-// cannot be printed.
+// cannot be printed. `metrics` is what /metrics serves when the options
+// name a token file for it.
 int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> application,
                    toolkit::ApplicationDelegate* delegate, const DisplayFolders& folders,
-                   const ApplicationSetup& setup = {});
+                   const ApplicationSetup& setup = {}, MetricsSource* metrics = nullptr);
 
 // The folder of the running program, where its web client and resources lie.
 std::filesystem::path programFolder();

@@ -44,7 +44,10 @@ std::optional<HttpResponse> malformed(const HttpRequest& request)
 
 }  // namespace
 
-RequestRouter::RequestRouter(const AccessGuard& guard, const ResourceResolver& files) : m_guard(guard), m_files(files) {}
+RequestRouter::RequestRouter(const AccessGuard& guard, const ResourceResolver& files, const MetricsEndpoint* metrics)
+    : m_guard(guard), m_files(files), m_metrics(metrics)
+{
+}
 
 HttpResponse RequestRouter::handle(const HttpRequest& request) const
 {
@@ -54,6 +57,9 @@ HttpResponse RequestRouter::handle(const HttpRequest& request) const
     // HEAD is answered as GET; the server leaves out the body.
     if (request.method != "GET" && request.method != "HEAD")
         return withSecurityHeaders(HttpResponse::plain(405, "Only GET and HEAD are served\n"), path);
+    // The scraper's own secret decides, not the screen's rules.
+    if (path == MetricsEndpoint::kPath)
+        return withSecurityHeaders(m_metrics ? m_metrics->answer(request) : HttpResponse::plain(404, "Not Found\n"), path);
     AccessCheck access = m_guard.check(request);
     if (access.verdict != Verdict::Allow)
         return withSecurityHeaders(HttpResponse::plain(403, "Forbidden\n"), path);

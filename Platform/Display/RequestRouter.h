@@ -5,6 +5,7 @@
 
 #include "Platform/Display/AccessGuard.h"
 #include "Platform/Display/HttpExchange.h"
+#include "Platform/Display/MetricsEndpoint.h"
 #include "Platform/Display/ResourceResolver.h"
 
 #include <string_view>
@@ -17,7 +18,9 @@ public:
     static constexpr std::string_view kResourcePrefix = "/res/";
     static constexpr std::string_view kSocketPath = "/socket";
 
-    RequestRouter(const AccessGuard& guard, const ResourceResolver& files);
+    // `metrics`, when given, serves MetricsEndpoint::kPath; without it that
+    // path is not found.
+    RequestRouter(const AccessGuard& guard, const ResourceResolver& files, const MetricsEndpoint* metrics = nullptr);
 
     HttpResponse handle(const HttpRequest& request) const;
     UpgradeAnswer checkUpgrade(const HttpRequest& request) const;
@@ -27,6 +30,7 @@ private:
 
     const AccessGuard& m_guard;
     const ResourceResolver& m_files;
+    const MetricsEndpoint* m_metrics;
 };
 
 }  // namespace display

@@ -60,6 +60,8 @@ HttpRequest toRecord(const http::request<http::string_body>& request)
     record.host = std::string(request[http::field::host]);
     record.origin = std::string(request[http::field::origin]);
     record.protocols = joinedField(request, http::field::sec_websocket_protocol);
+    record.authorization = joinedField(request, http::field::authorization);
+    record.accept = joinedField(request, http::field::accept);
     record.kind = websocket::is_upgrade(request) ? RequestKind::WebSocketUpgrade : RequestKind::Page;
     record.hostHeaders = static_cast<int>(request.count(http::field::host));
     record.announcesBody = request.count(http::field::content_length) > 0 || request.count(http::field::transfer_encoding) > 0;

@@ -11,6 +11,7 @@
 //                   + PageTables
 //   cpuTicks        the "cpu" line of /proc/stat in USER_HZ ticks: user,
 //                   nice, system (+ irq + softirq), idle (+ iowait)
+//   ticksPerSecond  sysconf(_SC_CLK_TCK)
 //   taskIds         the numeric entries of /proc (one per thread group)
 //   taskInfo        /proc/<pid>/stat: state, comm (cut to 15 bytes, as the
 //                   kernel keeps it), utime, stime, starttime, vsize; the
@@ -106,6 +107,8 @@ public:
     virtual Result<std::uint64_t> pageSize() = 0;
     virtual Result<PageCounts> pageCounts() = 0;
     virtual Result<CpuTicks> cpuTicks() = 0;
+    // How many of cpuTicks' ticks make a second.
+    virtual std::uint64_t ticksPerSecond() = 0;
 
     // Ids of every task on the machine.
     virtual Result<std::vector<Pid>> taskIds() = 0;

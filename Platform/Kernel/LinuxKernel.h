@@ -21,6 +21,7 @@ public:
     Result<std::uint64_t> pageSize() override;
     Result<PageCounts> pageCounts() override;
     Result<CpuTicks> cpuTicks() override;
+    std::uint64_t ticksPerSecond() override { return m_ticksPerSecond; }
 
     Result<std::vector<Pid>> taskIds() override;
     Result<TaskInfo> taskInfo(Pid pid) override;

@@ -20,6 +20,7 @@ TEST(SnapshotArgs, OptionsAndClearErrors)
     EXPECT_TRUE(options->json);
     EXPECT_EQ(options->procListPath, "/x.xml");
     EXPECT_EQ(parseSnapshotArgs({}, error)->order, SORT_BY_MEM);
+    EXPECT_TRUE(parseSnapshotArgs({"--openmetrics"}, error)->openMetrics);
 
     struct Row {
         std::vector<std::string> args;
@@ -29,6 +30,7 @@ TEST(SnapshotArgs, OptionsAndClearErrors)
         {{"--sort=size"}, "--sort takes mem or name, not \"size\""},
         {{"--filter"}, "unknown or incomplete option \"--filter\""},
         {{"-x"}, "unknown or incomplete option \"-x\""},
+        {{"--openmetrics", "--sort=name"}, "--openmetrics takes no other option"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.error);

@@ -32,6 +32,7 @@ public:
     std::uint64_t pageBytes = 4096;
     PageCounts pages;
     CpuTicks ticks;
+    std::uint64_t tickRate = 100;
     std::map<Uid, std::string> accounts;
     // What selfPid() answers; 0 names no task, as for a test program.
     Pid ownPid = 0;
@@ -61,6 +62,7 @@ public:
     Result<std::uint64_t> pageSize() override;
     Result<PageCounts> pageCounts() override;
     Result<CpuTicks> cpuTicks() override;
+    std::uint64_t ticksPerSecond() override { return tickRate; }
     Result<std::vector<Pid>> taskIds() override;
     Result<TaskInfo> taskInfo(Pid pid) override;
     Pid selfPid() override { return ownPid; }

@@ -17,7 +17,8 @@ TEST(LaunchOptions, DefaultsToLoopbackAndAFreePort)
 TEST(LaunchOptions, ReadsEveryOption)
 {
     auto parse = parseLaunchOptions({"--listen", "0.0.0.0", "--port", "8080", "--open-browser", "--config", "c.conf",
-                                     "--token-file=/var/lib/velmark/token", "--lists", "l.xml", "--print-address"});
+                                     "--token-file=/var/lib/velmark/token", "--lists", "l.xml", "--print-address",
+                                     "--metrics-token-file", "/etc/velmark/metrics-token"});
     ASSERT_TRUE(parse.options) << parse.error;
     EXPECT_EQ(parse.options->listenAddress, "0.0.0.0");
     EXPECT_EQ(parse.options->port, 8080);
@@ -26,6 +27,7 @@ TEST(LaunchOptions, ReadsEveryOption)
     EXPECT_EQ(parse.options->tokenFile, "/var/lib/velmark/token");
     EXPECT_EQ(parse.options->listsFile, "l.xml");
     EXPECT_TRUE(parse.options->printAddress);
+    EXPECT_EQ(parse.options->metricsTokenFile, "/etc/velmark/metrics-token");
     EXPECT_TRUE(parseLaunchOptions({"--help"}).options->helpRequested);
     EXPECT_TRUE(parseLaunchOptions({"-h"}).options->helpRequested);
     EXPECT_TRUE(parseLaunchOptions({"--version"}).options->versionRequested);
@@ -38,7 +40,8 @@ TEST(LaunchOptions, HelpListsEveryOptionOnce)
     const std::string usage = launchUsage("velmark");
     EXPECT_EQ(usage.rfind("usage: velmark ", 0), 0u);
     for (const char* option : {"--listen ADDRESS", "--port N", "--open-browser", "--config FILE", "--token-file FILE",
-                               "--lists FILE", "--print-address", "--help", "--version"}) {
+                               "--lists FILE", "--metrics-token-file FILE", "--print-address", "--help",
+                               "--version"}) {
         SCOPED_TRACE(option);
         const auto at = usage.find(std::string("  ") + option + " ");
         ASSERT_NE(at, std::string::npos);
@@ -50,11 +53,12 @@ TEST(LaunchOptions, ConfigurationLinesBecomeOptions)
 {
     std::string error;
     auto arguments = configArguments("# the service\n\nport 8443\n  listen\t0.0.0.0  \r\nopen-browser\n"
-                                     "lists /etc/velmark/My Lists.xml\n",
+                                     "lists /etc/velmark/My Lists.xml\nmetrics-token-file /etc/velmark/metrics-token\n",
                                      error);
     ASSERT_TRUE(arguments) << error;
     EXPECT_EQ(*arguments, (std::vector<std::string>{"--port", "8443", "--listen", "0.0.0.0", "--open-browser",
-                                                    "--lists", "/etc/velmark/My Lists.xml"}));
+                                                    "--lists", "/etc/velmark/My Lists.xml",
+                                                    "--metrics-token-file", "/etc/velmark/metrics-token"}));
 
     const struct {
         const char* text;
@@ -78,7 +82,7 @@ TEST(LaunchOptions, RefusesBadInputWithAMessage)
     const std::vector<std::vector<std::string>> bad = {
         {"--port"}, {"--port", "x"}, {"--port", "65536"}, {"--port", "-1"}, {"--port", "80x"},
         {"--listen"}, {"--listen", ""}, {"--verbose"}, {"--token-file"}, {"--lists="}, {"--config"},
-        {"--open-browser=yes"}, {"-x"}, {"port"},
+        {"--open-browser=yes"}, {"-x"}, {"port"}, {"--metrics-token-file"}, {"--metrics-token-file", ""},
     };
     for (const auto& arguments : bad) {
         SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));

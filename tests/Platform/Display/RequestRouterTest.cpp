@@ -148,5 +148,49 @@ TEST_F(RequestRouterTest, UpgradeOnlyOnTheSocketPathFromThisOriginWithTheToken)
     EXPECT_EQ(m_router.checkUpgrade(twoHosts).refusal->status, 400);
 }
 
+class FixedMetrics final : public MetricsSource {
+public:
+    std::string metricsText(ScrapeFormat) override { return "velmark_processes 1\n"; }
+};
+
+// The screen and the scraper each have their own secret; neither opens the
+// other's door.
+TEST_F(RequestRouterTest, MetricsAnswerOnlyTheScrapersTokenWhichNeverOpensTheScreen)
+{
+    const std::string scraperToken = "fedcba9876543210fedcba9876543210";
+    FixedMetrics source;
+    MetricsEndpoint endpoint(AccessToken::fromText(scraperToken), source);
+    RequestRouter router(m_guard, m_files, &endpoint);
+
+    EXPECT_EQ(m_router.handle(request("/metrics")).status, 404);
+    auto scrape = request("/metrics");
+    scrape.authorization = "Bearer " + scraperToken;
+    EXPECT_EQ(m_router.handle(scrape).status, 404);
+
+    auto answer = router.handle(scrape);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, "velmark_processes 1\n");
+    EXPECT_EQ(header(answer, "X-Content-Type-Options"), "nosniff");
+    // A scraper names the machine as its configuration does.
+    scrape.host = "monitored.example:9100";
+    EXPECT_EQ(router.handle(scrape).status, 200);
+
+    auto screenTokenInQuery = request(std::string("/metrics?token=") + kToken);
+    auto screenTokenAsBearer = request("/metrics");
+    screenTokenAsBearer.authorization = std::string("Bearer ") + kToken;
+    auto screenTokenOffered = request("/metrics");
+    screenTokenOffered.protocols = std::string("velmark, token.") + kToken;
+    for (const auto& refused : {screenTokenInQuery, screenTokenAsBearer, screenTokenOffered}) {
+        SCOPED_TRACE(refused.target);
+        EXPECT_EQ(router.handle(refused).status, 401);
+    }
+
+    auto scraperTokenOffered = upgrade("velmark, token." + scraperToken);
+    auto scraperTokenAsBearer = upgrade("velmark");
+    scraperTokenAsBearer.authorization = "Bearer " + scraperToken;
+    for (const auto& refused : {scraperTokenOffered, scraperTokenAsBearer})
+        EXPECT_TRUE(router.checkUpgrade(refused).refusedSecret);
+}
+
 }  // namespace
 }  // namespace display
