@@ -19,6 +19,8 @@ struct ServerSettings {
     std::string listenAddress = "127.0.0.1";
     std::uint16_t port = 0;
     ServerLimits limits;
+    // With credentials the screen is served over HTTPS and WSS only.
+    std::optional<TlsCredentials> tls;
 };
 
 class DisplayServer final : public WebHandler {
@@ -26,7 +28,9 @@ public:
     DisplayServer(boost::asio::io_context& context, ScreenSource& screen, const ResourceResolver& files,
                   AccessToken token, ServerSettings settings);
 
-    // Binds the port; on success `address()` is the address to open.
+    // Binds the port; on success `address()` is the address to open, which
+    // names the machine by its first address on the network when listening
+    // on every interface.
     ListenResult start();
     std::string address() const;
 
@@ -47,6 +51,7 @@ private:
     ServerSettings m_settings;
     const ResourceResolver& m_files;
     std::unique_ptr<AccessGuard> m_guard;  // made once the port is known
+    std::string m_shownHost;
     std::unique_ptr<RequestRouter> m_router;
     WebServer m_server;
     std::set<ConnectionId> m_browsers;
