@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { X509Certificate, createHash } from 'node:crypto';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import https from 'node:https';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -62,6 +63,19 @@ const modeOf = (file) => statSync(file).mode & 0o777;
 const unusedConfig = path.join(work, 'unused-config');
 const start = (args, xdg = unusedConfig) =>
   startProgram(path.join(buildDir, 'tests/e2e/velmark-display-demo'), args, { XDG_CONFIG_HOME: xdg });
+
+// A page fetched from the screen by a client that trusts only `ca`, and so
+// also checks that the certificate names the address.
+function fetchTrusting(address, ca) {
+  return new Promise((resolve, reject) => {
+    const request = https.get(new URL(address).origin + '/', { ca, timeout: LIMIT_MS }, (response) => {
+      response.resume();
+      response.on('end', () => resolve(response.statusCode));
+    });
+    request.on('timeout', () => request.destroy(new Error('no answer over TLS')));
+    request.on('error', reject);
+  });
+}
 
 async function waitFor(condition, what) {
   for (const deadline = Date.now() + LIMIT_MS; !condition();) {
@@ -163,6 +177,7 @@ describe('without a certificate', { skip }, () => {
       const x509 = certificateIn(readFileSync(file, 'utf8'));
       assert.equal(x509.fingerprint256, printed);
       assert.match(x509.subjectAltName, new RegExp(`IP Address:${address.replaceAll('.', '\\.')}\\b`));
+      assert.equal(await fetchTrusting(first.address, x509.toString()), 200);
       assert.doesNotMatch(first.lines.join('\n') + first.stderr, /PRIVATE KEY/);
     } finally {
       assert.equal(await first.stop(), 0, first.stderr);
@@ -172,6 +187,7 @@ describe('without a certificate', { skip }, () => {
       const [, printed, note] = await printedFingerprint(again);
       assert.equal(printed, fingerprint);
       assert.match(note, /^ \(kept in /);
+      assert.equal(await fetchTrusting(again.address, certificateIn(readFileSync(file, 'utf8')).toString()), 200);
     } finally {
       assert.equal(await again.stop(), 0, again.stderr);
     }
