@@ -1,6 +1,7 @@
 // Entry point of Velmark_1: builds the root view below the status bar, makes
 // VelmarkApp the application object and runs it with its screen served to
 // web browsers; the display prints the address to open.
+#include "Classes/ProcListPath.h"
 #include "Classes/VelmarkApp.h"
 
 #include "iPhoneLib/OS2X/Application.h"
@@ -9,6 +10,7 @@
 #include "Platform/Display/Launcher.h"
 #include "Platform/Toolkit/Ref.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -41,7 +43,9 @@ int main(int argc, char** argv)
     speakEnglishWithoutALanguage();
     CView root;
     root.create({0, 20, 320, 480}, nullptr);
-    VelmarkApp::instance()->setMainView(&root);
+    // instance() makes a VelmarkApp whenever there is none yet.
+    auto* app = static_cast<VelmarkApp*>(VelmarkApp::instance());
+    app->setMainView(&root);
 
     // The web client and the pictures and pages it may show lie in the
     // application directory beside the program.
@@ -49,7 +53,13 @@ int main(int argc, char** argv)
     const display::DisplayFolders folders{bundle / "web", {bundle / "skins"}};
     auto native = toolkit::makeRef<PApplication>();
     PApplication* delegate = native.get();
-    const int status = display::runWithDisplay(argc, argv, std::move(native), delegate, folders);
+    const auto takeLists = [&](const display::LaunchOptions& options) {
+        const std::string lists = chooseProcListPath(options.listsFile, bundle.string());
+        app->setProcListPath(StringData(lists.c_str()));
+        // Said before the screen's address, which stays the last line.
+        std::fprintf(stderr, "Velmark lists: %s\n", lists.c_str());
+    };
+    const int status = display::runWithDisplay(argc, argv, std::move(native), delegate, folders, takeLists);
 
     // The run loop has ended: the views go before the root they hang from.
     delete g_app;

@@ -7,9 +7,11 @@
 #include "iPhoneLib/OS2X/HtmlView.h"
 #include "iPhoneLib/OS2X/NavBar.h"
 
+#include "Platform/Toolkit/Bundle.h"
 #include "Platform/Toolkit/Url.h"
 
 #include "SysLib/util/IniFile.h"
+#include "SysLib/util/VFile.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +60,18 @@ StringData localPageAddress(const StringData& path)
 StringData moreFolder()
 {
     return GlobalGetApp()->getSkinDir() + "More";
+}
+
+// A page of the More folder in the program's language: the copy in the
+// folder named by the language (such as "More/zh-CN/help.html"), else the
+// page itself. Its links lead to the pages beside it, so the whole visit
+// stays in one language.
+StringData pageInLanguage(const StringData& page)
+{
+    const StringData translated = moreFolder() + "/" + toolkit::Bundle::main().language().c_str() + "/" + page;
+    if (VFile::isFileExist(translated))
+        return translated;
+    return moreFolder() + "/" + page;
 }
 
 } // namespace
@@ -164,7 +178,7 @@ void CMoreInfoView::initInfoView(const StringData& iniFile)
     if (layout->hasItem("url", "url")) {
         StringData address = layout->getItemStr("url", "url");
         if (address.substr(0, 7) != WEB_PREFIX)
-            address = localPageAddress(GlobalGetApp()->getSkinDir() + "More/" + address);
+            address = localPageAddress(pageInLanguage(address));
         m_pPage->openUrl(address);
     }
 }

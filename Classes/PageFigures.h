@@ -1,6 +1,7 @@
 // How the memory page and the process page put the core's figures on
-// screen: the gauge's angle, the texts of the memory line and of a process
-// row, and which processes the pages keep out of sight.
+// screen: the gauge's angle, the process row's memory field, and which
+// processes the pages keep out of sight. The texts themselves are the
+// core's (Classes/FigureText).
 #ifndef CLASSES_PAGEFIGURES_H
 #define CLASSES_PAGEFIGURES_H
 
@@ -12,22 +13,11 @@
 // total is unknown (a failed read gives 0) leaves the needle at the start.
 float needleAngle(float freeMB, int totalMB);
 
-// "<free label>23.50MB <total label>128MB".
-StringData memLineText(const StringData& freeLabel, float freeMB, const StringData& totalLabel, int totalMB);
-// "128MB": the total at the end of the gauge's scale.
-StringData wholeMBText(int megabytes);
-// "12.50MB", cut to nine characters.
+// "12.50MB", cut to the nine characters of the row's memory field.
 StringData memSizeText(float megabytes);
-// "ID:1 USER:root".
-StringData procDetailText(int pid, const char* userName);
-// "CPU:3.20%".
-StringData cpuLoadText(float percent);
 
 // The program itself ("Velmark_1") and its companion daemon ("BrixServer"),
 // in any letter case.
 bool isCompanionProcess(const char* procName);
-// True when `text` occurs in `name`, ASCII case ignored; an empty text
-// occurs everywhere.
-bool containsNoCase(const char* name, const char* text);
 
 #endif

@@ -1,5 +1,6 @@
 #include "Classes/ProcessInfoView.h"
 
+#include "Classes/FigureText.h"
 #include "Classes/Localized.h"
 #include "Classes/PageFigures.h"
 
@@ -138,11 +139,14 @@ void ProcessInfoView::addRow(const ProcessInfo& process, int position, int row)
     m_pListCtrl->addCmdItem("", "selectProc", reinterpret_cast<void*>(static_cast<std::intptr_t>(position)), "",
                             0, nullptr, 0, LIST_EDIT_DEFAULT, "");
 
-    constexpr float GREY = 0.7f;
+    // Dark enough to read at 12 points on white (4.7:1); the white-listed
+    // red likewise (5.9:1). A selected row shows all its texts in white.
+    constexpr float GREY = 0.45f;
+    constexpr float RED = 0.8f;
     CLabelView* name = addLabel(NAME_RECT, row, 16, ALIGN_LEFT);
     name->setText(process.procName);
     if (process.inWhiteList)
-        name->setTextColor(1, 0, 0, 1);
+        name->setTextColor(RED, 0, 0, 1);
     else
         name->setTextColor(0, 0, 0, 1);
 

@@ -7,21 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "Classes/ProcListPath.h"
 #include "Classes/SnapshotJson.h"
 #include "Classes/SnapshotReport.h"
 #include "Platform/Kernel/LinuxKernel.h"
 
 namespace {
 
-// The lists file beside the program, when there is one.
+// The user's own lists file, else the one beside the program, when there is
+// one.
 std::string defaultProcListPath()
 {
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
         return {};
-    const auto lists = program.parent_path() / "ProcList.xml";
-    return std::filesystem::exists(lists, error) ? lists.string() : std::string();
+    const std::string lists = chooseProcListPath({}, program.parent_path().string());
+    return std::filesystem::exists(lists, error) ? lists : std::string();
 }
 
 }  // namespace
@@ -31,11 +33,16 @@ int main(int argc, char** argv)
     std::string error;
     const auto options = parseSnapshotArgs(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
-        std::fprintf(stderr, "velmark-snapshot: %s\n%s", error.c_str(), snapshotUsage());
+        std::fprintf(stderr, "velmark-snapshot: %s\nTry 'velmark-snapshot --help' for more information.\n",
+                     error.c_str());
         return 2;
     }
     if (options->help) {
         std::fputs(snapshotUsage(), stdout);
+        return 0;
+    }
+    if (options->version) {
+        std::puts("velmark-snapshot " VELMARK_VERSION);
         return 0;
     }
 

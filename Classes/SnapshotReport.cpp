@@ -1,16 +1,10 @@
 #include "Classes/SnapshotReport.h"
 
+#include "Classes/FigureText.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace {
-
-std::string lowerAscii(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The text of "--name=value" or of the argument after "--name".
 std::optional<std::string> optionValue(const std::vector<std::string>& args, std::size_t& at, const std::string& name)
@@ -36,12 +30,16 @@ std::string printfText(const char* pattern, Args... args)
 const char* snapshotUsage()
 {
     return "usage: velmark-snapshot [--sort=mem|name] [--filter=TEXT] [--cpu] [--json] [--lists=FILE]\n"
+           "Prints the memory figures and the processes of this machine once.\n\n"
            "  --sort=mem     largest resident memory first (default)\n"
            "  --sort=name    by name, letter case ignored\n"
            "  --filter=TEXT  only processes whose name contains TEXT, letter case ignored\n"
            "  --cpu          refresh twice a second apart and show the host's CPU split\n"
            "  --json         print JSON instead of text\n"
-           "  --lists=FILE   black and white lists (default: ProcList.xml beside the program)\n";
+           "  --lists=FILE   black and white lists (default: $XDG_CONFIG_HOME/velmark/ProcList.xml\n"
+           "                 when it exists, else ProcList.xml beside the program)\n"
+           "  --help         show this help and exit\n"
+           "  --version      show the version and exit\n";
 }
 
 std::optional<SnapshotOptions> parseSnapshotArgs(const std::vector<std::string>& args, std::string& error)
@@ -55,6 +53,8 @@ std::optional<SnapshotOptions> parseSnapshotArgs(const std::vector<std::string>&
             options.cpuShares = true;
         } else if (arg == "-h" || arg == "--help") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (const auto sort = optionValue(args, at, "--sort")) {
             if (*sort != "mem" && *sort != "name") {
                 error = "--sort takes mem or name, not \"" + *sort + "\"";
@@ -91,10 +91,9 @@ Snapshot takeSnapshot(SysInfo& sysInfo, kernel::KernelInterface& kernel, const S
     snapshot.systemLoad = sysInfo.retSystemLoad();
     snapshot.idleLoad = sysInfo.retIdleLoad();
 
-    const std::string filter = lowerAscii(options.nameFilter);
     for (int index = 0; index < sysInfo.retProcessNum(); ++index) {
         const ProcessInfo* process = sysInfo.retProcessInfo(index, options.order);
-        if (lowerAscii(process->procName).find(filter) == std::string::npos)
+        if (!containsNoCase(process->procName, options.nameFilter.c_str()))
             continue;
         snapshot.rows.push_back(SnapshotRow{
             .pid = process->pid,
@@ -122,10 +121,12 @@ std::string snapshotText(const Snapshot& snapshot)
     }
     text += printfText("%-16s %-32s %12s %12s\n", "NAME", "DETAILS", "MEMORY", "CPU");
     for (const SnapshotRow& row : snapshot.rows) {
-        const std::string details = printfText("ID:%d USER:%s", row.pid, row.userName.c_str());
-        const std::string memory = printfText("%.2fMB", row.memSize);
-        const std::string cpu = printfText("CPU:%4.2f%%", row.cpuLoad);
-        text += printfText("%-16s %-32s %12s %12s\n", row.procName.c_str(), details.c_str(), memory.c_str(), cpu.c_str());
+        // The process page's texts, the memory in full.
+        const StringData details = procDetailText(row.pid, row.userName.c_str());
+        const StringData memory = megabytesText(row.memSize);
+        const StringData cpu = cpuLoadText(row.cpuLoad);
+        text += printfText("%-16s %-32s %12s %12s\n", row.procName.c_str(), details.getData(), memory.getData(),
+                           cpu.getData());
     }
     return text;
 }

@@ -17,8 +17,9 @@ struct SnapshotOptions
     std::string nameFilter;   // listed names contain it, ASCII case ignored
     bool cpuShares = false;   // two refreshes a second apart, with the host CPU split
     bool json = false;
-    std::string procListPath; // empty: the lists file beside the program, if any
+    std::string procListPath; // empty: the user's own lists file, else the one beside the program
     bool help = false;
+    bool version = false;
 };
 
 // The options of `args` (without the program name), or nothing with the

@@ -1,5 +1,6 @@
 #include "Classes/SysInfoView.h"
 
+#include "Classes/FigureText.h"
 #include "Classes/Localized.h"
 #include "Classes/PageFigures.h"
 #include "Classes/RotateView.h"

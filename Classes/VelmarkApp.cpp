@@ -13,7 +13,6 @@
 #include "iPhoneLib/OS2X/NavBar.h"
 
 #include "Platform/Kernel/LinuxKernel.h"
-#include "Platform/Toolkit/RunLoop.h"
 
 #include <cerrno>
 #include <chrono>
@@ -24,13 +23,6 @@ namespace {
 constexpr TRECT PAGE_RECT = {0, 0, 320, 367};
 // A clean that gains no more than this is reported as having done little.
 constexpr int SMALL_CLEAN_MB = 3;
-
-// After a clean or a kill the figures are read again only once the system
-// has had a moment to hand the memory back.
-void waitForTheSystem()
-{
-    toolkit::RunLoop::main().sleepFor(std::chrono::seconds(1));
-}
 
 } // namespace
 
@@ -61,7 +53,7 @@ VelmarkApp::~VelmarkApp()
 
 StringData VelmarkApp::procListPath() const
 {
-    return getAppPath() + "/ProcList.xml";
+    return m_procListPath.isEmpty() ? getAppPath() + "/ProcList.xml" : m_procListPath;
 }
 
 void VelmarkApp::initResoursePath()
@@ -181,6 +173,14 @@ void VelmarkApp::showMemAlertView(int freedMB)
         alert->create(localized("cleanMemNote"), "", {localized("selfClean"), localized("close")});
         alert->setAction("selfClean");
     }
+}
+
+void VelmarkApp::waitForTheSystem()
+{
+    // The kernel's sleep, the one pause of the program: the core waits with
+    // it between its retries and the snapshot tool between its refreshes,
+    // and a fake kernel records it instead of waiting.
+    m_kernel.sleep(std::chrono::seconds(1));
 }
 
 void VelmarkApp::confirmClean()

@@ -37,6 +37,10 @@ public:
     bool OnCommand(const StringData& name, std::vector<StringData> params, unsigned wparam,
                    unsigned lparam) override;
 
+    // The lists file the pages read; the bundle's unless set before the
+    // application has launched.
+    void setProcListPath(const StringData& path) { m_procListPath = path; }
+
     // Skin, image and default skin directories: the bundle's "skins" folder.
     void initResoursePath();
     void showSysInfo();
@@ -62,6 +66,9 @@ public:
 
 private:
     StringData procListPath() const;
+    // After a clean or a kill the figures are read again only once the
+    // system has had a moment to hand the memory back.
+    void waitForTheSystem();
     void confirmClean();
     void confirmKill();
     // The selected process by name and id, as the kill dialogs name it.
@@ -79,6 +86,7 @@ private:
     std::unique_ptr<CButton> m_pUpdateButton;
     std::unique_ptr<CMoreInfoView> m_pMoreInfoView;
     int m_nPage = 0;
+    StringData m_procListPath;
 
     kernel::KernelInterface& m_kernel;
 };

@@ -23,17 +23,22 @@ function(velmark_library name)
   velmark_warnings(${name})
 endfunction()
 
-# velmark_test(name SOURCES ... [DEPS ...]): a GoogleTest executable whose
-# tests CTest discovers when it runs (not at build time, so sanitizer
-# builds stay quick to build).
+# velmark_test(name [SERIAL] SOURCES ... [DEPS ...]): a GoogleTest executable
+# whose tests CTest discovers when it runs (not at build time, so sanitizer
+# builds stay quick to build). SERIAL tests run with nothing beside them:
+# those that load the whole machine.
 function(velmark_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   velmark_warnings(${name})
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "VELMARK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+    PROPERTIES ENVIRONMENT "VELMARK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data" RUN_SERIAL ${serial})
 endfunction()
 
 # Adds every child folder of the current source folder that has a CMakeLists,

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need,
-# and only those that are missing, so a second run costs a dpkg query.
+# and only those that are missing, so a second run costs a dpkg query. It
+# says in one line what it installs; apt-get's own output goes to a log
+# file it names, whose end is shown when the installation fails.
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,10 @@ packages=(
   libssl-dev libqrencode-dev openssl
   # Fuzzing (libFuzzer comes with clang's runtime) and the lint checks.
   clang llvm libclang-rt-14-dev clang-tidy cppcheck python3
+  # The browser that `make run` opens shows the Chinese texts in WenQuanYi
+  # Micro Hei: one font of about 5 MB for all of simplified Chinese, where
+  # the Noto CJK fonts take ten times as much.
+  fonts-wqy-microhei
 )
 if [[ "${1:-}" == "--browser" ]]; then
   # Liberation Serif stands in for the screens' "Times New Roman" with the
@@ -29,9 +35,16 @@ for package in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
-echo "Installing missing Debian packages: ${missing[*]}"
+# A fresh file of our own: a fixed name in /tmp could be a link planted by
+# another user.
+log=$(mktemp "${TMPDIR:-/tmp}/velmark-install.XXXXXX.log")
+echo "Installing: ${missing[*]} (log: $log)"
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ! { "${sudo[@]}" apt-get update -qq &&
+       "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  tail -n 20 "$log" >&2
+  echo "Installing the packages failed; apt-get's whole output is in $log" >&2
+  exit 1
+fi

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Static checks of our own code in SysLib, Platform, iPhoneLib and Classes:
-# clang-tidy with the checks chosen in .clang-tidy, and cppcheck with the
-# suppressions, each with its reason, in scripts/cppcheck-suppressions.txt.
-# Any finding fails. scripts/lint.sh [BUILD] reads BUILD's compile commands
-# (default build-test, which make test has just built).
+# the layers' includes against the table in scripts/check-layers.py (the
+# layers docs/architecture.md draws), clang-tidy with the checks chosen in
+# .clang-tidy, and cppcheck with the suppressions, each with its reason, in
+# scripts/cppcheck-suppressions.txt. Any finding fails. scripts/lint.sh
+# [BUILD] reads BUILD's compile commands (default build-test, which make
+# test has just built).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +25,9 @@ json.dump(units, open(target, "w"))
 PY
 
 status=0
+if ! python3 scripts/check-layers.py; then
+  status=1
+fi
 if ! run-clang-tidy -p "$scratch" -j "$jobs" -quiet >"$scratch/tidy.log" 2>&1; then
   grep -E '(warning|error):' "$scratch/tidy.log" | sort -u
   echo "lint: clang-tidy found the above" >&2

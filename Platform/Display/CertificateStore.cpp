@@ -1,5 +1,7 @@
 #include "Platform/Display/CertificateStore.h"
 
+#include "Platform/Display/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,24 +23,6 @@ std::string describe(const std::filesystem::path& path, const std::string& probl
 }
 
 std::string systemError(int error) { return std::strerror(error); }
-
-// A file descriptor closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    explicit operator bool() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
 
 struct FileText {
     std::optional<SecretText> text;  // may hold a key, so it is wiped when it goes
@@ -75,7 +59,7 @@ FileText readRegular(int fd, const std::filesystem::path& path)
 
 FileText readPath(const std::filesystem::path& path)
 {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd)
         return {std::nullopt, describe(path, systemError(errno))};
     return readRegular(fd.get(), path);
@@ -165,7 +149,7 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const s
         return fail(*problem);
     // Everything below goes through this descriptor, so the folder checked
     // is the folder used, even if its name is moved meanwhile.
-    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!directory)
         return fail(describe(folder, errno == ENOTDIR || errno == ELOOP ? "not a folder" : systemError(errno)));
     struct stat info {};
@@ -174,7 +158,7 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const s
     if (auto problem = privateProblem(info))
         return fail(describe(folder, *problem + "; not keeping a private key there"));
 
-    Descriptor existing(::openat(directory.get(), kStoredCredentialsName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    FileDescriptor existing(::openat(directory.get(), kStoredCredentialsName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!existing && errno != ENOENT)
         return fail(describe(file, systemError(errno)));
     if (existing) {
@@ -194,7 +178,7 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const s
     // ever sees half a file.
     const std::string partName = std::string(kStoredCredentialsName) + ".new-" + std::to_string(::getpid());
     ::unlinkat(directory.get(), partName.c_str(), 0);
-    Descriptor part(::openat(directory.get(), partName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileDescriptor part(::openat(directory.get(), partName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!part)
         return fail(describe(folder / partName, systemError(errno)));
     const bool written = writeAll(part.get(), made.credentials->privateKeyPem.text()) &&

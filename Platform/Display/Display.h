@@ -31,7 +31,6 @@ public:
     ListenResult start();
     // The address to open, with the token.
     std::string address() const { return m_server.address(); }
-    std::size_t browserCount() const { return m_server.browserCount(); }
 
 private:
     ResourceResolver m_files;

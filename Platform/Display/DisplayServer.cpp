@@ -20,8 +20,7 @@ ListenResult DisplayServer::start()
     const TlsCredentials* tls = m_settings.tls ? &*m_settings.tls : nullptr;
     auto result = m_server.listen(m_settings.listenAddress, m_settings.port, tls);
     if (result.ok) {
-        auto reachable = reachableAddresses(m_settings.listenAddress);
-        m_shownHost = reachable.empty() ? std::string() : reachable.front();
+        m_shownHost = shownHost(m_settings.listenAddress);
         m_guard = std::make_unique<AccessGuard>(m_token, m_settings.listenAddress, result.port,
                                                 tls ? Scheme::Https : Scheme::Http);
         m_router = std::make_unique<RequestRouter>(*m_guard, m_files);

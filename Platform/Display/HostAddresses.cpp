@@ -58,4 +58,10 @@ std::vector<std::string> reachableAddresses(const std::string& listenAddress)
     return found;
 }
 
+std::string shownHost(const std::string& listenAddress)
+{
+    auto reachable = reachableAddresses(listenAddress);
+    return reachable.empty() ? std::string() : reachable.front();
+}
+
 }  // namespace display

@@ -20,4 +20,8 @@ bool isLoopbackAddress(const std::string& address);
 // in the order the system lists them.
 std::vector<std::string> reachableAddresses(const std::string& listenAddress);
 
+// The host a printed address names: the first of the reachable addresses,
+// or empty when there is none (the address then names the listen address).
+std::string shownHost(const std::string& listenAddress);
+
 }  // namespace display

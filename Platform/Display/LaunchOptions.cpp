@@ -2,7 +2,9 @@
 
 #include "Platform/Display/HostAddresses.h"
 
+#include <algorithm>
 #include <charconv>
+#include <sstream>
 
 namespace display {
 
@@ -11,40 +13,142 @@ bool servesTls(const LaunchOptions& options)
     return !options.certificateFile.empty() || (!isLoopbackAddress(options.listenAddress) && !options.insecureHttp);
 }
 
+namespace {
+
+// Applies an option's value; an error text when the value is refused.
+using Apply = std::optional<std::string> (*)(LaunchOptions&, const std::string&);
+
+struct OptionRow {
+    const char* name;   // without the leading dashes
+    const char* value;  // the value's name in the help, or nullptr for a flag
+    const char* help;   // lines after the first start with "\n"
+    Apply apply;
+    bool inConfig;      // whether a configuration file may set it
+};
+
+std::optional<std::string> needsValue(const std::string& value, const char* what)
+{
+    return value.empty() ? std::optional<std::string>(what) : std::nullopt;
+}
+
+// The apply function of a flag that sets `field` to `value`.
+template <bool LaunchOptions::*field, bool value>
+std::optional<std::string> setFlag(LaunchOptions& options, const std::string&)
+{
+    options.*field = value;
+    return std::nullopt;
+}
+
+constexpr OptionRow kOptions[] = {
+    {"listen", "ADDRESS",
+     "address to serve the screen on (default 127.0.0.1;\n0.0.0.0 lets a phone on the same network connect,\nover HTTPS)",
+     [](LaunchOptions& o, const std::string& v) -> std::optional<std::string> {
+         if (!isIpAddress(v))
+             return "--listen needs an IP address, e.g. 127.0.0.1 or 0.0.0.0";
+         o.listenAddress = v;
+         return std::nullopt;
+     },
+     true},
+    {"port", "N", "port to listen on (default 0: a free port)",
+     [](LaunchOptions& o, const std::string& v) -> std::optional<std::string> {
+         unsigned port = 0;
+         const char* end = v.data() + v.size();
+         if (v.empty() || std::from_chars(v.data(), end, port).ptr != end || port > 65535)
+             return "--port needs a number from 0 to 65535 (0 picks a free port)";
+         o.port = static_cast<std::uint16_t>(port);
+         return std::nullopt;
+     },
+     true},
+    {"open-browser", nullptr, "open the screen in the desktop's web browser",
+     [](LaunchOptions& o, const std::string&) -> std::optional<std::string> {
+         o.openBrowser = BrowserLaunch::Yes;
+         return std::nullopt;
+     },
+     true},
+    {"cert", "FILE",
+     "certificate (PEM) for HTTPS, with --key; without them,\nbeyond loopback, a self-signed one is made and kept in\n$XDG_CONFIG_HOME/velmark/",
+     [](LaunchOptions& o, const std::string& v) {
+         o.certificateFile = v;
+         return needsValue(v, "--cert needs a PEM file");
+     },
+     true},
+    {"key", "FILE", "the certificate's private key (PEM), with --cert",
+     [](LaunchOptions& o, const std::string& v) {
+         o.keyFile = v;
+         return needsValue(v, "--key needs a PEM file");
+     },
+     true},
+    {"insecure-http", nullptr,
+     "plain HTTP beyond loopback: the address, its secret\nand the screen travel unencrypted",
+     setFlag<&LaunchOptions::insecureHttp, true>,
+     true},
+    {"no-qr", nullptr, "print no QR code of the address",
+     setFlag<&LaunchOptions::showQrCode, false>,
+     true},
+    {"config", "FILE",
+     "read options from FILE first, one \"name value\" a line\n(a later command-line option wins)",
+     [](LaunchOptions& o, const std::string& v) {
+         o.configFile = v;
+         return needsValue(v, "--config needs a file");
+     },
+     false},
+    {"token-file", "FILE",
+     "keep the screen's secret in FILE: read when it exists,\nmade and written with mode 0600 when it does not",
+     [](LaunchOptions& o, const std::string& v) {
+         o.tokenFile = v;
+         return needsValue(v, "--token-file needs a file");
+     },
+     true},
+    {"lists", "FILE",
+     "black and white lists read instead of the bundle's when\nFILE exists (default: $XDG_CONFIG_HOME/velmark/ProcList.xml)",
+     [](LaunchOptions& o, const std::string& v) {
+         o.listsFile = v;
+         return needsValue(v, "--lists needs a file");
+     },
+     true},
+    {"print-address", nullptr, "print the address to open and exit (needs --port and\n--token-file)",
+     setFlag<&LaunchOptions::printAddress, true>,
+     false},
+    {"help", nullptr, "show this help and exit",
+     setFlag<&LaunchOptions::helpRequested, true>,
+     false},
+    {"version", nullptr, "show the version and exit",
+     setFlag<&LaunchOptions::versionRequested, true>,
+     false},
+};
+
+const OptionRow* findOption(std::string_view name)
+{
+    auto row = std::find_if(std::begin(kOptions), std::end(kOptions), [&](const OptionRow& r) { return name == r.name; });
+    return row == std::end(kOptions) ? nullptr : row;
+}
+
+}  // namespace
+
 LaunchParse parseLaunchOptions(const std::vector<std::string>& arguments)
 {
     LaunchOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        auto value = [&]() -> const std::string* { return i + 1 < arguments.size() ? &arguments[++i] : nullptr; };
-        if (argument == "--help" || argument == "-h") {
+        if (argument == "-h") {
             options.helpRequested = true;
-        } else if (argument == "--open-browser") {
-            options.openBrowser = BrowserLaunch::Yes;
-        } else if (argument == "--listen") {
-            const std::string* address = value();
-            if (!address || !isIpAddress(*address))
-                return {std::nullopt, "--listen needs an IP address, e.g. 127.0.0.1 or 0.0.0.0"};
-            options.listenAddress = *address;
-        } else if (argument == "--cert" || argument == "--key") {
-            const std::string* file = value();
-            if (!file || file->empty())
-                return {std::nullopt, argument + " needs a PEM file"};
-            (argument == "--cert" ? options.certificateFile : options.keyFile) = *file;
-        } else if (argument == "--insecure-http") {
-            options.insecureHttp = true;
-        } else if (argument == "--no-qr") {
-            options.showQrCode = false;
-        } else if (argument == "--port") {
-            const std::string* text = value();
-            unsigned port = 0;
-            auto end = text ? text->data() + text->size() : nullptr;
-            if (!text || text->empty() || std::from_chars(text->data(), end, port).ptr != end || port > 65535)
-                return {std::nullopt, "--port needs a number from 0 to 65535 (0 picks a free port)"};
-            options.port = static_cast<std::uint16_t>(port);
-        } else {
-            return {std::nullopt, "unknown option: " + argument};
+            continue;
         }
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.starts_with("--") ? argument.substr(2, equals - 2) : std::string();
+        const OptionRow* row = name.empty() ? nullptr : findOption(name);
+        if (!row)
+            return {std::nullopt, "unknown option: " + argument};
+        std::string value;
+        if (equals != std::string::npos) {
+            if (!row->value)
+                return {std::nullopt, "--" + name + " takes no value"};
+            value = argument.substr(equals + 1);
+        } else if (row->value && i + 1 < arguments.size()) {
+            value = arguments[++i];
+        }
+        if (auto error = row->apply(options, value))
+            return {std::nullopt, *error};
     }
     if (options.certificateFile.empty() != options.keyFile.empty())
         return {std::nullopt, "--cert and --key go together: the certificate and its private key"};
@@ -53,22 +157,56 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& arguments)
     return {options, {}};
 }
 
+std::optional<std::vector<std::string>> configArguments(const std::string& text, std::string& error)
+{
+    std::vector<std::string> arguments;
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        const auto first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        const auto nameEnd = line.find_first_of(" \t\r", first);
+        const std::string name = line.substr(first, nameEnd - first);
+        const OptionRow* row = findOption(name);
+        if (!row || !row->inConfig) {
+            error = std::to_string(number) + ": " + (row ? "\"" + name + "\" is for the command line only"
+                                                         : "unknown option \"" + name + "\"");
+            return std::nullopt;
+        }
+        // The value is the rest of the line, so that it may hold spaces.
+        const auto valueStart = nameEnd == std::string::npos ? nameEnd : line.find_first_not_of(" \t", nameEnd);
+        std::string value = valueStart == std::string::npos ? std::string() : line.substr(valueStart);
+        value.erase(value.find_last_not_of(" \t\r") + 1);
+        if (row->value == nullptr && !value.empty()) {
+            error = std::to_string(number) + ": \"" + name + "\" takes no value";
+            return std::nullopt;
+        }
+        arguments.push_back("--" + name);
+        if (row->value)
+            arguments.push_back(value);
+    }
+    return arguments;
+}
+
 std::string launchUsage(const std::string& program)
 {
-    return "usage: " + program +
-           " [--listen ADDRESS] [--port N] [--open-browser] [--cert FILE --key FILE]\n"
-           "       [--insecure-http] [--no-qr]\n"
-           "  --listen ADDRESS  address to serve the screen on (default 127.0.0.1;\n"
-           "                    0.0.0.0 lets a phone on the same network connect,\n"
-           "                    over HTTPS)\n"
-           "  --port N          port to listen on (default 0: a free port)\n"
-           "  --open-browser    open the screen in the desktop's web browser\n"
-           "  --cert FILE       certificate (PEM) for HTTPS; without one, beyond\n"
-           "  --key FILE        loopback, a self-signed one is made and kept in\n"
-           "                    $XDG_CONFIG_HOME/velmark/\n"
-           "  --insecure-http   plain HTTP beyond loopback: the address, its secret\n"
-           "                    and the screen travel unencrypted\n"
-           "  --no-qr           print no QR code of the address\n";
+    std::vector<std::string> heads;
+    std::size_t width = 0;
+    for (const OptionRow& row : kOptions) {
+        heads.push_back(std::string("--") + row.name + (row.value ? std::string(" ") + row.value : std::string()));
+        width = std::max(width, heads.back().size());
+    }
+    std::string usage = "usage: " + program + " [OPTION]...\n"
+                        "Serves the Velmark screen to web browsers and prints the address to open.\n\n";
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+        std::string help = kOptions[i].help;
+        std::string indent = "\n  " + std::string(width + 2, ' ');
+        for (std::size_t at = 0; (at = help.find('\n', at)) != std::string::npos; at += indent.size())
+            help.replace(at, 1, indent);
+        usage += "  " + heads[i] + std::string(width + 2 - heads[i].size(), ' ') + help + "\n";
+    }
+    return usage;
 }
 
 }  // namespace display

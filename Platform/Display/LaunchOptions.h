@@ -1,6 +1,7 @@
 #pragma once
-// The display's own command-line options, taken by the program's launcher
-// before the application starts; the application itself reads none.
+// The program's command-line options, taken by its launcher before the
+// application starts. One table lists every option once: the parser and
+// the help text both read it.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +17,12 @@ struct LaunchOptions {
     std::string listenAddress = "127.0.0.1";
     std::uint16_t port = 0;  // 0: any free port
     BrowserLaunch openBrowser = BrowserLaunch::No;
+    std::string configFile;  // options read from a file, before the command line's
+    std::string tokenFile;   // empty: a new token each start
+    std::string listsFile;   // the application's lists file; empty: its own choice
+    bool printAddress = false;
     bool helpRequested = false;
+    bool versionRequested = false;
     // The user's certificate and key for HTTPS; both or neither.
     std::filesystem::path certificateFile;
     std::filesystem::path keyFile;
@@ -34,10 +40,17 @@ struct LaunchParse {
     std::string error;
 };
 
-// Reads --listen ADDRESS, --port N, --open-browser, --cert FILE, --key FILE,
-// --insecure-http, --no-qr and --help.
+// Reads the options of the table, as "--name value" or "--name=value";
+// when an option comes twice the last one counts.
 LaunchParse parseLaunchOptions(const std::vector<std::string>& arguments);
 
+// The options a configuration file holds, as command-line arguments: each
+// line is "name value" or "name" (without the dashes); blank lines and
+// lines starting with "#" are skipped. Nothing, with "LINE: why" in
+// `error`, for an unknown option or one a file may not set.
+std::optional<std::vector<std::string>> configArguments(const std::string& text, std::string& error);
+
+// "usage:" and every option of the table with its help.
 std::string launchUsage(const std::string& program);
 
 }  // namespace display

@@ -1,10 +1,12 @@
 #include "Platform/Display/Launcher.h"
 
+#include "Platform/Display/AccessGuard.h"
 #include "Platform/Display/BrowserOpener.h"
 #include "Platform/Display/CertificateStore.h"
+#include "Platform/Display/CheckedFile.h"
 #include "Platform/Display/HostAddresses.h"
-#include "Platform/Display/LaunchOptions.h"
 #include "Platform/Display/QrCode.h"
+#include "Platform/Display/TokenFile.h"
 
 #include "Platform/Toolkit/Application.h"
 #include "Platform/Toolkit/RunLoop.h"
@@ -57,38 +59,106 @@ std::filesystem::path programFolder()
     return error ? std::filesystem::current_path() : program.parent_path();
 }
 
-int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> application,
-                   toolkit::ApplicationDelegate* delegate, const DisplayFolders& folders)
+namespace {
+
+// A configuration file is a few dozen lines; anything longer is a mistake.
+constexpr std::size_t kMaxConfigBytes = 64 * 1024;
+
+struct Launch {
+    std::optional<LaunchOptions> options;  // nothing: end with `status`
+    int status = 0;
+};
+
+// Says why the program ends at once; returns its exit status.
+int refuse(const std::string& program, const std::string& error, int status)
 {
-    std::string program = argc > 0 ? argv[0] : "program";
-    auto parse = parseLaunchOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-    if (!parse.options) {
-        std::cerr << program << ": " << parse.error << "\n" << launchUsage(program);
-        return 2;
+    std::cerr << program << ": " << error << "\n";
+    return status;
+}
+
+// The command line's options over those of the configuration file it names.
+Launch readOptions(const std::string& program, const std::vector<std::string>& arguments)
+{
+    const std::string hint = "\nTry '" + program + " --help' for more information.";
+    auto parse = parseLaunchOptions(arguments);
+    if (!parse.options)
+        return {std::nullopt, refuse(program, parse.error + hint, 2)};
+    if (parse.options->helpRequested || parse.options->versionRequested || parse.options->configFile.empty())
+        return {parse.options};
+
+    const std::string& file = parse.options->configFile;
+    FileText text = readCheckedFile(file, FileTrust::Settings, kMaxConfigBytes);
+    if (!text.text)
+        return {std::nullopt, refuse(program, "cannot read the configuration: " + text.error, 2)};
+    std::string error;
+    auto fromFile = configArguments(*text.text, error);
+    if (!fromFile)
+        return {std::nullopt, refuse(program, file + ":" + error, 2)};
+    fromFile->insert(fromFile->end(), arguments.begin(), arguments.end());
+    parse = parseLaunchOptions(*fromFile);
+    if (!parse.options)
+        return {std::nullopt, refuse(program, file + " and the command line: " + parse.error, 2)};
+    return {parse.options};
+}
+
+// The kept token, or a new one for this run only.
+TokenLoad tokenFor(const LaunchOptions& options)
+{
+    if (options.tokenFile.empty()) {
+        if (auto token = AccessToken::generate())
+            return {std::move(token), {}};
+        return {std::nullopt, "the system's random source failed; not serving the screen without a secret"};
     }
-    if (parse.options->helpRequested) {
+    // Printing the address must not make a token the service would then
+    // refuse as not its own.
+    return loadTokenFile(options.tokenFile, options.printAddress ? TokenCreation::Refused : TokenCreation::Allowed);
+}
+
+}  // namespace
+
+int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> application,
+                   toolkit::ApplicationDelegate* delegate, const DisplayFolders& folders,
+                   const ApplicationSetup& setup)
+{
+    const std::string program =
+        argc > 0 && *argv[0] ? std::filesystem::path(argv[0]).filename().string() : std::string("velmark");
+    const Launch launch = readOptions(program, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    if (!launch.options)
+        return launch.status;
+    const LaunchOptions& options = *launch.options;
+    if (options.helpRequested) {
         std::cout << launchUsage(program);
         return 0;
     }
+    if (options.versionRequested) {
+        std::cout << "velmark " VELMARK_VERSION "\n";
+        return 0;
+    }
+    if (options.printAddress && (options.port == 0 || options.tokenFile.empty()))
+        return refuse(program, "--print-address needs a fixed --port and a --token-file: "
+                               "without them each start has another address", 2);
     // A reader of standard output that goes away (a pipe closed after the
     // address was read) must not end the program: writes then fail instead.
     std::signal(SIGPIPE, SIG_IGN);
-    auto token = AccessToken::generate();
-    if (!token) {
-        std::cerr << program << ": the system's random source failed; not serving the screen without a secret\n";
-        return 1;
+    auto token = tokenFor(options);
+    if (!token.token)
+        return refuse(program, token.error, 1);
+    if (options.printAddress) {
+        const AccessGuard guard(std::move(*token.token), options.listenAddress, options.port,
+                                servesTls(options) ? Scheme::Https : Scheme::Http);
+        std::cout << guard.startAddress(shownHost(options.listenAddress)) << "\n";
+        return std::cout.flush() ? 0 : 1;
     }
+    if (setup)
+        setup(options);
 
-    const LaunchOptions& options = *parse.options;
     const bool beyondLoopback = !isLoopbackAddress(options.listenAddress);
     ServerSettings settings{options.listenAddress, options.port, {}, {}};
     std::string certificateNote;
     if (servesTls(options)) {
         auto credentials = screenCredentials(options);
-        if (!credentials.result.credentials) {
-            std::cerr << program << ": " << credentials.result.error << "\n";
-            return 1;
-        }
+        if (!credentials.result.credentials)
+            return refuse(program, credentials.result.error, 1);
         settings.tls = std::move(credentials.result.credentials);
         certificateNote = settings.tls->fingerprint + credentials.note;
     } else if (beyondLoopback) {
@@ -96,16 +166,28 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
     }
 
     toolkit::RunLoop runLoop;
-    Display display(runLoop, std::move(*token), folders, std::move(settings));
+    // SIGINT and SIGTERM are caught from here on and held for the run loop,
+    // whose handler (set by the application's main) ends the program
+    // normally: whoever read the address may stop the program at once.
+    runLoop.handleTerminationSignals({});
+    Display display(runLoop, std::move(*token.token), folders, std::move(settings));
     auto listening = display.start();
     if (!listening.ok) {
         std::cerr << program << ": " << listening.error << "\n";
         return 1;
     }
+    // Opened before the address is printed, so that the address stays the
+    // last line on the terminal whatever the opener has to say.
+    BrowserOpener opener;
+    if (options.openBrowser == BrowserLaunch::Yes) {
+        if (auto problem = opener.open(display.address()))
+            std::cerr << program << ": " << *problem << "; open the address below by hand\n";
+    }
     // The one place the token is shown: whoever runs the program may open it.
     // Without it nobody can, so a failed write ends the program.
+    // The fingerprint and the QR code come first, so that the address is
+    // the last line and stays in view below the code.
     errno = 0;
-    std::cout << "Velmark screen: " << display.address() << "\n";
     if (!certificateNote.empty())
         std::cout << "Velmark screen certificate: " << certificateNote << "\n";
     // In a terminal only: written to a log or a pipe, the blocks are noise.
@@ -115,17 +197,12 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
                 std::cout << line << "\n";
         }
     }
-    std::cout << std::flush;
+    std::cout << "Velmark screen: " << display.address() << std::endl;
     if (!std::cout) {
         const int error = errno;
         std::cerr << program << ": cannot print the screen's address on standard output"
                   << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
         return 1;
-    }
-    BrowserOpener opener;
-    if (options.openBrowser == BrowserLaunch::Yes) {
-        if (auto problem = opener.open(display.address()))
-            std::cerr << program << ": " << *problem << "; open the address above by hand\n";
     }
     // The application sees none of the display's options.
     char* applicationArguments[] = {argc > 0 ? argv[0] : nullptr, nullptr};

@@ -3,22 +3,12 @@
 #include "Platform/Display/JsonWriter.h"
 #include "Platform/Display/ResourceResolver.h"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <initializer_list>
 
 namespace display {
 
 namespace {
-
-// Properties whose text is an image file's path.
-constexpr std::array<std::string_view, 4> kImageProperties{"image", "backgroundImage", "imagePath", "backgroundImagePath"};
-
-bool isImageProperty(std::string_view name)
-{
-    return std::find(kImageProperties.begin(), kImageProperties.end(), name) != kImageProperties.end();
-}
 
 // Floats widened to double print as 0.30000001192092896; a ten-thousandth of
 // a point is finer than any screen and prints as 0.3. Adding zero turns -0
@@ -227,7 +217,7 @@ void PropertyEncoder::writeDrawing(JsonWriter& out, const toolkit::DisplayList& 
     out.endArray();
 }
 
-void PropertyEncoder::write(JsonWriter& out, std::string_view name, const toolkit::PropertyValue& value) const
+void PropertyEncoder::write(JsonWriter& out, const toolkit::PropertyValue& value) const
 {
     std::visit(
         [&](const auto& v) {
@@ -241,10 +231,9 @@ void PropertyEncoder::write(JsonWriter& out, std::string_view name, const toolki
             } else if constexpr (std::is_same_v<V, double>) {
                 number(out, v);
             } else if constexpr (std::is_same_v<V, std::string>) {
-                if (isImageProperty(name))
-                    writeImageUrl(out, v);
-                else
-                    out.string(v);
+                out.string(v);
+            } else if constexpr (std::is_same_v<V, toolkit::ImageFile>) {
+                writeImageUrl(out, v.path);
             } else if constexpr (std::is_same_v<V, toolkit::Point>) {
                 numbers(out, {v.x, v.y});
             } else if constexpr (std::is_same_v<V, toolkit::Size>) {
@@ -263,16 +252,14 @@ void PropertyEncoder::write(JsonWriter& out, std::string_view name, const toolki
                 else
                     out.null();
             } else {
-                // Lists: image paths become URLs, numbers are rounded like any other.
-                const bool images = isImageProperty(name) || name == "images" || name == "itemImages";
+                // Lists: image files become URLs, numbers are rounded like any other.
                 out.beginArray();
                 for (const auto& item : v) {
                     using Item = std::decay_t<decltype(item)>;
                     if constexpr (std::is_same_v<Item, std::string>) {
-                        if (images)
-                            writeImageUrl(out, item);
-                        else
-                            out.string(item);
+                        out.string(item);
+                    } else if constexpr (std::is_same_v<Item, toolkit::ImageFile>) {
+                        writeImageUrl(out, item.path);
                     } else if constexpr (std::is_same_v<Item, std::int64_t>) {
                         out.integer(item);
                     } else if constexpr (std::is_same_v<Item, double>) {

@@ -8,7 +8,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace display {
 
@@ -19,8 +18,8 @@ class PropertyEncoder {
 public:
     explicit PropertyEncoder(const ResourceResolver& resources) : m_resources(resources) {}
 
-    // Writes one property's value; nothing (std::monostate) is null.
-    void write(JsonWriter& out, std::string_view name, const toolkit::PropertyValue& value) const;
+    // Writes one property's value by its type; nothing (std::monostate) is null.
+    void write(JsonWriter& out, const toolkit::PropertyValue& value) const;
 
 private:
     void writeDrawing(JsonWriter& out, const toolkit::DisplayList& drawing) const;

@@ -1,6 +1,7 @@
 #include "Platform/Display/ScreenEncoder.h"
 
 #include "Platform/Toolkit/Application.h"
+#include "Platform/Toolkit/Bundle.h"
 #include "Platform/Toolkit/TableView.h"
 #include "Platform/Toolkit/TableViewCell.h"
 #include "Platform/Toolkit/WebView.h"
@@ -12,13 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstddef>
 #include <string_view>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 namespace display {
@@ -26,26 +24,6 @@ namespace display {
 using nlohmann::json;
 
 namespace {
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kKinds{{
-    {"View", "view"},
-    {"Window", "window"},
-    {"Label", "label"},
-    {"Button", "button"},
-    {"Switch", "switch"},
-    {"TabBar", "tabbar"},
-    {"NavigationBar", "navbar"},
-    {"TableView", "table"},
-    {"TableViewCell", "cell"},
-    {"SearchBar", "searchbar"},
-    {"SegmentedControl", "segmented"},
-    {"AlertView", "alert"},
-    {"ActionSheet", "sheet"},
-    {"ActivityIndicator", "indicator"},
-    {"ScrollView", "scrollview"},
-    {"WebView", "webview"},
-    {"ImageView", "image"},
-}};
 
 const char* statusBarStyleName(toolkit::StatusBarStyle style)
 {
@@ -76,27 +54,44 @@ void writeHeader(JsonWriter& out, std::string_view type, std::uint64_t sequence)
     }
 }
 
+// The program's language, and the texts the client shows for the toolkit
+// itself (a search bar's Cancel, what it says while waiting) from the
+// "Localizable" table's "Toolkit." keys; a key the table lacks is left out
+// and the client keeps its English text.
+void writeLanguage(JsonWriter& out)
+{
+    static constexpr std::array<std::string_view, 11> kKeys{"cancel",     "back",         "delete",   "list",
+                                                            "loading",    "busy",         "connecting", "disconnected",
+                                                            "noSecret",   "restarted",    "screen"};
+    const toolkit::Bundle& bundle = toolkit::Bundle::main();
+    out.key("language");
+    out.string(bundle.language());
+    out.key("texts");
+    out.beginObject();
+    for (std::string_view key : kKeys) {
+        const std::string msgid = "Toolkit." + std::string(key);
+        const std::string text = bundle.localizedString(msgid);
+        if (text == msgid)
+            continue;
+        out.key(key);
+        out.string(text);
+    }
+    out.endObject();
+}
+
 // Room for the header and the message's own members around its objects.
 constexpr std::size_t kMessageFrameBytes = 256;
 
-// Properties the client reads as a fixed value when they are absent. A
-// refresh of a long list sends thousands of labels, nearly all holding these
-// values; leaving them out keeps the batch smaller for both sides. They are
-// compared as the text the property encoder writes for the toolkit's types,
-// so a value of another type is sent rather than wrongly left out.
+// A refresh of a long list sends thousands of labels, nearly all holding the
+// values the client assumes; leaving them out keeps the batch smaller for
+// both sides. They are compared as the text the property encoder writes for
+// the toolkit's types, so a value of another type is sent rather than
+// wrongly left out.
 bool isWhatTheClientAssumes(std::string_view name, std::string_view value)
 {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kAssumed{{
-        {"alpha", "1.0"},
-        {"hidden", "false"},
-        {"userInteractionEnabled", "true"},
-        {"tag", "0"},
-        {"textAlignment", "0"},
-        {"numberOfLines", "1"},
-    }};
-    for (const auto& [assumedName, assumedValue] : kAssumed) {
-        if (assumedName == name)
-            return value == assumedValue;
+    for (const auto& assumed : valuesTheClientAssumes()) {
+        if (assumed.name == name)
+            return value == assumed.json;
     }
     return false;
 }
@@ -134,15 +129,17 @@ bool joinsTheScreen(const toolkit::ObjectChange& change, const toolkit::View& vi
 
 }  // namespace
 
-std::string clientKind(const std::string& toolkitKind)
+std::span<const AssumedValue> valuesTheClientAssumes()
 {
-    for (const auto& [kind, client] : kKinds) {
-        if (kind == toolkitKind)
-            return std::string(client);
-    }
-    std::string lower = toolkitKind;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
+    static constexpr std::array<AssumedValue, 6> kAssumed{{
+        {"alpha", "1.0"},
+        {"hidden", "false"},
+        {"userInteractionEnabled", "true"},
+        {"tag", "0"},
+        {"textAlignment", "0"},
+        {"numberOfLines", "1"},
+    }};
+    return kAssumed;
 }
 
 json ScreenEncoder::encodeObject(const toolkit::Object& object) const
@@ -161,14 +158,14 @@ void ScreenEncoder::collect(const toolkit::Object& object, ObjectList& objects, 
     properties.clear();
     object.inspect(properties);
     auto* view = dynamic_cast<const toolkit::View*>(&object);
-    objects.beginObject(object.id(), clientKind(object.kindName()), parentId(view));
+    objects.beginObject(object.id(), object.kindName(), parentId(view));
     const bool leaveOutBounds = boundsFollowFrame(view);
     for (const auto& property : properties.all()) {
-        // The id is the same; the kind goes by the client's name for it.
+        // The object list writes the id and the kind itself.
         if (property.name == "id" || property.name == "kind" || (property.name == "bounds" && leaveOutBounds))
             continue;
         auto out = objects.valueWriter();
-        m_properties.write(out, property.name, property.value);
+        m_properties.write(out, property.value);
         if (isLeftOut(property.name, objects.pendingValue()))
             objects.dropValue();
         else
@@ -234,6 +231,7 @@ std::string ScreenEncoder::treeMessage(const toolkit::View* root)
     out.number(toolkit::Window::screenBounds().width());
     out.number(toolkit::Window::screenBounds().height());
     out.endArray();
+    writeLanguage(out);
     out.key("objects");
     objects.write(out);
     out.endObject();

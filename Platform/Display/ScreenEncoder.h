@@ -14,7 +14,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace toolkit {
 class Object;
@@ -52,7 +54,14 @@ private:
     toolkit::PropertyList m_inspected;
 };
 
-// The client's name for a toolkit kind ("TableView" is "table").
-std::string clientKind(const std::string& toolkitKind);
+// A property the client takes for a fixed value when a message leaves it
+// out, with that value as the property encoder writes it. The client
+// declares the same values in its defaults.js.
+struct AssumedValue {
+    std::string_view name;
+    std::string_view json;
+};
+
+std::span<const AssumedValue> valuesTheClientAssumes();
 
 }  // namespace display

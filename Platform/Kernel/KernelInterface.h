@@ -131,7 +131,8 @@ public:
     // its id now belongs to a task started at another time.
     virtual Status signalTask(Pid pid, std::uint64_t startTime, int signal) = 0;
 
-    // Blocks the caller; tests replace it so that nothing really waits.
+    // Blocks the caller: the one way the program pauses, so that a fake
+    // kernel can record every pause instead of waiting.
     virtual void sleep(std::chrono::seconds duration) = 0;
     // Allocates a block, writes every byte of it and frees it, so that the
     // system has to provide real pages; false when the block was not given.

@@ -54,4 +54,10 @@ std::string Bundle::localizedString(std::string_view key, std::string_view fallb
     return m_localization.lookUp(key, fallback, table);
 }
 
+std::string Bundle::language() const
+{
+    std::string tag = m_localization.language("Localizable");
+    return tag.empty() ? "en" : tag;
+}
+
 } // namespace toolkit

@@ -25,6 +25,9 @@ public:
     std::string localizedString(std::string_view key, std::string_view fallback = {},
                                 std::string_view table = "Localizable") const;
 
+    // The language the tables speak: "en" when there is no catalogue.
+    std::string language() const;
+
 private:
     std::string m_path;
     Localization m_localization;

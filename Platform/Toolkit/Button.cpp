@@ -23,8 +23,8 @@ void Button::inspect(PropertyList& properties) const
     properties.add("font", m_font);
     Image* shownImage = image(shown);
     Image* shownBackground = backgroundImage(shown);
-    properties.add("image", shownImage ? shownImage->path() : std::string());
-    properties.add("backgroundImage", shownBackground ? shownBackground->path() : std::string());
+    properties.add("image", shownImage ? shownImage->file() : ImageFile());
+    properties.add("backgroundImage", shownBackground ? shownBackground->file() : ImageFile());
 }
 
 void Button::setTitle(std::string title, ControlState state)

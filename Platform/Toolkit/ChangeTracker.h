@@ -51,12 +51,10 @@ public:
     Object* find(ObjectId id) const;
     template <class T>
     T* find(ObjectId id) const { return dynamic_cast<T*>(find(id)); }
-    std::size_t liveCount() const { return m_live.size(); }
 
     // Hands over the changes gathered so far. An object created and destroyed
     // within one batch does not appear.
     ChangeBatch takeChanges();
-    bool hasChanges() const { return !m_changes.empty(); }
 
     // Receives each turn's batch. Without a listener, flushes still redraw
     // and the batch is dropped, since nobody would ever read it.

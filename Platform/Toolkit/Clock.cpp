@@ -1,7 +1,5 @@
 #include "Platform/Toolkit/Clock.h"
 
-#include <thread>
-
 namespace toolkit {
 
 Duration seconds(double value)
@@ -17,11 +15,6 @@ double toSeconds(TimePoint time)
 TimePoint SystemClock::now() const
 {
     return std::chrono::time_point_cast<Duration>(std::chrono::steady_clock::now());
-}
-
-void SystemClock::sleepFor(Duration duration)
-{
-    std::this_thread::sleep_for(duration);
 }
 
 } // namespace toolkit

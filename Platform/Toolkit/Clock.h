@@ -20,8 +20,6 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual TimePoint now() const = 0;
-    // Blocks the calling thread for `duration`.
-    virtual void sleepFor(Duration duration) = 0;
     // This clock as a manual one, or nullptr for a clock that moves by
     // itself. The run loop fires timers on a manual clock only when it is
     // advanced.
@@ -38,7 +36,6 @@ public:
 class SystemClock final : public Clock {
 public:
     TimePoint now() const override;
-    void sleepFor(Duration duration) override;
 };
 
 } // namespace toolkit

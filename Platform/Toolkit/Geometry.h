@@ -36,10 +36,6 @@ struct Rect {
 
     // Half-open on the far edges, so adjacent rectangles never both claim a point.
     bool contains(Point p) const { return p.x >= x() && p.x < maxX() && p.y >= y() && p.y < maxY(); }
-    bool intersects(const Rect& other) const
-    {
-        return x() < other.maxX() && other.x() < maxX() && y() < other.maxY() && other.y() < maxY();
-    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

@@ -107,7 +107,7 @@ Ref<Image> Image::fromFile(const std::string& path)
 void Image::inspect(PropertyList& properties) const
 {
     Object::inspect(properties);
-    properties.add("path", m_path);
+    properties.add("path", file());
     properties.add("size", size());
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform/Toolkit/Geometry.h"
+#include "Platform/Toolkit/ImageFile.h"
 #include "Platform/Toolkit/Object.h"
 #include "Platform/Toolkit/Ref.h"
 
@@ -20,6 +21,7 @@ public:
     void inspect(PropertyList& properties) const override;
 
     const std::string& path() const { return m_path; }
+    ImageFile file() const { return {m_path}; }
     int width() const { return m_width; }
     int height() const { return m_height; }
     Size size() const { return {static_cast<float>(m_width), static_cast<float>(m_height)}; }

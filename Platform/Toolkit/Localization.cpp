@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <libintl.h>
+#include <algorithm>
 
 namespace toolkit {
 
@@ -135,6 +136,21 @@ std::string Localization::lookUp(std::string_view key, std::string_view fallback
     if (translated == msgid.c_str())
         return std::string(missing);
     return translated;
+}
+
+std::string Localization::language(std::string_view table) const
+{
+    const std::string domain(table);
+    bindTable(domain);
+    // gettext answers the empty key with the header of the catalogue it uses.
+    const std::string header = dgettext(domain.c_str(), "");
+    constexpr std::string_view field = "Language: ";
+    const std::size_t start = header.find(field);
+    if (start == std::string::npos)
+        return {};
+    std::string tag = header.substr(start + field.size(), header.find('\n', start) - start - field.size());
+    std::replace(tag.begin(), tag.end(), '_', '-');
+    return tag;
 }
 
 } // namespace toolkit

@@ -23,6 +23,10 @@ public:
     // fallback is empty) when the table has none.
     std::string lookUp(std::string_view key, std::string_view fallback, std::string_view table) const;
 
+    // The language of the catalogue that answers for `table` (its header's
+    // "Language", as a BCP 47 tag such as "zh-CN"); empty without one.
+    std::string language(std::string_view table) const;
+
     const std::string& localeDirectory() const { return m_localeDirectory; }
 
     // Sets up the process's message locale once, so gettext reads the

@@ -7,6 +7,7 @@
 #include "Platform/Toolkit/DisplayList.h"
 #include "Platform/Toolkit/Font.h"
 #include "Platform/Toolkit/Geometry.h"
+#include "Platform/Toolkit/ImageFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,9 +19,12 @@
 
 namespace toolkit {
 
+// A value says what it is: an image file is an `ImageFile`, not its path's
+// text, so a reader converts by type and never by a property's name.
 using PropertyValue =
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, Point, Size, Rect, AffineTransform,
-                 Color, Font, std::vector<std::string>, std::vector<std::int64_t>, std::vector<double>, std::vector<AnimationInfo>,
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, ImageFile, Point, Size, Rect,
+                 AffineTransform, Color, Font, std::vector<std::string>, std::vector<ImageFile>,
+                 std::vector<std::int64_t>, std::vector<double>, std::vector<AnimationInfo>,
                  std::shared_ptr<const DisplayList>>;
 
 struct Property {

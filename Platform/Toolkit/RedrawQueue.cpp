@@ -45,12 +45,4 @@ void RedrawQueue::drawPending()
     m_pending.clear();
 }
 
-std::size_t RedrawQueue::pendingCount() const
-{
-    std::size_t count = 0;
-    for (const View* view : m_pending)
-        count += view != nullptr;
-    return count;
-}
-
 } // namespace toolkit

@@ -18,7 +18,6 @@ public:
     void remove(View& view);
     // Draws every queued view, those queued while drawing included.
     void drawPending();
-    std::size_t pendingCount() const;
 
 private:
     std::vector<View*> m_pending; // a removed view leaves a null slot

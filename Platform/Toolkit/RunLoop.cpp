@@ -159,11 +159,6 @@ void RunLoop::advanceBy(Duration duration)
     runUntilIdle();
 }
 
-void RunLoop::sleepFor(Duration duration)
-{
-    m_clock->sleepFor(duration);
-}
-
 void RunLoop::handleTerminationSignals(std::function<void(int)> handler)
 {
     m_impl->signalHandler = std::move(handler);

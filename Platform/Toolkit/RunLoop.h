@@ -53,8 +53,6 @@ public:
     // Manual clock only: moves time forward by `duration`, firing the timers
     // due on the way in due order and running what they post in between.
     void advanceBy(Duration duration);
-    // Blocks the main thread; under a test clock time jumps on instead.
-    void sleepFor(Duration duration);
 
     // Calls `handler` with the signal number on SIGINT or SIGTERM, on the
     // main thread, each time one arrives.

@@ -16,12 +16,12 @@ void TabBar::inspect(PropertyList& properties) const
 {
     View::inspect(properties);
     std::vector<std::string> titles;
-    std::vector<std::string> images;
+    std::vector<ImageFile> images;
     std::vector<std::int64_t> tags;
     std::int64_t selectedIndex = -1;
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         titles.push_back(m_items[i]->title());
-        images.push_back(m_items[i]->image() ? m_items[i]->image()->path() : std::string());
+        images.push_back(m_items[i]->image() ? m_items[i]->image()->file() : ImageFile());
         tags.push_back(m_items[i]->tag());
         if (m_items[i].get() == m_selected)
             selectedIndex = static_cast<std::int64_t>(i);

@@ -16,7 +16,7 @@ void TableViewCell::inspect(PropertyList& properties) const
     properties.add("text", m_text);
     properties.add("textColor", m_textColor);
     properties.add("font", m_font);
-    properties.add("image", m_image ? m_image->path() : std::string());
+    properties.add("image", m_image ? m_image->file() : ImageFile());
     properties.add("accessoryType", static_cast<int>(m_accessory));
     properties.add("selectionStyle", static_cast<int>(m_selectionStyle));
     properties.add("selected", m_selected);

@@ -30,7 +30,6 @@ public:
     void invalidate();
     bool isValid() const { return m_loop != nullptr; }
     Duration interval() const { return m_interval; }
-    TimePoint fireTime() const { return m_fireTime; }
     bool repeats() const { return m_repeats == Repeats::Yes; }
 
 private:

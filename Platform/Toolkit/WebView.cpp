@@ -50,12 +50,6 @@ void WebView::startNavigation(UrlRequest request, NavigationType type)
     });
 }
 
-void WebView::stopLoading()
-{
-    ++m_navigation;
-    updateProperty(m_loading, false, "loading");
-}
-
 bool WebView::pageFinishedLoading(Size contentSize)
 {
     if (!m_loading)

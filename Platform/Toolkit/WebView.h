@@ -45,7 +45,6 @@ public:
     // The request of the page shown or loading, if any.
     const std::optional<UrlRequest>& request() const { return m_request; }
     bool isLoading() const { return m_loading; }
-    void stopLoading();
 
     ScrollView& scroller() const { return *m_scroller; }
 

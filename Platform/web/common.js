@@ -1,6 +1,8 @@
 // What every native view has: frame, background, alpha, visibility,
 // transform, touch enabling; and the animations the model runs on it.
 
+import { ABSENT } from './defaults.js';
+
 export function cssColor(rgba, fallback = 'transparent') {
   if (!rgba) return fallback;
   const [r, g, b, a] = rgba;
@@ -18,10 +20,54 @@ export function showImage(image, url) {
   }
 }
 
+// Where a key moves the focus in a row (or column) of `count` items from
+// `at`, wrapping round; null for a key that does not move it.
+export function rovingTarget(key, at, count, orientation) {
+  if (count === 0) return null;
+  const [previous, next] = orientation === 'horizontal' ? ['ArrowLeft', 'ArrowRight'] : ['ArrowUp', 'ArrowDown'];
+  switch (key) {
+    case previous: return (at - 1 + count) % count;
+    case next: return (at + 1) % count;
+    case 'Home': return 0;
+    case 'End': return count - 1;
+    default: return null;
+  }
+}
+
+// Makes item `to` the group's one Tab stop and focuses it.
+export function focusOnly(items, to) {
+  items.forEach((item, index) => { item.tabIndex = index === to ? 0 : -1; });
+  items[to].focus();
+}
+
+const FOCUSABLE = 'button:not(:disabled), input:not(:disabled), [tabindex="0"]';
+
+// Focuses `from` when it can take the focus; otherwise the control next to
+// it (the next one in Tab order, else the one before) in the nearest
+// enclosing view that has one, and at last the tab bar. Used where a change
+// of the screen takes the focus away from under the user.
+export function focusNear(from, screen) {
+  const usable = (candidate) => candidate.matches(FOCUSABLE) && !candidate.closest('[aria-hidden="true"], [inert]')
+    && candidate.checkVisibility({ visibilityProperty: true });
+  if (from?.isConnected && screen.contains(from) && usable(from)) {
+    from.focus({ preventScroll: true });
+    return;
+  }
+  for (let around = from?.isConnected ? from.parentElement : null; around && screen.contains(around); around = around.parentElement) {
+    const near = [...around.querySelectorAll(FOCUSABLE)].filter((candidate) => candidate !== from && usable(candidate));
+    if (near.length === 0) continue;
+    const next = near.find((candidate) => from.compareDocumentPosition(candidate) & Node.DOCUMENT_POSITION_FOLLOWING);
+    (next ?? near[near.length - 1]).focus({ preventScroll: true });
+    return;
+  }
+  screen.querySelector('[role="tab"][tabindex="0"]')?.focus({ preventScroll: true });
+}
+
 export function cssFont(font) {
   if (!font) return '';
   const family = font.family ? `"${font.family.replace(/"/g, '')}", ` : '';
-  return `${font.bold ? 'bold ' : ''}${font.size}px ${family}Helvetica, Arial, sans-serif`;
+  // Chinese text falls back to the CJK font that install-deps.sh installs.
+  return `${font.bold ? 'bold ' : ''}${font.size}px ${family}Helvetica, Arial, "WenQuanYi Micro Hei", sans-serif`;
 }
 
 function isIdentity(transform) {
@@ -43,6 +89,7 @@ export function setStyle(style, property, value) {
 // and values ('' for none).
 function commonStyles(state) {
   const [x, y, width, height] = state.frame ?? [0, 0, 0, 0];
+  const alpha = state.alpha ?? ABSENT.alpha;
   return [
     ['left', `${x}px`],
     ['top', `${y}px`],
@@ -50,12 +97,12 @@ function commonStyles(state) {
     ['height', `${height}px`],
     ['background-color', cssColor(state.backgroundColor)],
     // Left to the style sheet at full opacity, so that a disabled button is dimmed.
-    ['opacity', (state.alpha ?? 1) === 1 ? '' : String(state.alpha)],
-    ['visibility', state.hidden ? 'hidden' : ''],
+    ['opacity', alpha === 1 ? '' : String(alpha)],
+    ['visibility', (state.hidden ?? ABSENT.hidden) ? 'hidden' : ''],
     ['transform', isIdentity(state.transform) ? '' : `matrix(${state.transform.join(',')})`],
     // Like the toolkit, a view that takes no touches lets them through to
     // what lies behind it, and so do its subviews.
-    ['pointer-events', state.userInteractionEnabled === false ? 'none' : ''],
+    ['pointer-events', (state.userInteractionEnabled ?? ABSENT.userInteractionEnabled) ? '' : 'none'],
   ];
 }
 

@@ -1,5 +1,8 @@
-// Which renderer shows which toolkit kind. A kind this client does not know
-// is shown as a plain view, so a newer display still shows its frames.
+// Which renderer shows which toolkit kind, and the client's own short name
+// for it (the element's data-kind and kind-… class). Messages carry the
+// toolkit's kind names; this table is the one place that knows them. A kind
+// it does not know is shown as a plain view, so a newer display still shows
+// its frames, and is reported once on the console.
 
 import * as view from './views/view.js';
 import * as label from './views/label.js';
@@ -16,26 +19,35 @@ import * as indicator from './views/indicator.js';
 import * as webview from './views/webview.js';
 import * as scrollview from './views/scrollview.js';
 
-const renderers = new Map([
-  ['view', view],
-  ['window', view],
-  ['image', view],
-  ['label', label],
-  ['button', button],
-  ['switch', toggle],
-  ['tabbar', tabbar],
-  ['navbar', navbar],
-  ['table', table],
-  ['cell', cell],
-  ['searchbar', searchbar],
-  ['segmented', segmented],
-  ['alert', dialog],
-  ['sheet', dialog],
-  ['indicator', indicator],
-  ['webview', webview],
-  ['scrollview', scrollview],
+const kinds = new Map([
+  ['View', { name: 'view', renderer: view }],
+  ['Window', { name: 'window', renderer: view }],
+  ['Label', { name: 'label', renderer: label }],
+  ['Button', { name: 'button', renderer: button }],
+  ['Switch', { name: 'switch', renderer: toggle }],
+  ['TabBar', { name: 'tabbar', renderer: tabbar }],
+  ['NavigationBar', { name: 'navbar', renderer: navbar }],
+  ['TableView', { name: 'table', renderer: table }],
+  ['TableViewCell', { name: 'cell', renderer: cell }],
+  ['SearchBar', { name: 'searchbar', renderer: searchbar }],
+  ['SegmentedControl', { name: 'segmented', renderer: segmented }],
+  ['AlertView', { name: 'alert', renderer: dialog }],
+  ['ActionSheet', { name: 'sheet', renderer: dialog }],
+  ['ActivityIndicator', { name: 'indicator', renderer: indicator }],
+  ['WebView', { name: 'webview', renderer: webview }],
+  ['ScrollView', { name: 'scrollview', renderer: scrollview }],
 ]);
 
-export function rendererFor(kind) {
-  return renderers.get(kind) ?? view;
+const unknown = { name: 'view', renderer: view };
+const reported = new Set();
+
+// { name, renderer } for a toolkit kind.
+export function kindOf(toolkitKind) {
+  const known = kinds.get(toolkitKind);
+  if (known) return known;
+  if (!reported.has(toolkitKind)) {
+    reported.add(toolkitKind);
+    console.warn(`velmark: no renderer for kind ${JSON.stringify(toolkitKind)}; shown as a plain view`);
+  }
+  return unknown;
 }

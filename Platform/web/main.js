@@ -4,16 +4,20 @@
 import { Connection } from './connection.js';
 import { Scene } from './scene.js';
 import { watchDevice } from './device.js';
+import { BusyIndicator } from './busy.js';
+import { text } from './texts.js';
 
 const screen = document.getElementById('screen');
 const overlays = document.getElementById('overlay-layer');
 const stateLabel = document.getElementById('connection-state');
+const busy = new BusyIndicator(document.getElementById('busy'));
 
 let connection;
-const scene = new Scene({ screen, overlays, send: (message) => connection.send(message) });
+const scene = new Scene({ screen, overlays, send: (message) => { busy.sent(message); connection.send(message); } });
 
 connection = new Connection({
   onMessage(message) {
+    busy.answered();
     if (message.type === 'tree') scene.replaceAll(message);
     else if (message.type === 'changes') scene.apply(message);
     if (message.statusBar) applyStatusBar(message.statusBar);
@@ -21,6 +25,7 @@ connection = new Connection({
   },
   onState(state, reason) {
     document.body.dataset.connection = state;
+    if (state !== 'open') busy.answered();
     stateLabel.dataset.state = state;
     stateLabel.textContent = stateText(state, reason);
     stateLabel.hidden = state === 'open';
@@ -30,13 +35,9 @@ connection.open();
 
 function stateText(state, reason) {
   if (state === 'open') return '';
-  if (state === 'connecting') return 'Connecting…';
-  if (state === 'refused') {
-    return reason === 'missing'
-      ? 'This address has no secret. Open the address Velmark printed when it started (it ends in #token=…).'
-      : 'This address is no longer valid: Velmark was restarted. Open the new address it printed.';
-  }
-  return `Disconnected${reason ? `: ${reason}` : ''}; reconnecting…`;
+  if (state === 'connecting') return text('connecting');
+  if (state === 'refused') return text(reason === 'missing' ? 'noSecret' : 'restarted');
+  return `${text('disconnected')}${reason ? ` (${reason})` : ''}`;
 }
 
 function applyStatusBar(statusBar) {
@@ -56,9 +57,12 @@ fitDevice();
 window.addEventListener('resize', fitDevice);
 watchDevice((type, fields) => scene.input(type, fields));
 
-// A phone's screen may be smaller than the device; scale the whole device.
+// A phone (a narrow screen worked by touch) shows the screen alone across
+// its whole width; elsewhere the device is shown, scaled down to fit.
 function fitDevice() {
   const device = document.getElementById('device');
-  const scale = Math.min(1, window.innerWidth / 340, window.innerHeight / 500);
-  device.style.transform = scale < 1 ? `scale(${scale})` : '';
+  const phone = window.innerWidth < 500 && window.matchMedia('(pointer: coarse)').matches;
+  document.body.classList.toggle('phone', phone);
+  const scale = phone ? window.innerWidth / 320 : Math.min(1, window.innerWidth / 340, window.innerHeight / 500);
+  device.style.transform = scale !== 1 ? `scale(${scale})` : '';
 }

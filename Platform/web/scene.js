@@ -2,11 +2,13 @@
 // the display's tree and change messages.
 
 import { applyCommon, playAnimations, snapshotIfTransition } from './common.js';
-import { rendererFor } from './kinds.js';
+import { kindOf } from './kinds.js';
+import { resolveLikes } from './likes.js';
+import { planPlacements } from './placement.js';
+import { relabel } from './views/overlaid.js';
+import { text, useTexts } from './texts.js';
 
-// A scrolling view given more new subviews than this out of its view at
-// once builds those over the following frames, this many a frame.
-const DEFERRED_ABOVE = 400;
+// A view whose new subviews wait (see planPlacements) places this many a frame.
 const PLACED_PER_FRAME = 1000;
 
 export class Scene {
@@ -26,6 +28,10 @@ export class Scene {
   }
 
   replaceAll(message) {
+    // The whole screen comes with the program's language and its texts.
+    useTexts(message.texts);
+    document.documentElement.lang = message.language ?? 'en';
+    this.screen.setAttribute('aria-label', text('screen'));
     for (const { element } of this.nodes.values()) element?.remove();
     this.nodes.clear();
     this.rootId = message.root;
@@ -37,13 +43,18 @@ export class Scene {
     this.clockOffset = message.time - performance.now() / 1000;
     if (message.root) this.rootId = message.root;
     const objects = message.objects ?? [];
-    const placements = this.planPlacements(objects);
+    // A refreshed list's thousands of rows: those in and near its view are
+    // built and placed now, the others, in order, over the following frames,
+    // so the user sees the new list at once and the page stays responsive.
+    const placements = planPlacements(objects, (id) => this.nodes.get(id),
+      (state) => kindOf(state.kind).renderer.viewport?.(state));
     const waiting = new Set();
     for (const placement of placements.values()) placement.waiting.forEach((id) => waiting.add(id));
     for (const state of objects) this.upsert(state, waiting.has(state.id));
     this.removeAll(message.removed ?? []);
     for (const state of objects) this.placeChildren(state, placements.get(state.id));
     this.placeRoot();
+    relabel(this, new Set(objects.flatMap((state) => [state.id, state.superview])));
     for (const state of objects) {
       const node = this.nodes.get(state.id);
       if (!node?.element) continue;
@@ -61,7 +72,7 @@ export class Scene {
       node = null;
     }
     if (!node) {
-      node = { element: null, state, renderer: rendererFor(state.kind) };
+      node = { element: null, state, renderer: kindOf(state.kind).renderer };
       this.nodes.set(state.id, node);
       if (!waits) this.createElement(node);
       return;
@@ -79,9 +90,10 @@ export class Scene {
   createElement(node) {
     const { state, renderer } = node;
     const element = renderer.create(state, this);
-    element.dataset.kind = state.kind;
+    const { name } = kindOf(state.kind);
+    element.dataset.kind = name;
     element.dataset.id = String(state.id);
-    element.classList.add('native', `kind-${state.kind}`);
+    element.classList.add('native', `kind-${name}`);
     node.element = element;
     applyCommon(element, state);
     renderer.update(element, state, this);
@@ -107,37 +119,12 @@ export class Scene {
       const node = this.nodes.get(id);
       if (!node) continue;
       if (node.element) {
-        node.renderer.dispose?.(node.element);
+        node.renderer.dispose?.(node.element, this);
         // Overlays live outside their superview's element.
         if (node.renderer.overlay || !going.has(node.state.superview)) node.element.remove();
       }
       this.nodes.delete(id);
     }
-  }
-
-  // A scrolling view handed thousands of new subviews at once (a refreshed
-  // list) builds and places those in and near its view now, and the others,
-  // in order, over the following frames: the user sees the new list at once
-  // and the page stays responsive while the browser builds the rest.
-  // Returns, per such view, the ids of the subviews that wait.
-  planPlacements(objects) {
-    const placements = new Map();
-    let states = null;
-    for (const state of objects) {
-      const renderer = rendererFor(state.kind);
-      if (!renderer.viewport || (state.subviews?.length ?? 0) <= DEFERRED_ABOVE) continue;
-      states ??= new Map(objects.map((object) => [object.id, object]));
-      const [x, y, width, height] = renderer.viewport(state);
-      const near = [x - width, y - height, x + 2 * width, y + 2 * height];
-      const waiting = new Set();
-      for (const id of state.subviews) {
-        const known = this.nodes.get(id);
-        const child = states.get(id) ?? known?.state;
-        if (child && !known?.element && !overlaps(child.frame, near)) waiting.add(id);
-      }
-      if (waiting.size > DEFERRED_ABOVE) placements.set(state.id, { state, waiting, placedUpTo: 0 });
-    }
-    return placements;
   }
 
   // Subviews go into their parent's element in order, after the parent's
@@ -161,6 +148,7 @@ export class Scene {
         requestAnimationFrame(placeMore);
       } else {
         container.velmarkPlacement = null;
+        relabel(this, [state.id]);
         document.dispatchEvent(new CustomEvent('velmark-placed', { detail: { id: state.id } }));
       }
     };
@@ -201,34 +189,6 @@ export class Scene {
   input(type, fields) {
     this.send({ type, ...fields });
   }
-}
-
-// [x, y, width, height] against [left, top, right, bottom].
-function overlaps(frame, [left, top, right, bottom]) {
-  const [x, y, width, height] = frame ?? [0, 0, 0, 0];
-  return x < right && x + width > left && y < bottom && y + height > top;
-}
-
-// An object with `like` carries only what differs from an earlier object of
-// the same message, and null for what that one has and it lacks; this gives
-// every object its full state, so the rest of the client never sees `like`.
-function resolveLikes(objects) {
-  const resolved = new Map();
-  return objects.map((object) => {
-    const state = object.like === undefined ? object : inherit(resolved.get(object.like), object);
-    resolved.set(state.id, state);
-    return state;
-  });
-}
-
-// A new object rather than deletions from a copy: an object that lost
-// properties by `delete` becomes slow for the engine to read, and a
-// refresh reads thousands of these many times.
-function inherit(earlier, object) {
-  const state = {};
-  for (const key in earlier) if (!(key in object)) state[key] = earlier[key];
-  for (const key in object) if (key !== 'like' && object[key] !== null) state[key] = object[key];
-  return state;
 }
 
 function lastOwnElement(container) {

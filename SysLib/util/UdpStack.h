@@ -34,7 +34,6 @@ public:
     int transmit(const void* buffer, int length, long timeoutMs);
 
     int getMode() const { return mode; }
-    int getSocketFd() const { return socketFd; }
     int getBytesSent() const { return bytesSent; }
     int getPacketsSent() const { return packetsSent; }
     // Why creation failed; empty after a successful creation.

@@ -59,13 +59,6 @@ PApplication* CApplication::getApp()
     return g_UIApp;
 }
 
-int CApplication::run(int argc, char** argv)
-{
-    auto application = toolkit::makeRef<PApplication>();
-    PApplication* delegate = application.get();
-    return toolkit::applicationMain(argc, argv, std::move(application), delegate);
-}
-
 bool CApplication::OnCommand(const StringData&, std::vector<StringData>, unsigned, unsigned)
 {
     return true;

@@ -56,10 +56,6 @@ public:
     // through; null until launching finished.
     static PApplication* getApp();
 
-    // Runs the toolkit's application with PApplication as the native object
-    // and delegate; returns when the run loop ends.
-    int run(int argc, char** argv);
-
     // Called once, after the window is on screen; the derived application
     // builds its views here.
     virtual void initinstance() {}

@@ -41,7 +41,6 @@ public:
     void onHideBar();
 
     toolkit::Image* getBgImage() const { return m_bgImage.get(); }
-    const std::vector<toolkit::Ref<toolkit::TabBarItem>>& getItemList() const { return m_itemList; }
 
     // A tab was tapped: sends its item's action with the item's parameters.
     void tabBarDidSelectItem(toolkit::TabBar& bar, toolkit::TabBarItem& item) override;

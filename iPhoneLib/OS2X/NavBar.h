@@ -96,7 +96,6 @@ public:
     bool isBarAnimating() const { return m_bBarAnimating; }
     bool isPopAllowed() const { return m_bAllowPop; }
     void setAllowPop(bool allow) { m_bAllowPop = allow; }
-    const CMD_ITEM& getCurCmd() const { return m_curCmd; }
     PNavBar* getNavBarView() const { return m_pNavBarView; }
 
 private:
@@ -104,7 +103,6 @@ private:
 
     // Drops a pending hide timer so that it cannot fire.
     void cancelHideTimer();
-    void runFade(float from, float to);
 
     bool m_bBarShown = true;
     bool m_bBarAnimating = false;

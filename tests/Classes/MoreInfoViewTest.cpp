@@ -7,6 +7,7 @@
 #include "iPhoneLib/OS2X/HtmlView.h"
 #include "iPhoneLib/OS2X/NavBar.h"
 
+#include "Platform/Toolkit/Bundle.h"
 #include "Platform/Toolkit/Testing/TestDriver.h"
 #include "Platform/Toolkit/WebView.h"
 
@@ -117,6 +118,21 @@ TEST_F(MoreInfoViewTest, OnlyTheExactHttpPrefixMarksAWebAddress)
         open(std::string("[url]\nurl = ") + row.url + "\n");
         EXPECT_EQ(loaded(), row.opened);
     }
+}
+
+// The page opened is the copy in the folder of the program's language when
+// there is one, else the page itself.
+TEST_F(MoreInfoViewTest, TheFirstPageIsTheOneInTheProgramsLanguage)
+{
+    const std::string language = toolkit::Bundle::main().language();
+    std::filesystem::create_directory(m_skins.path("More/" + language).getData());
+    m_skins.write("More/help.html", "english");
+    m_skins.write("More/" + language + "/help.html", "translated");
+    m_skins.write("More/about.html", "only english");
+    open("[url]\nurl = help.html\n");
+    EXPECT_EQ(loaded(), pageAddress(language + "/help.html"));
+    open("[url]\nurl = about.html\n");
+    EXPECT_EQ(loaded(), pageAddress("about.html"));
 }
 
 TEST_F(MoreInfoViewTest, HistoryShowsBackOnlyWithSomewhereToGo)

@@ -37,26 +37,10 @@ TEST(PageFigures, UnknownTotalRestsTheNeedleAtTheStartInsteadOfDividingByZero)
     EXPECT_EQ(needleAngle(12.0f, -1), -75.0f);
 }
 
-TEST(PageFigures, Texts)
+TEST(PageFigures, MemoryFieldHoldsNineCharacters)
 {
-    struct Row {
-        StringData text;
-        const char* expected;
-    };
-    const Row rows[] = {
-        {memLineText("Free: ", 23.5f, "Total: ", 128), "Free: 23.50MB Total: 128MB"},
-        {memLineText("freeMem", 7801.0f, "totalMem", 15890), "freeMem7801.00MB totalMem15890MB"},
-        {wholeMBText(128), "128MB"},
-        {memSizeText(12.5f), "12.50MB"},
-        {memSizeText(123456.78f), "123456.78"},  // cut to nine characters
-        {procDetailText(1, "root"), "ID:1 USER:root"},
-        {procDetailText(4242, ""), "ID:4242 USER:"},
-        {cpuLoadText(3.2f), "CPU:3.20%"},
-        {cpuLoadText(45.678f), "CPU:45.68%"},
-        {cpuLoadText(100.0f), "CPU:100.00%"},
-    };
-    for (const Row& row : rows)
-        EXPECT_STREQ(row.text.getData(), row.expected);
+    EXPECT_STREQ(memSizeText(12.5f).getData(), "12.50MB");
+    EXPECT_STREQ(memSizeText(123456.78f).getData(), "123456.78");
 }
 
 TEST(PageFigures, CompanionProcessesInAnyCase)
@@ -65,24 +49,6 @@ TEST(PageFigures, CompanionProcessesInAnyCase)
         EXPECT_TRUE(isCompanionProcess(name)) << name;
     for (const char* name : {"Velmark", "Velmark_10", "BrixServe", "", "systemd"})
         EXPECT_FALSE(isCompanionProcess(name)) << name;
-}
-
-TEST(PageFigures, ContainsIgnoringCase)
-{
-    struct Row {
-        const char* name;
-        const char* text;
-        bool found;
-    };
-    const Row rows[] = {
-        {"SpringBoard", "sp", true}, {"dispatcher", "SP", true}, {"sshd", "sp", false},
-        {"sshd", "", true},          {"", "", true},             {"ab", "abc", false},
-        {"tracker-miner", "MINER", true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.name) + " / " + row.text);
-        EXPECT_EQ(containsNoCase(row.name, row.text), row.found);
-    }
 }
 
 } // namespace

@@ -104,9 +104,9 @@ TEST_F(ProcessInfoViewTest, RowsShowNameOwnerMemoryAndCpuInTheirPlaces)
         EXPECT_EQ(all[i + 4]->frame(), below);
     }
     // The white-listed name is red, the others black; the details grey.
-    EXPECT_EQ(all[0]->textColor(), Color::rgba(1, 0, 0, 1));
+    EXPECT_EQ(all[0]->textColor(), Color::rgba(0.8f, 0, 0, 1));
     EXPECT_EQ(all[4]->textColor(), Color::rgba(0, 0, 0, 1));
-    EXPECT_EQ(all[1]->textColor(), Color::rgba(0.7f, 0.7f, 0.7f, 1));
+    EXPECT_EQ(all[1]->textColor(), Color::rgba(0.45f, 0.45f, 0.45f, 1));
     EXPECT_EQ(table().rowHeight(), 50);
 }
 

@@ -180,29 +180,34 @@ TEST_F(SysInfoLinuxTest, KillBlackProcEndsABlackListedChildAndSparesAWhiteListed
 }
 
 // The MB figures of the core beside those of /proc/meminfo read just
-// before and just after it; each must lie between the two, within rounding.
+// before and just after it. Those the kernel states itself must lie between
+// the two, within rounding. Which lines make up wired memory is the
+// kernel layer's choice, pinned on a fixture by its own test; here wired
+// memory only has to fit in what is neither free nor on the page lists,
+// and used memory to be the sum of the core's own parts.
 std::string disagreement(SysInfo& sysInfo)
 {
     auto before = procMemInfoKb();
     sysInfo.updateInfo();
     auto after = procMemInfoKb();
-    const auto wiredKb = [](std::map<std::string, long>& kb) {
-        return kb["Unevictable"] + kb["SUnreclaim"] + kb["KernelStack"] + kb["PageTables"];
+    const auto offTheListsKb = [](std::map<std::string, long>& kb) {
+        return kb["MemTotal"] - kb["MemFree"] - kb["Active"] - kb["Inactive"];
     };
-    const auto usedKb = [&](std::map<std::string, long>& kb) { return kb["Active"] + kb["Inactive"] + wiredKb(kb); };
     const MemInfo& mem = *sysInfo.retMemInfo();
-    const std::tuple<const char*, int, long, long> figures[] = {
-        {"total", mem.totalMem, before["MemTotal"], after["MemTotal"]},
-        {"free", mem.freeMem, before["MemFree"], after["MemFree"]},
-        {"used", mem.usedMem, usedKb(before), usedKb(after)},
-        {"active", sysInfo.retActiveMem(), before["Active"], after["Active"]},
-        {"inactive", sysInfo.retInactiveMem(), before["Inactive"], after["Inactive"]},
-        {"wired", sysInfo.retWiredMem(), wiredKb(before), wiredKb(after)},
+    const int parts = sysInfo.retActiveMem() + sysInfo.retInactiveMem() + sysInfo.retWiredMem();
+    const std::tuple<const char*, long, long, long> figures[] = {
+        {"total", mem.totalMem, before["MemTotal"] >> 10, after["MemTotal"] >> 10},
+        {"free", mem.freeMem, before["MemFree"] >> 10, after["MemFree"] >> 10},
+        {"active", sysInfo.retActiveMem(), before["Active"] >> 10, after["Active"] >> 10},
+        {"inactive", sysInfo.retInactiveMem(), before["Inactive"] >> 10, after["Inactive"] >> 10},
+        // Each part is cut down to whole MB on its own, the sum only once.
+        {"used", mem.usedMem, parts, parts + 2},
+        {"wired", sysInfo.retWiredMem(), 0, std::max(offTheListsKb(before), offTheListsKb(after)) >> 10},
     };
     std::string text;
-    for (const auto& [name, mb, beforeKb, afterKb] : figures) {
-        const long low = (std::min(beforeKb, afterKb) >> 10) - 1;
-        const long high = (std::max(beforeKb, afterKb) >> 10) + 1;
+    for (const auto& [name, mb, lowMb, highMb] : figures) {
+        const long low = std::min(lowMb, highMb) - 1;
+        const long high = std::max(lowMb, highMb) + 1;
         if (mb < low || mb > high)
             text += std::string(name) + " " + std::to_string(mb) + " MB outside [" + std::to_string(low) + ", " +
                     std::to_string(high) + "]; ";

@@ -1,7 +1,8 @@
 // The core on the real kernel under load: thousands of short-lived
 // processes coming and going while refreshes run back to back, and a
 // population of 2,000 processes, far above the 100 places the table once
-// had. Each is bounded in count, and in time by a deadline that fails it.
+// had. They check what each refresh lists, not how fast: speed is for the
+// benchmarks. A generous deadline only turns a hang into a failure.
 #include <strings.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -151,27 +151,20 @@ std::set<pid_t> listedPids(SysInfo& sysInfo, SORTTYPE type)
     return pids;
 }
 
-TEST(SysInfoLoad, ChurnOfThousandsOfProcessesLeavesNoStaleEntryAndNoSlowRefresh)
+TEST(SysInfoLoad, ChurnOfThousandsOfProcessesLeavesNoStaleEntry)
 {
     constexpr int kChildren = 3000;
     constexpr int kAlive = 40;
-    // Measured under the sanitizers with the churn competing for the
-    // processor: about 50 ms a refresh, 120 ms at worst. One that takes two
-    // seconds has gone wrong (a retry's sleep, a walk gone quadratic).
-    constexpr auto kRefreshBound = std::chrono::seconds(2);
     const auto deadline = Clock::now() + std::chrono::seconds(120);
 
     kernel::LinuxKernel linuxKernel;
     SysInfo sysInfo(linuxKernel, "");
     int refreshes = 0;
-    Clock::duration slowest{};
     std::string output = sysinfo_test::stdoutOf([&] {
         ProcessChurn churn(kChildren, kAlive, uniqueShortName("ch"));
         while (!churn.finished() && Clock::now() < deadline) {
             const std::uint64_t reapedBefore = churn.reapedSoFar();
-            const auto start = Clock::now();
             sysInfo.updateInfo();
-            slowest = std::max(slowest, Clock::now() - start);
             ++refreshes;
 
             const std::string fault = orderFault(sysInfo);
@@ -186,10 +179,6 @@ TEST(SysInfoLoad, ChurnOfThousandsOfProcessesLeavesNoStaleEntryAndNoSlowRefresh)
     // A walk that stops on a failed read prints why; under churn every
     // vanished process must be skipped instead.
     EXPECT_EQ(output, "");
-    EXPECT_LT(slowest, kRefreshBound);
-    EXPECT_GT(refreshes, 10);
-    std::printf("%d children, %d refreshes, slowest %.1f ms\n", kChildren, refreshes,
-                std::chrono::duration<double, std::milli>(slowest).count());
 }
 
 TEST(SysInfoLoad, TwoThousandProcessesAreAllListedInBothOrders)

@@ -3,10 +3,16 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "tests/Classes/SysInfoFixture.h"
+#include "tests/SysLib/LogCapture.h"
 
 namespace sysinfo_test {
 namespace {
@@ -43,28 +49,6 @@ TEST_F(SysInfoTest, MemoryFiguresAreWholeMegabytesCutDown)
     }
 }
 
-TEST_F(SysInfoTest, AFailedMemoryCallIsReportedAndLeavesEveryFigureZero)
-{
-    const std::pair<Call, std::string> rows[] = {
-        {Call::PhysicalMemory, "host_info"},
-        {Call::PageSize, "host_page_size"},
-        {Call::PageCounts, "host_statistics"},
-    };
-    for (const auto& [call, name] : rows) {
-        SCOPED_TRACE(name);
-        fake.physicalBytes = 1ull << 30;
-        fake.pages = {.free = 1000, .active = 1000, .inactive = 1000, .wired = 1000};
-        ASSERT_EQ(sysInfo().getMemInfo(), 0);
-        fake.fail(call, {EIO, "Input/output error"}, 1);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(sysInfo().getMemInfo(), 1);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), name + ": Input/output error\n");
-        const MemInfo& mem = *sysInfo().retMemInfo();
-        EXPECT_EQ(mem.totalMem + mem.usedMem + mem.freeMem, 0);
-        EXPECT_EQ(sysInfo().retActiveMem() + sysInfo().retInactiveMem() + sysInfo().retWiredMem(), 0);
-    }
-}
-
 TEST_F(SysInfoTest, CpuSharesOfTheTicksSinceTheLastRefresh)
 {
     // The counters start near 2^32, so the second read wraps in 32 bits.
@@ -76,15 +60,6 @@ TEST_F(SysInfoTest, CpuSharesOfTheTicksSinceTheLastRefresh)
     EXPECT_FLOAT_EQ(sysInfo().retUserLoad(), 30);
     EXPECT_FLOAT_EQ(sysInfo().retSystemLoad(), 10);
     EXPECT_FLOAT_EQ(sysInfo().retIdleLoad(), 60);
-}
-
-TEST_F(SysInfoTest, AFailedTickReadIsReportedWithoutLineEnd)
-{
-    fake.fail(Call::CpuTicks, {EIO, "Input/output error"});
-    CpuTickArray ticks{1, 2, 3, 4};
-    EXPECT_EQ(stdoutOf([&] { EXPECT_EQ(sysInfo().getCpuInfo(&ticks), 1); }),
-              "Error in host_statistics(): Input/output error");
-    EXPECT_EQ(ticks, (CpuTickArray{1, 2, 3, 4}));
 }
 
 // ---- The process table
@@ -240,56 +215,6 @@ TEST_F(SysInfoTest, SelfIsThisProcessWhenAnotherCopyRuns)
     EXPECT_EQ(sysInfo().retSelfInfo()->pid, 9);
 }
 
-TEST_F(SysInfoTest, AnEndedDeadOrZombieTaskIsSkippedSilently)
-{
-    fake.addTask(makeTask(1, "launchd"));
-    fake.addTask(makeTask(2, "gone"));
-    fake.addTask(makeTask(3, "dying"));
-    fake.addTask(makeTask(4, "exited"));
-    sysInfo().updateInfo();
-    fake.failTask(2, {ESRCH, "No such process"});
-    fake.task(3)->state = kernel::RunState::Dead;
-    // Exited and waiting for its parent: it cannot be ended any more.
-    fake.task(4)->state = kernel::RunState::Zombie;
-    fake.addTask(makeTask(5, "stillborn"));
-    fake.task(5)->state = kernel::RunState::Zombie;
-    EXPECT_EQ(stdoutOf([&] { sysInfo().updateInfo(); }), "");
-    EXPECT_EQ(namesInOrder(SORT_BY_NAME), (std::vector<std::string>{"launchd"}));
-    EXPECT_EQ(sysInfo().retProcessNum(), 1);
-}
-
-TEST_F(SysInfoTest, AFailedWalkIsReportedAndKeepsTheLastRefresh)
-{
-    fake.addTask(makeTask(1, "launchd", 1, 300));
-    fake.addTask(makeTask(2, "configd", 1, 100));
-    sysInfo().updateInfo();
-    fake.removeTask(2);
-    fake.addTask(makeTask(3, "newcomer", 1, 600));
-
-    // The listing fails, or a task read fails in a way no task could be
-    // read (a single unreadable task is only skipped).
-    struct Row {
-        Call call;
-        kernel::Error error;
-        std::string message;
-    };
-    const Row rows[] = {
-        {Call::TaskIds, {EACCES, "Permission denied"}, "Error in processor_set_tasks(): Permission denied \n"},
-        {Call::TaskInfo, {ENFILE, "Too many open files in system"}, "getProcessInfo(): Error in sysctl()"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.message);
-        fake.fail(row.call, row.error, 1);
-        EXPECT_EQ(stdoutOf([&] { EXPECT_EQ(sysInfo().getAllProcessInfo(), 1); }), row.message);
-        sysInfo().sortProcByName();
-        EXPECT_EQ(sysInfo().retProcessNum(), 2);
-        EXPECT_EQ(namesInOrder(SORT_BY_NAME), (std::vector<std::string>{"configd", "launchd"}));
-        EXPECT_FLOAT_EQ(entryOf(1)->cpuLoad, 75);
-    }
-    sysInfo().updateInfo();
-    EXPECT_EQ(namesInOrder(SORT_BY_NAME), (std::vector<std::string>{"launchd", "newcomer"}));
-}
-
 // ---- Finding and ending processes
 
 TEST_F(SysInfoTest, GetPidIgnoresCaseAndTakesTheFirstInKernelOrder)
@@ -300,25 +225,6 @@ TEST_F(SysInfoTest, GetPidIgnoresCaseAndTakesTheFirstInKernelOrder)
     EXPECT_EQ(sysInfo().getPid("Mobile"), -1);
     EXPECT_EQ(sysInfo().getPid(""), -1);
     EXPECT_TRUE(fake.sleeps().empty());
-}
-
-TEST_F(SysInfoTest, GetPidRetriesAFailedTableReadASecondApart)
-{
-    struct Row {
-        int failures;
-        int pid;
-        std::size_t sleeps;
-    };
-    for (const Row row : {Row{59, 30, 59}, Row{60, -1, 59}}) {
-        SCOPED_TRACE(row.failures);
-        kernel::FakeKernel kernel;
-        kernel.addTask(makeTask(30, "MobileSafari"));
-        SysInfo info(kernel, "");
-        kernel.fail(Call::ProcessTable, {EIO, "Input/output error"}, row.failures);
-        EXPECT_EQ(info.getPid("mobilesafari"), row.pid);
-        EXPECT_EQ(kernel.callCount(Call::ProcessTable), 60);
-        EXPECT_EQ(kernel.sleeps(), std::vector<std::chrono::seconds>(row.sleeps, std::chrono::seconds(1)));
-    }
 }
 
 TEST_F(SysInfoTest, KillProcEndsThatProcessByIdAndStartTimeOnly)
@@ -359,6 +265,251 @@ TEST_F(SysInfoTest, MemFreeRetriesElevenTimesAndCountsTenOfThem)
         EXPECT_EQ(kernel.sleeps().size(), row.sleeps);
         EXPECT_EQ(kernel.callCount(Call::FillAndRelease), static_cast<int>(row.sleeps) + 1);
     }
+}
+
+// ---- Kernel faults
+//
+// Failures injected at every call a refresh and a process look-up make:
+// each is reported with its own message, and the table is either the new
+// state (a host figure failed, or a task ended or could not be read) or
+// exactly the last complete refresh (the walk failed); the next clean
+// refresh recovers.
+
+const kernel::Error kIoError{EIO, "Input/output error"};
+
+const std::vector<std::string> kFirstNames{"task1", "task2", "task3", "task4", "task5"};
+const std::vector<std::string> kSecondNames{"task1", "task3", "task4", "task5", "task6"};
+// The second walk reads the tasks in this order.
+constexpr kernel::Pid kSecondWalk[] = {1, 3, 4, 5, 6};
+
+// A table after one complete refresh of tasks 1 to 5 (task n: n MB and
+// n x 100 ms of CPU), with the kernel moved on: 2 ended, 6 started and 1
+// grew to 9 MB. The next refresh is the one a test disturbs.
+struct TwoRefreshes {
+    TwoRefreshes()
+    {
+        kernel.accounts = {{501, "mobile"}};
+        for (int pid = 1; pid <= 5; ++pid)
+            kernel.addTask(makeTask(pid, "task" + std::to_string(pid), pid, 100 * pid, 501));
+        kernel.physicalBytes = 1ull << 30;
+        kernel.pages = {.free = 1024, .active = 1024, .inactive = 1024, .wired = 1024};
+        info.updateInfo();
+        kernel.removeTask(2);
+        kernel.addTask(makeTask(6, "task6", 6, 600, 501));
+        kernel.task(1)->residentBytes = 9 << 20;
+    }
+
+    kernel::FakeKernel kernel;
+    SysInfo info{kernel, ""};
+};
+
+struct Output {
+    std::string out;
+    std::string err;
+
+    bool operator==(const Output&) const = default;
+};
+
+Output outputOf(const std::function<void()>& action)
+{
+    Output output;
+    testing::internal::CaptureStderr();
+    output.out = stdoutOf(action);
+    output.err = testing::internal::GetCapturedStderr();
+    return output;
+}
+
+std::map<std::string, float> cpuLoads(SysInfo& info)
+{
+    std::map<std::string, float> loads;
+    for (int place = 0; place < info.retProcessNum(); ++place) {
+        const ProcessInfo* entry = info.retProcessInfo(place, SORT_BY_NAME);
+        loads[entry->procName] = entry->cpuLoad;
+    }
+    return loads;
+}
+
+std::vector<std::string> secondNamesWithout(kernel::Pid pid)
+{
+    std::vector<std::string> names = kSecondNames;
+    std::erase(names, "task" + std::to_string(pid));
+    return names;
+}
+
+// The failed call on its own reports the same and says it failed; a memory
+// figure's failure leaves every memory figure zero, a tick read's leaves
+// the caller's ticks as they were.
+TEST(SysInfoFault, AFailedHostCallIsReportedAndTheWalkStillCompletes)
+{
+    struct Row {
+        Call call;
+        Output expected;
+        int freeMemAfter;
+        std::function<int(SysInfo&)> alone;
+    };
+    const auto memoryAlone = [](SysInfo& info) {
+        const int result = info.getMemInfo();
+        const MemInfo& mem = *info.retMemInfo();
+        EXPECT_EQ(mem.totalMem + mem.usedMem + mem.freeMem, 0);
+        EXPECT_EQ(info.retActiveMem() + info.retInactiveMem() + info.retWiredMem(), 0);
+        return result;
+    };
+    const Row rows[] = {
+        {Call::CpuTicks, {"Error in host_statistics(): Input/output error", ""}, 4,
+         [](SysInfo& info) {
+             CpuTickArray ticks{1, 2, 3, 4};
+             const int result = info.getCpuInfo(&ticks);
+             EXPECT_EQ(ticks, (CpuTickArray{1, 2, 3, 4}));
+             return result;
+         }},
+        {Call::PhysicalMemory, {"", "host_info: Input/output error\n"}, 0, memoryAlone},
+        {Call::PageSize, {"", "host_page_size: Input/output error\n"}, 0, memoryAlone},
+        {Call::PageCounts, {"", "host_statistics: Input/output error\n"}, 0, memoryAlone},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.expected.out + row.expected.err);
+        TwoRefreshes state;
+        state.kernel.fail(row.call, kIoError, 1);
+        EXPECT_EQ(outputOf([&] { state.info.updateInfo(); }), row.expected);
+        EXPECT_EQ(state.info.retMemInfo()->freeMem, row.freeMemAfter);
+        EXPECT_EQ(namesInOrder(state.info, SORT_BY_NAME), kSecondNames);
+        EXPECT_FLOAT_EQ(entryOf(state.info, 1)->memSize, 9);
+
+        state.info.updateInfo();
+        state.kernel.fail(row.call, kIoError, 1);
+        int result = 0;
+        EXPECT_EQ(outputOf([&] { result = row.alone(state.info); }), row.expected);
+        EXPECT_EQ(result, 1);
+    }
+}
+
+// The listing fails, or a task read fails in a way no task could be read
+// (out of descriptors, no other task could be read either, so a partial
+// list would be a wrong one). A single unreadable task is only skipped.
+TEST(SysInfoFault, AFailedWalkIsReportedAndKeepsTheLastRefresh)
+{
+    struct Row {
+        std::string what;
+        std::function<void(kernel::FakeKernel&)> inject; // fails the next two walks
+        std::string message;
+        kernel::Pid unreadable = 0; // a task that stays unreadable, taken away before recovery
+        bool failsBeforeAnyRead = true;
+    };
+    std::vector<Row> rows = {
+        {"listing, EIO", [](kernel::FakeKernel& k) { k.fail(Call::TaskIds, kIoError, 2); },
+         "Error in processor_set_tasks(): Input/output error \n"},
+        {"listing, EACCES", [](kernel::FakeKernel& k) { k.fail(Call::TaskIds, {EACCES, "Permission denied"}, 2); },
+         "Error in processor_set_tasks(): Permission denied \n"},
+        {"first task read, ENFILE",
+         [](kernel::FakeKernel& k) { k.fail(Call::TaskInfo, {ENFILE, "Too many open files in system"}, 2); },
+         "getProcessInfo(): Error in sysctl()"},
+    };
+    for (const kernel::Pid failing : kSecondWalk) {
+        rows.push_back({"task " + std::to_string(failing) + ", EMFILE",
+                        [failing](kernel::FakeKernel& k) { k.failTask(failing, {EMFILE, "Too many open files"}); },
+                        "getProcessInfo(): Error in sysctl()", failing, failing == kSecondWalk[0]});
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TwoRefreshes state;
+        const auto firstLoads = cpuLoads(state.info);
+        row.inject(state.kernel);
+        EXPECT_EQ(outputOf([&] { state.info.updateInfo(); }).out, row.message);
+        int result = 0;
+        EXPECT_EQ(outputOf([&] { result = state.info.getAllProcessInfo(); }).out, row.message);
+        EXPECT_EQ(result, 1);
+        state.info.sortProcByName();
+        state.info.sortProcByMem();
+        EXPECT_EQ(namesInOrder(state.info, SORT_BY_NAME), kFirstNames);
+        // Tasks read before a failing one keep their new sizes (task 1 grew),
+        // so only a walk that read none keeps the last memory order exactly.
+        EXPECT_EQ(namesInOrder(state.info, SORT_BY_MEM).size(), 5u);
+        if (row.failsBeforeAnyRead) {
+            EXPECT_EQ(namesInOrder(state.info, SORT_BY_MEM),
+                      (std::vector<std::string>{"task5", "task4", "task3", "task2", "task1"}));
+        }
+        EXPECT_EQ(cpuLoads(state.info), firstLoads);
+        EXPECT_THROW(state.info.retProcessInfo(5, SORT_BY_MEM), std::out_of_range);
+
+        if (row.unreadable)
+            state.kernel.removeTask(row.unreadable);
+        state.info.updateInfo();
+        EXPECT_EQ(namesInOrder(state.info, SORT_BY_NAME), secondNamesWithout(row.unreadable));
+    }
+}
+
+// A task that ended since the listing, cannot be read, or is dead or a
+// zombie (exited and waiting for its parent: it cannot be ended any more)
+// is left out, whether the table knew it (1, 3, 4, 5) or not (6).
+TEST(SysInfoFault, ATaskThatEndedOrCannotBeReadIsSkippedAndTheRestAreListed)
+{
+    struct Row {
+        std::string what;
+        std::function<void(kernel::FakeKernel&, kernel::Pid)> disturb;
+        std::optional<std::string> logged; // at debug level; an ended task is not worth a line
+    };
+    const auto failing = [](kernel::Error error) {
+        return [error](kernel::FakeKernel& k, kernel::Pid pid) { k.failTask(pid, error); };
+    };
+    const auto inState = [](kernel::RunState runState) {
+        return [runState](kernel::FakeKernel& k, kernel::Pid pid) { k.task(pid)->state = runState; };
+    };
+    const Row rows[] = {
+        {"ended", failing({ESRCH, "No such process"}), std::nullopt},
+        {"unreadable", failing({EACCES, "stat of task: Permission denied"}), "stat of task: Permission denied"},
+        {"read error", failing(kIoError), kIoError.text},
+        {"dead", inState(kernel::RunState::Dead), std::nullopt},
+        {"zombie", inState(kernel::RunState::Zombie), std::nullopt},
+    };
+    for (const Row& row : rows) {
+        for (const kernel::Pid skipped : kSecondWalk) {
+            SCOPED_TRACE(row.what + ", task " + std::to_string(skipped));
+            TwoRefreshes state;
+            row.disturb(state.kernel, skipped);
+            LogCapture log;
+            EXPECT_EQ(outputOf([&] { state.info.updateInfo(); }), Output{});
+            EXPECT_EQ(namesInOrder(state.info, SORT_BY_NAME), secondNamesWithout(skipped));
+            EXPECT_EQ(namesInOrder(state.info, SORT_BY_MEM).size(), 4u);
+            EXPECT_EQ(state.info.retProcessNum(), 4);
+            const std::string line = "task " + std::to_string(skipped) + " skipped: ";
+            EXPECT_EQ(LogCapture::logged(line + row.logged.value_or("")), row.logged.has_value());
+        }
+    }
+}
+
+TEST(SysInfoFault, AFailedAccountLookUpLeavesTheNameEmptyAndNothingElse)
+{
+    TwoRefreshes state;
+    state.kernel.fail(Call::UserName, kIoError);
+    EXPECT_EQ(outputOf([&] { state.info.updateInfo(); }).out, "");
+    EXPECT_EQ(namesInOrder(state.info, SORT_BY_NAME), kSecondNames);
+    EXPECT_STREQ(entryOf(state.info, 6)->userName, "");
+    EXPECT_STREQ(entryOf(state.info, 1)->userName, "mobile");  // settled when first seen
+}
+
+// A look-up reads the table up to 60 times, a second apart, and finds the
+// process (by name, in any letter case) on any read but the last failing.
+TEST(SysInfoFault, EveryFailedTableReadOfAProcessLookUpIsRetriedASecondApart)
+{
+    for (int failures = 1; failures <= 60; ++failures) {
+        SCOPED_TRACE(failures);
+        TwoRefreshes state;
+        state.kernel.fail(Call::ProcessTable, kIoError, failures);
+        EXPECT_EQ(state.info.getPid("TASK3"), failures < 60 ? 3 : -1);
+        const int reads = std::min(failures + 1, 60);
+        EXPECT_EQ(state.kernel.callCount(Call::ProcessTable), reads);
+        EXPECT_EQ(state.kernel.sleeps(), std::vector<std::chrono::seconds>(reads - 1, std::chrono::seconds(1)));
+    }
+}
+
+TEST(SysInfoFault, AFailedSignalIsHandedUpWithItsCode)
+{
+    TwoRefreshes state;
+    state.kernel.fail(Call::SignalTask, {EPERM, "Operation not permitted"});
+    const kernel::Status killed = state.info.killProc(*entryOf(state.info, 3));
+    ASSERT_FALSE(killed.ok());
+    EXPECT_EQ(killed.error().code, EPERM);
+    EXPECT_TRUE(state.kernel.signalsSent().empty());
 }
 
 }  // namespace

@@ -260,9 +260,10 @@ TEST_F(VelmarkAppTest, CleanConfirmedReportsTheMegabytesGained)
         EXPECT_EQ(buttonsOf(*sheet), (std::vector<std::string>{"confirm", "cancel"}));
 
         setMemory(128, row.freeAfterMB);
-        const toolkit::TimePoint before = m_loop.now();
+        const std::size_t slept = fake.sleeps().size();
         pressSheet(0);
-        EXPECT_GE(m_loop.now() - before, std::chrono::seconds(1)) << "waits for the system";
+        ASSERT_EQ(fake.sleeps().size(), slept + 1) << "waits for the system";
+        EXPECT_EQ(fake.sleeps().back(), std::chrono::seconds(1));
         EXPECT_EQ(fake.signalsSent().back(), (std::pair<kernel::Pid, int>{300, SIGKILL}));
 
         toolkit::AlertView* notice = shownDialog<toolkit::AlertView>();
@@ -310,9 +311,8 @@ TEST_F(VelmarkAppTest, KillAfterConfirmationOrTheWhiteListNotice)
     m_loop.runUntilIdle();
     ASSERT_NE(shownDialog<toolkit::ActionSheet>(), nullptr);
     EXPECT_EQ(shownDialog<toolkit::ActionSheet>()->title(), "killAlertTitle");
-    const toolkit::TimePoint before = m_loop.now();
     pressSheet(0);
-    EXPECT_GE(m_loop.now() - before, std::chrono::seconds(1));
+    EXPECT_EQ(fake.sleeps(), std::vector<std::chrono::seconds>{std::chrono::seconds(1)}) << "waits for the system";
     EXPECT_EQ(fake.signalsSent(), (std::vector<std::pair<kernel::Pid, int>>{{301, SIGKILL}}));
     EXPECT_EQ(listedNames(), (std::vector<std::string>{"tumblerd", "systemd"}));
     EXPECT_FALSE(buttonTitled(*processPage().getView(), "CloseCurProc")->isEnabled());

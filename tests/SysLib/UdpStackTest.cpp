@@ -1,10 +1,13 @@
 #include "SysLib/util/UdpStack.h"
 
+#include "CallRecorder.h"
 #include "Collector.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -49,6 +52,31 @@ TEST(UdpStack, ModesThatDoNotSend)
         EXPECT_EQ(stack.transmit("x", 1, 0), 0);
         EXPECT_EQ(stack.getBytesSent(), 0);
         EXPECT_EQ(stack.getPacketsSent(), 0);
+    }
+}
+
+// The wait is given to select as whole seconds and the rest in
+// microseconds; a negative time-out waits without limit.
+TEST(UdpStack, WriteReadyWaitsTheTimeOutInSecondsAndMicroseconds)
+{
+    Collector collector;
+    UdpStack stack("127.0.0.1", collector.port());
+    struct Row {
+        int timeoutMs;
+        std::optional<std::pair<long, long>> wait; // seconds, microseconds
+    };
+    const Row rows[] = {{1500, {{1, 500000}}}, {999, {{0, 999000}}}, {0, {{0, 0}}}, {2001, {{2, 1000}}}, {-1, std::nullopt}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.timeoutMs);
+        CallRecorder calls;
+        EXPECT_TRUE(stack.isWriteReady(row.timeoutMs));
+        ASSERT_EQ(calls.selectTimeouts().size(), 1u);
+        const auto& timeout = calls.selectTimeouts()[0];
+        ASSERT_EQ(timeout.has_value(), row.wait.has_value());
+        if (timeout) {
+            EXPECT_EQ(timeout->tv_sec, row.wait->first);
+            EXPECT_EQ(timeout->tv_usec, row.wait->second);
+        }
     }
 }
 

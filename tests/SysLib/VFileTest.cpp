@@ -1,5 +1,6 @@
 #include "SysLib/util/VFile.h"
 
+#include "CallRecorder.h"
 #include "LogCapture.h"
 #include "TempDir.h"
 
@@ -122,7 +123,12 @@ TEST(VFile, ReadsWholeFile)
     EXPECT_EQ(next, static_cast<unsigned char>(content[10]));
 
     std::string buffer(5000, 'X');
-    EXPECT_EQ(file.getAllFileData(buffer.data()), 5000);
+    {
+        CallRecorder calls;
+        EXPECT_EQ(file.getAllFileData(buffer.data()), 5000);
+        // Pieces of at most 2048 bytes, never more than what remains.
+        EXPECT_EQ(calls.freadSizes(), (std::vector<std::size_t>{2048, 2048, 904}));
+    }
     EXPECT_EQ(buffer, content);
     unsigned char beyond[4];
     EXPECT_EQ(file.read(beyond, 4), 0);

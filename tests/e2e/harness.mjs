@@ -89,6 +89,8 @@ export async function startProgram(programPath, extraArgs = [], env = {}, launch
       return waitForLine(pattern, timeoutMs, lines.length);
     },
     get stderr() { return stderr; },
+    // For waiting on what the program logs: 'data' comes after `stderr` grew.
+    stderrStream: child.stderr,
     async stop() {
       if (child.exitCode !== null) return child.exitCode;
       child.kill('SIGTERM');

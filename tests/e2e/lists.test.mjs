@@ -21,10 +21,10 @@ describe('the lists page shows one of each list control', () => {
     await session.page.getByRole('searchbox', { name: 'Enter your search text ...' }).waitFor();
     await session.page.getByRole('radio', { name: 'Name', checked: true }).waitFor();
     await session.page.getByRole('radio', { name: 'Memory', checked: false }).waitFor();
-    const rows = session.page.getByRole('list').getByRole('listitem');
+    const rows = session.page.getByRole('listbox').getByRole('option');
     assert.equal(await rows.count(), 3, 'the button section of the content file gives no row');
     for (const title of ['Memory', 'Processes', 'About']) await rows.filter({ hasText: title }).waitFor();
-    // A listview section's row has a disclosure indicator; a listitem's has none.
+    // A listview section's row has a disclosure indicator; a list item's has none.
     await rows.filter({ hasText: 'Processes' }).getByRole('img', { name: 'more' }).waitFor();
     assert.equal(await rows.filter({ hasText: 'Memory' }).getByRole('img', { name: 'more' }).count(), 0);
     await session.demo.waitForLine(LOAD_FINISHED);
@@ -55,7 +55,7 @@ describe('user actions become commands', () => {
 
   test('tapping an INI row posts select with its row', async () => {
     const sent = session.demo.nextLine(/^command select 1 \d+$/);
-    await session.page.getByRole('listitem').filter({ hasText: 'Processes' }).click();
+    await session.page.getByRole('option').filter({ hasText: 'Processes' }).click();
     await sent;
   });
 

@@ -77,26 +77,20 @@ describe('a long process list', () => {
   });
 
   test('refreshes in quick succession and a scroll to the end leave every row once', async () => {
-    const tableId = () => page.locator('[data-kind="table"]').getAttribute('data-id');
-    const before = await tableId();
+    // Each refresh builds a new table: the next press comes as soon as its
+    // table is in, while that table's far rows are still being placed.
     const refresh = page.getByRole('button', { name: 'Refresh' });
-    await refresh.click();
-    await refresh.click();
+    const refreshed = async () => {
+      const before = await page.locator('[data-kind="table"]').getAttribute('data-id');
+      await refresh.click();
+      await page.waitForFunction((old) => document.querySelector('[data-kind="table"]')?.dataset.id !== old, before);
+    };
+    await refreshed();
+    await refreshed();
     await page.locator('[data-kind="table"] .table-scroller').evaluate((scroller) => { scroller.scrollTop = scroller.scrollHeight; });
-    await refresh.click();
-    await page.waitForFunction((old) => document.querySelector('[data-kind="table"]')?.dataset.id !== old, before);
-    await quiet();
+    await refreshed();
     await waitUntilEveryRowIsPlaced();
     assertEveryRowOnceInOrder(await listInPage());
   });
 });
 
-// Until no message has come for a second: the last refresh's list is in.
-async function quiet() {
-  for (let last = null; ;) {
-    const seq = await page.evaluate(() => document.body.dataset.seq);
-    if (seq === last) return;
-    last = seq;
-    await page.waitForTimeout(1000);
-  }
-}

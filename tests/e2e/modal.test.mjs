@@ -62,10 +62,23 @@ const refusals = () => (program.stderr.match(/refused: behind the dialog shown/g
 // dialog, or the first browser's list changed (the fault this test is
 // about, which the assertions after it then name).
 async function refusedOrChanged(page, count) {
-  const deadline = Date.now() + WAIT_MS;
-  while (refusals() < count && (await page.evaluate(() => window.listChanges)) === 0) {
-    if (Date.now() > deadline) assert.fail(`the program logged ${refusals()} of ${count} refusals:\n${program.stderr}`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
+  let onLog;
+  let timer;
+  const refused = new Promise((resolve) => {
+    onLog = () => { if (refusals() >= count) resolve(); };
+    program.stderrStream.on('data', onLog);
+    onLog();
+  });
+  // A list that never changes leaves the wait to the other two.
+  const changed = page.waitForFunction(() => window.listChanges > 0, null, { timeout: WAIT_MS }).catch(() => new Promise(() => {}));
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`the program logged ${refusals()} of ${count} refusals:\n${program.stderr}`)), WAIT_MS);
+  });
+  try {
+    await Promise.race([refused, changed, late]);
+  } finally {
+    clearTimeout(timer);
+    program.stderrStream.off('data', onLog);
   }
 }
 

@@ -74,8 +74,10 @@ function screenOf(page) {
     const looks = (element) => [...element.style]
       .filter((name) => !name.startsWith('animation') && !name.startsWith('--'))
       .map((name) => `${name}: ${element.style.getPropertyValue(name)}`).sort();
+    // Which element of a group takes the Tab key follows that browser's own
+    // focus, not the program's screen.
     const attributes = (element) => [...element.attributes]
-      .filter(({ name }) => name !== 'style' && name !== 'class' && name !== 'data-animation')
+      .filter(({ name }) => name !== 'style' && name !== 'class' && name !== 'data-animation' && name !== 'tabindex')
       .map(({ name, value }) => `${name}=${value}`).sort();
     const views = [...document.querySelectorAll('[data-id]')].map((element) => ({
       id: element.dataset.id,
@@ -120,9 +122,14 @@ async function assertSameScreen(what) {
       assert.deepEqual(reloaded.views.map((view) => view.id), kept.views.map((view) => view.id), `${what}: the order of views`);
       return;
     }
-    assert.ok(Date.now() < deadline,
-      `${what}: the browsers never reached the same message (kept at ${kept.seq}, reloaded at ${reloaded.seq})`);
-    await steady.waitForTimeout(100);
+    const left = deadline - Date.now();
+    assert.ok(left > 0, `${what}: the browsers never reached the same message (kept at ${kept.seq}, reloaded at ${reloaded.seq})`);
+    // Until either browser applies another message or finishes placing rows.
+    const moved = (page, { seq, placing }) => page.waitForFunction(([seen, wasPlacing]) =>
+      Number(document.body.dataset.seq) !== seen ||
+      [...document.querySelectorAll('#screen *')].some((element) => element.velmarkPlacement) !== wasPlacing,
+    [seq, placing], { timeout: left }).catch(() => {});
+    await Promise.race([moved(steady, kept), moved(late, reloaded)]);
   }
 }
 

@@ -26,7 +26,9 @@ fi
 
 mkdir -p artifacts
 status=0
-node --test --test-reporter=tap *.test.mjs >artifacts/report.tap 2>&1 || status=$?
+# Every wait in the tests is bounded; the per-test limit catches a hang
+# anywhere else and names the test.
+node --test --test-timeout=120000 --test-reporter=tap *.test.mjs >artifacts/report.tap 2>&1 || status=$?
 if [[ $status -ne 0 ]]; then
   cat artifacts/report.tap
   echo "e2e: browser tests FAILED" >&2

@@ -56,7 +56,7 @@ describe('what the browser shows', () => {
     await page.getByRole('searchbox', { name: 'Search fruit' }).waitFor();
     await page.getByRole('radio', { name: 'Two' }).waitFor();
     await page.getByRole('tab', { name: 'Processes' }).waitFor();
-    await page.getByRole('list').getByRole('listitem').filter({ hasText: 'Banana' }).waitFor();
+    await page.getByRole('listbox').getByRole('option').filter({ hasText: 'Banana' }).waitFor();
     await page.getByRole('heading', { name: 'Demo' }).waitFor();
     await page.getByRole('img', { name: /^A rather long/ }).waitFor();
   });
@@ -115,7 +115,7 @@ describe('input reaches the toolkit and changes come back', () => {
     await field.pressSequentially('be');
     await first;
     await second;
-    const rows = page.getByRole('list').getByRole('listitem');
+    const rows = page.getByRole('listbox').getByRole('option');
     await rows.filter({ hasText: 'Elderberry' }).waitFor();
     await rows.filter({ hasText: 'Apple' }).waitFor({ state: 'detached' });
     const searched = demo.nextLine(/^search pressed be$/);
@@ -130,13 +130,13 @@ describe('input reaches the toolkit and changes come back', () => {
 
   test('selecting a row highlights it', async () => {
     const selected = demo.nextLine(/^row selected Cherry$/);
-    await page.getByRole('listitem').filter({ hasText: 'Cherry' }).click();
+    await page.getByRole('option').filter({ hasText: 'Cherry' }).click();
     await selected;
     await page.locator('[data-kind="cell"].selected').filter({ hasText: 'Cherry' }).waitFor();
   });
 
   test('swiping a row to the left and pressing Delete removes it', async () => {
-    const row = page.getByRole('listitem').filter({ hasText: 'Banana' });
+    const row = page.getByRole('option').filter({ hasText: 'Banana' });
     const box = await row.boundingBox();
     await page.mouse.move(box.x + box.width - 20, box.y + box.height / 2);
     await page.mouse.down();

@@ -1,7 +1,5 @@
 // A manual clock for tests. Time stands still until the run loop advances
 // it (RunLoop::advanceBy), which fires the timers due on the way, in order.
-// A blocking sleep moves the time on at once without firing anything, as a
-// real sleep would leave the timers overdue.
 #pragma once
 
 #include "Platform/Toolkit/Clock.h"
@@ -11,7 +9,6 @@ namespace toolkit {
 class TestClock final : public ManualClock {
 public:
     TimePoint now() const override { return m_now; }
-    void sleepFor(Duration duration) override { m_now += duration; }
     void advanceTo(TimePoint time) override;
 
 private:

@@ -1,7 +1,8 @@
 // A push button: a real <button>, with title, image and background image.
-// A release inside it is the press the toolkit acts on.
+// A release inside it is the press the toolkit acts on; Enter and Space
+// press it as well, being the button's own click.
 
-import { cssColor, cssFont, showImage } from '../common.js';
+import { cssColor, cssFont, focusNear, showImage } from '../common.js';
 
 export function create(state, scene) {
   const element = document.createElement('button');
@@ -19,18 +20,20 @@ export function create(state, scene) {
   return element;
 }
 
-export function update(element, state) {
+export function update(element, state, scene) {
   const [background, image, title] = element.children;
   showImage(background, state.backgroundImage);
   showImage(image, state.image);
   title.textContent = state.title ?? '';
   title.style.font = cssFont(state.font);
   title.style.color = cssColor(state.titleColor, state.backgroundImage || state.image ? 'white' : '#324f85');
+  const losesFocus = state.enabled === false && document.activeElement === element;
   element.disabled = state.enabled === false;
+  // A keyboard user keeps a place on the screen when the button turns off.
+  if (losesFocus) queueMicrotask(() => focusNear(element, scene.screen));
   // Button type 1 is the toolkit's rounded rectangle; the others draw only
   // what the program gives them.
   element.classList.toggle('rounded', state.buttonType === 1);
   element.classList.toggle('highlighted', Boolean(state.highlighted));
-  if (!state.title) element.setAttribute('aria-label', 'button');
-  else element.removeAttribute('aria-label');
+  // An untitled button is named by the labels laid over it (overlaid.js).
 }

@@ -1,13 +1,19 @@
 // A table row: text, image, accessory, highlight; a tap selects it, a swipe
-// to the left offers Delete when the row may be deleted.
+// to the left offers Delete when the row may be deleted. To assistive
+// technology it is an option of its table's list box, named by its text and
+// the labels laid over it (overlaid.js); the table moves the focus between
+// rows (table.js).
 
 import { cssColor, cssFont, showImage } from '../common.js';
+import { labelElementId } from './overlaid.js';
+import { text as toolkitText } from '../texts.js';
 
 const SWIPE_DISTANCE = 40;
 
 export function create(state, scene) {
   const element = document.createElement('div');
-  element.setAttribute('role', 'listitem');
+  element.setAttribute('role', 'option');
+  element.tabIndex = -1;
   const body = document.createElement('div');
   body.className = 'cell-body';
   const image = document.createElement('img');
@@ -15,13 +21,14 @@ export function create(state, scene) {
   image.alt = '';
   const text = document.createElement('span');
   text.className = 'cell-text';
+  text.id = `${labelElementId(state.id)}-text`;
+  element.velmarkOwnTextId = text.id;
   const accessory = document.createElement('span');
   accessory.className = 'cell-accessory';
   body.append(image, text, accessory);
   const remove = document.createElement('button');
   remove.type = 'button';
   remove.className = 'cell-delete';
-  remove.textContent = 'Delete';
   element.append(body, remove);
 
   const tableId = () => Number(element.closest('[data-kind="table"]')?.dataset.id);
@@ -62,7 +69,7 @@ export function update(element, state) {
   if (state.editingStyle !== 1) element.classList.remove('offer-delete');
   element.classList.toggle('selected', Boolean(state.selected) && state.selectionStyle !== 0);
   element.classList.toggle('gray', state.selectionStyle === 2);
-  element.setAttribute('aria-current', state.selected ? 'true' : 'false');
+  element.setAttribute('aria-selected', state.selected ? 'true' : 'false');
   text.textContent = state.text ?? '';
   text.style.color = cssColor(state.textColor, 'black');
   text.style.font = cssFont(state.font ?? { size: 20, bold: true });
@@ -73,6 +80,7 @@ export function update(element, state) {
   if (accessoryName) accessory.setAttribute('aria-label', accessoryName);
   else accessory.removeAttribute('aria-label');
   accessory.setAttribute('role', accessoryName ? 'img' : 'none');
-  remove.setAttribute('aria-label', `Delete ${state.text ?? 'row'}`);
-  if (!state.text) element.removeAttribute('aria-label');
+  remove.textContent = toolkitText('delete');
+  remove.setAttribute('aria-label', state.text ? `${toolkitText('delete')} ${state.text}` : toolkitText('delete'));
+  remove.tabIndex = element.classList.contains('offer-delete') ? 0 : -1;
 }

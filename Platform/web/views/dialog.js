@@ -1,6 +1,14 @@
 // Alerts and action sheets: modal dialogs over the whole screen, an alert
 // centred, a sheet sliding up from the bottom. A button press is reported
 // by its index; the model closes the dialog.
+//
+// While one shows, the screen behind it takes no focus or input. The focus
+// starts on the safe button (the cancel button, else the last one, never
+// the one that acts), Escape presses that button, Tab cycles through the
+// dialog's buttons, and once the dialog has gone the focus goes back to the
+// control that opened it.
+
+import { focusNear } from '../common.js';
 
 export const overlay = true;
 
@@ -22,6 +30,18 @@ export function create(state, scene) {
   panel.setAttribute('aria-labelledby', title.id);
   panel.setAttribute('aria-describedby', message.id);
   element.append(panel);
+  panel.addEventListener('keydown', (event) => {
+    const all = [...buttons.children];
+    if (event.key === 'Escape') {
+      event.preventDefault();
+      all[safeButton(element.velmarkState)]?.click();
+    } else if (event.key === 'Tab' && all.length) {
+      event.preventDefault();
+      const at = all.indexOf(document.activeElement);
+      const step = event.shiftKey ? -1 : 1;
+      all[(at + step + all.length) % all.length].focus();
+    }
+  });
   buttons.addEventListener('click', (event) => {
     const button = event.target.closest('[data-kind="dialogbutton"]');
     if (!button) return;
@@ -30,7 +50,15 @@ export function create(state, scene) {
   return element;
 }
 
-export function update(element, state) {
+// The button Escape presses and the focus starts on.
+function safeButton(state) {
+  const count = state.buttonTitles?.length ?? 0;
+  const cancel = state.cancelButtonIndex ?? -1;
+  return cancel >= 0 && cancel < count ? cancel : count - 1;
+}
+
+export function update(element, state, scene) {
+  element.velmarkState = state;
   const panel = element.firstChild;
   const [title, message, buttons] = panel.children;
   // Dialogs cover the screen whatever frame the model gives them.
@@ -60,8 +88,33 @@ export function update(element, state) {
     button.classList.toggle('cancel', index === state.cancelButtonIndex);
     button.classList.toggle('destructive', index === state.destructiveButtonIndex);
   });
-  buttons.classList.toggle('side-by-side', state.kind === 'alert' && labels.length === 2);
+  buttons.classList.toggle('side-by-side', state.kind === 'AlertView' && labels.length === 2);
+  if (state.visible) open(element, scene);
+  else close(element, scene);
   if (state.visible && !element.contains(document.activeElement)) {
-    queueMicrotask(() => buttons.children[0]?.focus({ preventScroll: true }));
+    queueMicrotask(() => buttons.children[safeButton(state)]?.focus({ preventScroll: true }));
   }
+}
+
+export function dispose(element, scene) {
+  close(element, scene);
+}
+
+function open(element, scene) {
+  if (element.velmarkOpen) return;
+  element.velmarkOpen = true;
+  element.velmarkOpener = document.activeElement;
+  scene.screen.inert = true;
+}
+
+function close(element, scene) {
+  if (!element.velmarkOpen) return;
+  element.velmarkOpen = false;
+  scene.screen.inert = false;
+  const opener = element.velmarkOpener;
+  element.velmarkOpener = null;
+  if (!element.contains(document.activeElement) && document.activeElement !== document.body) return;
+  // The change that closed the dialog may have disabled or replaced the
+  // opener: the focus then goes to the nearest control around it.
+  queueMicrotask(() => focusNear(opener, scene.screen));
 }

@@ -1,9 +1,11 @@
 // The activity indicator: a spinner shown while it animates.
 
+import { text } from '../texts.js';
+
 export function create() {
   const element = document.createElement('div');
   element.setAttribute('role', 'progressbar');
-  element.setAttribute('aria-label', 'Loading');
+  element.setAttribute('aria-label', text('loading'));
   const spinner = document.createElement('span');
   spinner.className = 'indicator-spinner';
   element.append(spinner);

@@ -1,7 +1,9 @@
 // A text label: real DOM text, vertically centred as the toolkit's label is.
 
 import { cssColor, cssFont, setStyle } from '../common.js';
+import { ABSENT } from '../defaults.js';
 import { applyLook } from '../looks.js';
+import { labelElementId } from './overlaid.js';
 import * as view from './view.js';
 
 const ALIGNMENTS = ['left', 'center', 'right'];
@@ -9,6 +11,8 @@ const JUSTIFICATIONS = { left: 'flex-start', center: 'center', right: 'flex-end'
 
 export function create(state, scene) {
   const element = view.create(state, scene);
+  // Rows and buttons the label lies over are named by it (overlaid.js).
+  element.id = labelElementId(state.id);
   const text = document.createElement('span');
   text.className = 'label-text';
   element.append(text);
@@ -22,8 +26,8 @@ export function update(element, state) {
   const text = element.labelText;
   const content = state.text ?? '';
   if (text.textContent !== content) text.textContent = content;
-  const align = ALIGNMENTS[state.textAlignment ?? 0] ?? 'left';
-  const lines = state.numberOfLines ?? 1;
+  const align = ALIGNMENTS[state.textAlignment ?? ABSENT.textAlignment] ?? 'left';
+  const lines = state.numberOfLines ?? ABSENT.numberOfLines;
   const font = cssFont(state.font);
   applyLook(text, `${font ? `font: ${font}; ` : ''}color: ${cssColor(state.textColor, 'black')}; ` +
     `text-align: ${align}; -webkit-line-clamp: ${lines > 0 ? lines : 'none'}`);

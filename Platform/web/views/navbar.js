@@ -3,6 +3,7 @@
 // look or the program's own pictures) paints background and back button;
 // the button element on top takes the press, which the program may refuse.
 
+import { text } from '../texts.js';
 import * as view from './view.js';
 
 export function create(state, scene) {
@@ -29,12 +30,15 @@ export function update(element, state, scene) {
   title.dataset.id = `${state.id}.${titles.length - 1}`;
   const hasBack = titles.length > 1;
   back.hidden = !hasBack;
-  back.textContent = hasBack ? (state.backButtonTitle || 'Back') : '';
+  back.textContent = hasBack ? (state.backButtonTitle || text('back')) : '';
   back.dataset.id = `${state.id}.${titles.length - 2}`;
   const [x, y, width, height] = state.backButtonRect ?? [5, 7, 60, 30];
   Object.assign(back.style, { left: `${x}px`, top: `${y}px`, width: `${width}px`, height: `${height}px` });
   // The drawing already shows the button; the element only adds its title.
   back.classList.toggle('drawn', Boolean(state.displayList?.length));
   element.classList.toggle('style-black', (state.barStyle ?? 0) !== 0);
-  element.setAttribute('aria-label', titles[titles.length - 1] || 'navigation');
+  const heading = titles[titles.length - 1];
+  title.hidden = !heading;
+  if (heading) element.setAttribute('aria-label', heading);
+  else element.removeAttribute('aria-label');
 }

@@ -5,6 +5,7 @@
 
 import { cssColor } from '../common.js';
 import { SearchEdits, newSource } from '../searchedits.js';
+import { text as toolkitText } from '../texts.js';
 
 export function create(state, scene) {
   const element = document.createElement('div');
@@ -25,7 +26,6 @@ export function create(state, scene) {
   const cancel = document.createElement('button');
   cancel.type = 'button';
   cancel.className = 'searchbar-cancel';
-  cancel.textContent = 'Cancel';
   row.append(field, bookmark, cancel);
   element.append(prompt, row);
 
@@ -67,6 +67,7 @@ export function update(element, state) {
   field.setAttribute('aria-label', state.placeholder || state.prompt || 'Search');
   // Default, ASCII, numbers and punctuation, URL, number pad, phone pad, name phone pad, e-mail.
   field.inputMode = ['search', 'text', 'decimal', 'url', 'numeric', 'tel', 'tel', 'email'][state.keyboardType ?? 0] ?? 'search';
+  cancel.textContent = toolkitText('cancel');
   cancel.hidden = !state.showsCancelButton;
   bookmark.hidden = !state.showsBookmarkButton;
   element.classList.toggle('style-black', (state.barStyle ?? 0) !== 0);

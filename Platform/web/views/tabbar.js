@@ -1,6 +1,8 @@
 // The tab bar: a tab list along the bottom; a tap on a tab is a selection.
+// From the keyboard the list is one Tab stop: the arrow keys, Home and End
+// move the focus between tabs, Enter or Space selects the focused one.
 
-import { showImage } from '../common.js';
+import { focusOnly, rovingTarget, showImage } from '../common.js';
 import * as view from './view.js';
 
 export function create(state, scene) {
@@ -14,8 +16,17 @@ export function create(state, scene) {
     if (!tab) return;
     scene.input('selectTab', { id: Number(element.dataset.id), index: Number(tab.dataset.index) });
   });
+  tabs.addEventListener('keydown', (event) => {
+    const all = [...tabs.children].filter((tab) => !tab.hidden);
+    const at = all.indexOf(event.target.closest('[data-kind="tabitem"]'));
+    const to = rovingTarget(event.key, at, all.length, 'horizontal');
+    if (to === null) return;
+    event.preventDefault();
+    focusOnly(all, to);
+  });
   return element;
 }
+
 
 export function update(element, state, scene) {
   view.drawInto(element, state, scene);
@@ -31,7 +42,10 @@ export function update(element, state, scene) {
     tab.dataset.index = String(index);
     const selected = index === state.selectedIndex;
     tab.setAttribute('aria-selected', selected ? 'true' : 'false');
-    tab.tabIndex = selected || (state.selectedIndex < 0 && index === 0) ? 0 : -1;
+    // While the focus is among the tabs it stays the one Tab stop.
+    if (!tabs.contains(document.activeElement)) {
+      tab.tabIndex = selected || (state.selectedIndex < 0 && index === 0) ? 0 : -1;
+    }
     const [image, title] = tab.children;
     showImage(image, item.image);
     title.textContent = item.title ?? '';

@@ -1,8 +1,16 @@
 // The table view: a scrolling list whose rows are the cells the program
 // built. Scrolling is the browser's own; the offset goes back to the model,
 // which builds the cells that come into view.
+//
+// From the keyboard it is one list box, one Tab stop: the arrow keys, Home,
+// End and the page keys move the active row (scrolling it into view, so the
+// model builds it), Enter or Space chooses it as a tap would.
+
+import { labelElementId } from './overlaid.js';
+import { text } from '../texts.js';
 
 const STALE_OFFSET_MS = 1000;
+const DEFAULT_ROW_HEIGHT = 44;
 
 export function create(state, scene) {
   const element = document.createElement('div');
@@ -10,9 +18,20 @@ export function create(state, scene) {
   scroller.className = 'table-scroller';
   const content = document.createElement('div');
   content.className = 'table-content';
-  content.setAttribute('role', 'list');
+  content.setAttribute('role', 'listbox');
+  content.tabIndex = 0;
   scroller.append(content);
   element.append(scroller);
+  content.addEventListener('keydown', (event) => onKey(event, element, scene));
+  content.addEventListener('focus', () => {
+    if (element.velmarkActiveRow === undefined) element.velmarkActiveRow = firstRowInView(element);
+    showActiveRow(element);
+  });
+  // A tapped row becomes the active one, so the keys go on from there.
+  content.addEventListener('pointerdown', (event) => {
+    const cell = event.target.closest('[data-kind="cell"]');
+    if (cell) element.velmarkActiveRow = Number(cell.dataset.row);
+  });
   let pending = false;
   scroller.addEventListener('scroll', () => {
     if (element.velmarkApplyingOffset || pending) return;
@@ -33,7 +52,8 @@ export function update(element, state) {
   const [width] = state.frame;
   const [, contentHeight] = state.contentSize ?? [width, (state.numberOfRows ?? 0) * (state.rowHeight ?? 44)];
   content.style.height = `${contentHeight}px`;
-  content.setAttribute('aria-label', 'list');
+  content.setAttribute('aria-label', text('list'));
+  element.velmarkRows = { count: state.numberOfRows ?? 0, height: state.rowHeight ?? DEFAULT_ROW_HEIGHT };
   const [x, y] = state.contentOffset ?? [0, 0];
   // Until the model has taken this browser's last scroll, the offsets it
   // sends are older than what the user sees, and would pull the list back.
@@ -57,6 +77,90 @@ export function viewport(state) {
   const [, , width, height] = state.frame;
   const [x, y] = state.contentOffset ?? [0, 0];
   return [x, y, width, height];
+}
+
+// The cells changed: the active row may have been built or rebuilt.
+export function childrenChanged(element) {
+  showActiveRow(element);
+}
+
+function cellOf(element, row) {
+  return childContainer(element).querySelector(`:scope > [data-kind="cell"][data-row="${row}"]`);
+}
+
+function firstRowInView(element) {
+  const selected = childContainer(element).querySelector(':scope > [data-kind="cell"][aria-selected="true"]');
+  if (selected) return Number(selected.dataset.row);
+  const scroller = element.querySelector(':scope > .table-scroller');
+  return element.velmarkRows.count > 0 ? Math.ceil(scroller.scrollTop / element.velmarkRows.height) : -1;
+}
+
+// Points the list box at the active row's cell, once the model has built it.
+function showActiveRow(element) {
+  const content = childContainer(element);
+  const row = element.velmarkActiveRow;
+  const cell = row === undefined ? null : cellOf(element, row);
+  for (const other of content.querySelectorAll(':scope > .active-row')) if (other !== cell) other.classList.remove('active-row');
+  if (!cell) {
+    content.removeAttribute('aria-activedescendant');
+    return;
+  }
+  if (!cell.id) cell.id = labelElementId(cell.dataset.id);
+  cell.classList.add('active-row');
+  content.setAttribute('aria-activedescendant', cell.id);
+}
+
+const MOVES = {
+  ArrowDown: (row) => row + 1,
+  ArrowUp: (row) => row - 1,
+  Home: () => 0,
+  End: (row, count) => count - 1,
+  PageDown: (row, count, perPage) => row + perPage,
+  PageUp: (row, count, perPage) => row - perPage,
+};
+
+function onKey(event, element, scene) {
+  const { count, height } = element.velmarkRows;
+  if (count === 0) return;
+  const scroller = element.querySelector(':scope > .table-scroller');
+  const current = element.velmarkActiveRow ?? -1;
+  const move = MOVES[event.key];
+  if (move) {
+    event.preventDefault();
+    const perPage = Math.max(1, Math.floor(scroller.clientHeight / height) - 1);
+    element.velmarkActiveRow = Math.min(count - 1, Math.max(0, move(current < 0 ? -1 : current, count, perPage)));
+    reveal(element, scene, element.velmarkActiveRow);
+    showActiveRow(element);
+    return;
+  }
+  if ((event.key === 'Enter' || event.key === ' ') && current >= 0) {
+    event.preventDefault();
+    const cell = cellOf(element, current);
+    if (!cell || cell.dataset.selectable === 'false') return;
+    // Only a row a finger could reach is chosen: in view, and the model told so.
+    reveal(element, scene, current);
+    scene.input('selectRow', { id: Number(element.dataset.id), index: current });
+  }
+}
+
+// Scrolls the whole row into view and tells the model at once, so that it
+// builds the row's cell and takes the offset before any input that follows.
+function reveal(element, scene, row) {
+  const scroller = element.querySelector(':scope > .table-scroller');
+  const { height } = element.velmarkRows;
+  const cell = cellOf(element, row);
+  const top = cell ? cell.offsetTop : row * height;
+  const bottom = top + (cell ? cell.offsetHeight : height);
+  let offset = scroller.scrollTop;
+  if (top < offset) offset = top;
+  else if (bottom > offset + scroller.clientHeight) offset = bottom - scroller.clientHeight;
+  if (Math.abs(offset - scroller.scrollTop) <= 0.5) return;
+  element.velmarkApplyingOffset = true;
+  scroller.scrollTop = offset;
+  requestAnimationFrame(() => { element.velmarkApplyingOffset = false; });
+  const sent = [scroller.scrollLeft, scroller.scrollTop];
+  element.velmarkAwaitedOffset = { offset: sent, since: performance.now() };
+  scene.input('scroll', { id: Number(element.dataset.id), x: sent[0], y: sent[1] });
 }
 
 export function childContainer(element) {

@@ -16,12 +16,74 @@ TEST(LaunchOptions, DefaultsToLoopbackAndAFreePort)
 
 TEST(LaunchOptions, ReadsEveryOption)
 {
-    auto parse = parseLaunchOptions({"--listen", "0.0.0.0", "--port", "8080", "--open-browser"});
-    ASSERT_TRUE(parse.options);
+    auto parse = parseLaunchOptions({"--listen", "0.0.0.0", "--port", "8080", "--open-browser", "--config", "c.conf",
+                                     "--token-file=/var/lib/velmark/token", "--lists", "l.xml", "--print-address"});
+    ASSERT_TRUE(parse.options) << parse.error;
     EXPECT_EQ(parse.options->listenAddress, "0.0.0.0");
     EXPECT_EQ(parse.options->port, 8080);
     EXPECT_EQ(parse.options->openBrowser, BrowserLaunch::Yes);
+    EXPECT_EQ(parse.options->configFile, "c.conf");
+    EXPECT_EQ(parse.options->tokenFile, "/var/lib/velmark/token");
+    EXPECT_EQ(parse.options->listsFile, "l.xml");
+    EXPECT_TRUE(parse.options->printAddress);
     EXPECT_TRUE(parseLaunchOptions({"--help"}).options->helpRequested);
+    EXPECT_TRUE(parseLaunchOptions({"-h"}).options->helpRequested);
+    EXPECT_TRUE(parseLaunchOptions({"--version"}).options->versionRequested);
+    // A configuration file's options come first: the command line's win.
+    EXPECT_EQ(parseLaunchOptions({"--port", "1", "--port=2"}).options->port, 2);
+}
+
+TEST(LaunchOptions, HelpListsEveryOptionOnce)
+{
+    const std::string usage = launchUsage("velmark");
+    EXPECT_EQ(usage.rfind("usage: velmark ", 0), 0u);
+    for (const char* option : {"--listen ADDRESS", "--port N", "--open-browser", "--config FILE", "--token-file FILE",
+                               "--lists FILE", "--print-address", "--help", "--version", "--cert FILE", "--key FILE",
+                               "--insecure-http", "--no-qr"}) {
+        SCOPED_TRACE(option);
+        const auto at = usage.find(std::string("  ") + option + " ");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(usage.find(std::string("  ") + option + " ", at + 1), std::string::npos);
+    }
+}
+
+TEST(LaunchOptions, ConfigurationLinesBecomeOptions)
+{
+    std::string error;
+    auto arguments = configArguments("# the service\n\nport 8443\n  listen\t0.0.0.0  \r\nopen-browser\n"
+                                     "lists /etc/velmark/My Lists.xml\n",
+                                     error);
+    ASSERT_TRUE(arguments) << error;
+    EXPECT_EQ(*arguments, (std::vector<std::string>{"--port", "8443", "--listen", "0.0.0.0", "--open-browser",
+                                                    "--lists", "/etc/velmark/My Lists.xml"}));
+
+    const struct {
+        const char* text;
+        const char* error;
+    } bad[] = {
+        {"port 1\nverbose\n", "2: unknown option \"verbose\""},
+        {"config /etc/other.conf\n", "1: \"config\" is for the command line only"},
+        {"print-address\n", "1: \"print-address\" is for the command line only"},
+        {"open-browser yes\n", "1: \"open-browser\" takes no value"},
+        {"--port 1\n", "1: unknown option \"--port\""},
+    };
+    for (const auto& row : bad) {
+        SCOPED_TRACE(row.text);
+        EXPECT_FALSE(configArguments(row.text, error));
+        EXPECT_EQ(error, row.error);
+    }
+}
+
+// The certificate and the choice of plain HTTP or the QR code are a
+// service's settings, so a configuration file may hold them.
+TEST(LaunchOptions, ConfigurationLinesHoldTheTlsOptions)
+{
+    std::string error;
+    auto arguments = configArguments("cert /etc/velmark/screen.pem\nkey /etc/velmark/screen.key\nno-qr\ninsecure-http\n",
+                                     error);
+    ASSERT_TRUE(arguments) << error;
+    EXPECT_EQ(*arguments, (std::vector<std::string>{"--cert", "/etc/velmark/screen.pem", "--key",
+                                                    "/etc/velmark/screen.key", "--no-qr", "--insecure-http"}));
 }
 
 TEST(LaunchOptions, ReadsTheTlsOptions)
@@ -68,6 +130,7 @@ TEST(LaunchOptions, RefusesBadInputWithAMessage)
         {"--listen"}, {"--listen", ""}, {"--listen", "localhost"}, {"--listen", "10.0.0.300"}, {"--verbose"},
         {"--cert"}, {"--cert", ""}, {"--cert", "c.pem"}, {"--key", "k.pem"},
         {"--insecure-http", "--cert", "c.pem", "--key", "k.pem"},
+        {"--token-file"}, {"--lists="}, {"--config"}, {"--open-browser=yes"}, {"--no-qr=yes"}, {"-x"}, {"port"},
     };
     for (const auto& arguments : bad) {
         SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));

@@ -3,12 +3,15 @@
 #include "Platform/Display/ResourceResolver.h"
 
 #include "Platform/Toolkit/BasicAnimation.h"
+#include "Platform/Toolkit/Button.h"
 #include "Platform/Toolkit/ChangeTracker.h"
 #include "Platform/Toolkit/GraphicsContext.h"
 #include "Platform/Toolkit/Image.h"
 #include "Platform/Toolkit/Label.h"
 #include "Platform/Toolkit/RunLoop.h"
 #include "Platform/Toolkit/SegmentedControl.h"
+#include "Platform/Toolkit/TabBar.h"
+#include "Platform/Toolkit/TabBarItem.h"
 #include "Platform/Toolkit/Testing/TestClock.h"
 #include "Platform/Toolkit/Window.h"
 
@@ -18,6 +21,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <unistd.h>
@@ -121,11 +126,11 @@ TEST_F(ScreenEncoderTest, TreeHoldsEveryViewParentFirstWithItsProperties)
     EXPECT_EQ(tree["root"], m_window->id());
     EXPECT_EQ(tree["screen"], json::array({320, 480}));
     ASSERT_EQ(tree["objects"].size(), 3u);
-    EXPECT_EQ(tree["objects"][0]["kind"], "window");
+    EXPECT_EQ(tree["objects"][0]["kind"], "Window");
     EXPECT_EQ(tree["objects"][1]["subviews"], json::array({m_sketch->id()}));
 
     auto sketch = tree["objects"][2];
-    EXPECT_EQ(sketch["kind"], "view");
+    EXPECT_EQ(sketch["kind"], "View");
     EXPECT_EQ(sketch["superview"], m_root->id());
     // Floats go out as the short decimals they were written as.
     EXPECT_EQ(sketch["frame"].dump(), "[10.3,20.0,100.0,50.0]");
@@ -440,12 +445,54 @@ TEST_F(ScreenEncoderTest, AWindowThatBecomesKeyGoesWhole)
     EXPECT_EQ(late.shown(), fresh);
 }
 
-TEST(ClientKind, NamesEachToolkitKindAsTheClientDoes)
+// The client fills in what a message leaves out from the object literal in
+// its defaults.js; a value the display leaves out that the client would read
+// otherwise (or the other way round) shows the view wrongly in every browser.
+TEST(ValuesTheClientAssumes, AreTheClientsDeclaredDefaults)
 {
-    EXPECT_EQ(clientKind("TableView"), "table");
-    EXPECT_EQ(clientKind("NavigationBar"), "navbar");
-    EXPECT_EQ(clientKind("AlertView"), "alert");
-    EXPECT_EQ(clientKind("SomethingNew"), "somethingnew");
+    std::ifstream file(std::filesystem::path(VELMARK_WEB_CLIENT_DIR) / "defaults.js");
+    ASSERT_TRUE(file) << "no defaults.js";
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const auto begin = text.find("Object.freeze({");
+    const auto end = text.find("})", begin);
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string literal = text.substr(begin + 14, end + 1 - (begin + 14));
+    const json client = json::parse(literal, nullptr, false);
+    ASSERT_FALSE(client.is_discarded()) << "not a JSON object: " << literal;
+
+    json display = json::object();
+    for (const auto& assumed : valuesTheClientAssumes())
+        display[std::string(assumed.name)] = json::parse(assumed.json);
+    // nlohmann compares numbers by value: the display's 1.0 is the client's 1.
+    EXPECT_EQ(display, client);
+}
+
+// An image goes to the browser as the address it is served under, by its
+// type and whatever its property is called, and never as a path on this
+// machine; a text that merely looks like a path stays text.
+TEST_F(ScreenEncoderTest, ImageFilesGoAsServedAddressesNeverAsPaths)
+{
+    auto served = toolkit::Image::fromFile((kData / "dot.png").string());
+    auto outside = toolkit::Image::fromFile(outsidePath().string());
+    ASSERT_TRUE(served && outside);
+    auto button = toolkit::makeRef<toolkit::Button>(toolkit::ButtonType::Custom, toolkit::Rect{0, 0, 50, 20});
+    button->setImage(served);
+    button->setBackgroundImage(outside);
+    button->setTitle(outsidePath().string());
+    auto bar = toolkit::makeRef<toolkit::TabBar>(toolkit::Rect{0, 0, 320, 49});
+    bar->setItems({toolkit::makeRef<toolkit::TabBarItem>("a", served, 1), toolkit::makeRef<toolkit::TabBarItem>("b", outside, 2),
+                   toolkit::makeRef<toolkit::TabBarItem>("c", nullptr, 3)},
+                  toolkit::Animated::No);
+
+    const json encodedButton = m_encoder.encodeObject(*button);
+    EXPECT_EQ(encodedButton["image"], "/res/0/dot.png");
+    EXPECT_FALSE(encodedButton.contains("backgroundImage"));
+    EXPECT_EQ(encodedButton["title"], outsidePath().string());
+    EXPECT_EQ(m_encoder.encodeObject(*bar)["itemImages"], json::array({"/res/0/dot.png", nullptr, nullptr}));
+    // Even an image object's own path property.
+    EXPECT_EQ(m_encoder.encodeObject(*served)["path"], "/res/0/dot.png");
+    EXPECT_FALSE(m_encoder.encodeObject(*outside).contains("path"));
 }
 
 }  // namespace

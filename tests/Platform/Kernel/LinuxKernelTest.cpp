@@ -1,6 +1,7 @@
 #include "Platform/Kernel/LinuxKernel.h"
 
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,13 @@ namespace {
 using testing_support::ChildProcess;
 using testing_support::uniqueShortName;
 
+long peakResidentKb()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 std::filesystem::path fixtureProc()
 {
     return std::filesystem::path(std::getenv("VELMARK_TEST_DATA")) / "proc";
@@ -28,10 +36,14 @@ TEST(LinuxKernelFixture, HostFiguresInPagesAndTicks)
     const std::uint64_t page = *kernel.pageSize();
     const auto pages = kernel.pageCounts();
     ASSERT_TRUE(pages.ok()) << pages.error().text;
-    EXPECT_EQ(pages->free, 8000000ull * 1024 / page);
-    EXPECT_EQ(pages->active, 3000004ull * 1024 / page);
-    EXPECT_EQ(pages->inactive, 1000000ull * 1024 / page);
-    EXPECT_EQ(pages->wired, (4000ull + 100000 + 16000 + 40000) * 1024 / page);
+    // Figures in kB of the fixture, each a distinct value, so that a figure
+    // read from another line shows: wired memory is what the kernel cannot
+    // page out (Unevictable 4000, SUnreclaim 100000, KernelStack 16000 and
+    // PageTables 40000 kB), not Mlocked, Slab or SReclaimable.
+    EXPECT_EQ(pages->free * page, 8000000ull << 10);
+    EXPECT_EQ(pages->active * page, 3000004ull << 10);
+    EXPECT_EQ(pages->inactive * page, 1000000ull << 10);
+    EXPECT_EQ(pages->wired * page, 160000ull << 10);
 
     const auto ticks = kernel.cpuTicks();
     ASSERT_TRUE(ticks.ok());
@@ -205,7 +217,12 @@ TEST(LinuxKernel, UserNamesSignalsAndMemory)
     LinuxKernel kernel;
     EXPECT_EQ(*kernel.userName(0), "root");
     EXPECT_EQ(*kernel.userName(4'000'000'000u), "");
-    EXPECT_TRUE(kernel.fillAndRelease(1u << 20));
+    // Every page of the block is touched: the process's peak resident size
+    // grows by the whole block (a block only allocated stays unbacked).
+    constexpr std::size_t kBlock = 128u << 20;
+    const long peakBefore = peakResidentKb();
+    EXPECT_TRUE(kernel.fillAndRelease(kBlock));
+    EXPECT_GE(peakResidentKb() - peakBefore, static_cast<long>(kBlock >> 10) * 9 / 10);
 
     struct Row {
         Pid pid;

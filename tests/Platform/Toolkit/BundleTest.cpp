@@ -46,8 +46,11 @@ TEST(Bundle, LooksUpTheLanguagesCatalogueWithTheKeyAsFallback)
     }
     EXPECT_EQ(bundle.localizedString("moreCancel", "", "OtherTable"), "moreCancel");
 
+    EXPECT_EQ(bundle.language(), "fr") << "the catalogue's own Language";
+
     useLanguage("de");
     EXPECT_EQ(bundle.localizedString("moreCancel"), "moreCancel") << "a language without a catalogue";
+    EXPECT_EQ(bundle.language(), "en") << "the keys stand, and they are English";
     unsetenv("LANGUAGE");
     ++_nl_msg_cat_cntr;
 }

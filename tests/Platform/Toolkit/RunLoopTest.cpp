@@ -107,13 +107,13 @@ TEST_F(RunLoopTest, LoopKeepsAScheduledTimerAlive)
     EXPECT_TRUE(fired);
 }
 
-TEST_F(RunLoopTest, SleepUnderTheTestClockJumpsWithoutFiring)
+TEST_F(RunLoopTest, TimeThatPassedWhileTheLoopWasBlockedFiresARepeatingTimerOnce)
 {
     int fired = 0;
     Timer::schedule(100ms, Repeats::Yes, [&](Timer&) { ++fired; });
-    const auto before = loop().now();
-    loop().sleepFor(1s);
-    EXPECT_EQ(loop().now() - before, 1s);
+    // The main thread blocked for a second (the kernel's sleep after a kill):
+    // the clock moved on while nothing ran.
+    clock().advanceTo(loop().now() + 1s);
     EXPECT_EQ(fired, 0);
     turn();
     // Overdue firings are skipped, not delivered in a burst.

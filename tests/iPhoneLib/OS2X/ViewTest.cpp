@@ -165,8 +165,9 @@ TEST_F(CViewTest, PaintSendsThePackedRectangle)
     const Row rows[] = {
         {Rect(10.7f, 20.2f, 100, 50), 10 * 65536 + 20, 110 * 65536 + 70},
         {Rect(0, 0, 320, 480), 0, 320 * 65536 + 480},
-        // y and y + height keep only their low 16 bits.
-        {Rect(1, 65537, 1, 65535), 1 * 65536 + 1, 2 * 65536 + 0},
+        // y and y + height keep only their low 16 bits: their high bits
+        // (4 and 5) would otherwise show in x's half (1 and 2).
+        {Rect(1, 4 * 65536 + 7, 1, 65536 + 3), 1 * 65536 + 7, 2 * 65536 + 10},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.drawn.x() << "," << row.drawn.y());
@@ -259,21 +260,45 @@ TEST_F(CViewTest, FadeWithoutAnimationIsImmediate)
     EXPECT_FALSE(view.isAnimating());
 }
 
+// A view that reports into logs it does not own, so that what would still
+// reach it once it is gone can be seen.
+class LoggingView : public CView
+{
+public:
+    explicit LoggingView(std::vector<ReceivedMessage>& log) : m_log(log) {}
+    bool OnMessage(MESSAGE_TYPE msg, MSGPARAM wparam, MSGPARAM lparam) override
+    {
+        m_log.push_back({msg, wparam, lparam});
+        return CView::OnMessage(msg, wparam, lparam);
+    }
+
+private:
+    std::vector<ReceivedMessage>& m_log;
+};
+
 TEST_F(CViewTest, PeerOutlivingItsViewReportsNothing)
 {
+    RecordingView parent;
+    parent.create({0, 0, 320, 480}, nullptr);
+    std::vector<ReceivedMessage> reported;
     toolkit::Ref<toolkit::View> peer;
     {
-        RecordingView view;
-        view.create({0, 0, 10, 10}, nullptr);
+        LoggingView view(reported);
+        view.create({0, 0, 10, 10}, &parent);
         peer = toolkit::Ref<toolkit::View>(view.getView());
         view.hideAnimaView(true);
+        parent.commands.clear();
     }
+    auto* plain = dynamic_cast<PView*>(peer.get());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getCView(), nullptr) << "the peer still points at its destroyed view";
     // The fade's callbacks and a redraw reach a peer whose view is gone.
     m_loop.runUntilIdle();
     m_loop.advanceBy(toolkit::seconds(1));
     peer->setNeedsDisplay();
     peer->displayIfNeeded();
-    SUCCEED() << "no report reached the destroyed view (AddressSanitizer checks)";
+    EXPECT_TRUE(reported.empty()) << reported.size() << " messages reached the destroyed view";
+    EXPECT_TRUE(parent.commands.empty()) << "a command bubbled up from the destroyed view";
 }
 
 } // namespace

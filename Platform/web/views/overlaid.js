@@ -1,0 +1,161 @@
+// What the labels laid over other views mean to assistive technology. A
+// program often draws a row's texts, or a transparent button's caption, as
+// labels beside the row or the button rather than inside them; a screen
+// reader would then meet empty rows and a nameless button, and the texts
+// apart from them. Here a label whose centre lies on a row or on an untitled
+// button of the same superview names that view and is not read on its own;
+// the other labels are read line by line, the labels sharing a line as one
+// item ("name 12.50MB", not "name" then "12.50MB"). A view wholly covered by
+// an opaque later sibling (a page left under the page shown over it) can be
+// neither seen nor touched, so it is inert: not read, not focused.
+
+// The element id a label's element carries, so other elements can name it.
+export function labelElementId(id) {
+  return `view-${id}`;
+}
+
+// Rebuilds the names of the views in the given superviews.
+export function relabel(scene, superviewIds) {
+  for (const id of superviewIds) {
+    const parent = scene.nodes.get(id);
+    if (!parent?.element || !parent.state.subviews) continue;
+    relabelChildren(scene, parent);
+    parent.renderer.childrenChanged?.(parent.element);
+  }
+}
+
+function relabelChildren(scene, parent) {
+  // A list's rows never lie over one another; checking its thousands of
+  // children against each other would cost more than a refresh.
+  if (parent.state.kind !== 'TableView') markCovered(scene, parent);
+  const labels = [];
+  const rows = [];
+  const buttons = [];
+  for (const childId of parent.state.subviews) {
+    const child = scene.nodes.get(childId);
+    if (!child?.element || child.state.hidden) continue;
+    const { kind } = child.state;
+    if (kind === 'Label') labels.push(child);
+    else if (kind === 'TableViewCell') rows.push(child);
+    else if (kind === 'Button' && !child.state.title) buttons.push(child);
+  }
+  if (labels.length === 0 && rows.length === 0 && buttons.length === 0) return;
+  rows.sort((a, b) => a.state.frame[1] - b.state.frame[1]);
+
+  const owned = new Map(); // owner node -> its labels
+  const free = [];
+  for (const label of labels) {
+    const owner = rowUnder(rows, label.state.frame) ?? buttons.find((button) => covers(button.state.frame, label.state.frame));
+    if (owner) {
+      if (!owned.has(owner)) owned.set(owner, []);
+      owned.get(owner).push(label);
+    } else if (parent.state.kind === 'TableView') {
+      // A row the list has not built yet: its labels come with it.
+      hide(label.element);
+    } else {
+      free.push(label);
+    }
+  }
+  for (const owner of [...rows, ...buttons]) nameBy(owner, owned.get(owner) ?? []);
+  readByLines(free);
+}
+
+function markCovered(scene, parent) {
+  const children = parent.state.subviews.map((id) => scene.nodes.get(id)).filter((child) => child?.element);
+  const covers = children.map((child) => isOpaque(child.state));
+  children.forEach((child, index) => {
+    const covered = children.some((later, laterIndex) =>
+      laterIndex > index && covers[laterIndex] && contains(later.state.frame, child.state.frame));
+    child.element.inert = covered;
+  });
+}
+
+function isOpaque(state) {
+  return !state.hidden && (state.alpha ?? 1) === 1 && (state.backgroundColor?.[3] ?? 0) === 1;
+}
+
+function contains([x, y, width, height], [innerX, innerY, innerWidth, innerHeight]) {
+  return innerX >= x && innerY >= y && innerX + innerWidth <= x + width && innerY + innerHeight <= y + height;
+}
+
+// The row whose frame holds the centre of `frame`; rows sorted by top.
+function rowUnder(rows, frame) {
+  const centreY = frame[1] + frame[3] / 2;
+  let low = 0;
+  let high = rows.length - 1;
+  while (low <= high) {
+    const middle = (low + high) >> 1;
+    const [, top, , height] = rows[middle].state.frame;
+    if (centreY < top) high = middle - 1;
+    else if (centreY >= top + height) low = middle + 1;
+    else return covers(rows[middle].state.frame, frame) ? rows[middle] : null;
+  }
+  return null;
+}
+
+function covers([x, y, width, height], frame) {
+  const centreX = frame[0] + frame[2] / 2;
+  const centreY = frame[1] + frame[3] / 2;
+  return centreX >= x && centreX < x + width && centreY >= y && centreY < y + height;
+}
+
+// Reading order: line by line, left to right.
+function byReadingOrder(a, b) {
+  return a.state.frame[1] - b.state.frame[1] || a.state.frame[0] - b.state.frame[0];
+}
+
+function nameBy(owner, labels) {
+  labels.sort(byReadingOrder);
+  const selected = owner.state.kind === 'TableViewCell' && Boolean(owner.state.selected);
+  for (const label of labels) {
+    hide(label.element);
+    // A selected row shows its texts in white, whichever view holds them.
+    label.element.classList.toggle('over-selected', selected);
+  }
+  const own = owner.element.velmarkOwnTextId;
+  const ids = [...(own && owner.state.text ? [own] : []), ...labels.map((label) => label.element.id)];
+  if (ids.length) owner.element.setAttribute('aria-labelledby', ids.join(' '));
+  else owner.element.removeAttribute('aria-labelledby');
+}
+
+function readByLines(labels) {
+  labels.sort(byReadingOrder);
+  let line = [];
+  const finish = () => {
+    if (line.length === 0) return;
+    line.sort((a, b) => a.state.frame[0] - b.state.frame[0]);
+    const [lead, ...rest] = line;
+    show(lead.element);
+    lead.element.setAttribute('role', 'paragraph');
+    if (rest.length) lead.element.setAttribute('aria-owns', rest.map((label) => label.element.id).join(' '));
+    else lead.element.removeAttribute('aria-owns');
+    for (const label of rest) {
+      show(label.element);
+      label.element.removeAttribute('role');
+      label.element.removeAttribute('aria-owns');
+    }
+    line = [];
+  };
+  for (const label of labels) {
+    if (line.length && !sameLine(line[0].state.frame, label.state.frame)) finish();
+    line.push(label);
+  }
+  finish();
+}
+
+// Two labels share a line when each one's vertical centre lies within the other.
+function sameLine(a, b) {
+  const within = (frame, y) => y >= frame[1] && y < frame[1] + frame[3];
+  return within(a, b[1] + b[3] / 2) && within(b, a[1] + a[3] / 2);
+}
+
+function hide(element) {
+  element.setAttribute('aria-hidden', 'true');
+  element.removeAttribute('role');
+  element.removeAttribute('aria-owns');
+}
+
+function show(element) {
+  element.removeAttribute('aria-hidden');
+  element.classList.remove('over-selected');
+}

@@ -1,0 +1,113 @@
+#include "Platform/Display/TokenFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace display {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder only its owner may use, removed afterwards.
+class TokenFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "velmark-token-XXXXXX").string();
+        ASSERT_TRUE(::mkdtemp(pattern.data()));
+        m_dir = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+    fs::path write(const std::string& name, const std::string& text, mode_t mode)
+    {
+        std::ofstream(m_dir / name) << text;
+        ::chmod((m_dir / name).c_str(), mode);
+        return m_dir / name;
+    }
+    fs::path m_dir;
+};
+
+const std::string kToken = "0123456789abcdef0123456789abcdef";
+
+TEST_F(TokenFileTest, MakesAPrivateFileOnceAndReadsItBackOnEveryStart)
+{
+    const fs::path file = m_dir / "token";
+    const TokenLoad first = loadTokenFile(file, TokenCreation::Allowed);
+    ASSERT_TRUE(first.token) << first.error;
+    EXPECT_TRUE(isTokenText(first.token->text()));
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+
+    const TokenLoad again = loadTokenFile(file, TokenCreation::Allowed);
+    ASSERT_TRUE(again.token) << again.error;
+    EXPECT_EQ(again.token->text(), first.token->text());
+}
+
+TEST_F(TokenFileTest, AcceptsAHandWrittenTokenWithItsLineEnd)
+{
+    const TokenLoad load = loadTokenFile(write("token", kToken + "-x_Y\r\n", 0600), TokenCreation::Refused);
+    ASSERT_TRUE(load.token) << load.error;
+    EXPECT_EQ(load.token->text(), kToken + "-x_Y");
+}
+
+TEST_F(TokenFileTest, MakesNothingWhenCreationIsRefused)
+{
+    const TokenLoad load = loadTokenFile(m_dir / "token", TokenCreation::Refused);
+    EXPECT_FALSE(load.token);
+    EXPECT_NE(load.error.find("No such file"), std::string::npos) << load.error;
+    EXPECT_FALSE(fs::exists(m_dir / "token"));
+}
+
+TEST_F(TokenFileTest, RefusesFilesOthersCouldReadOrSwapWithoutShowingTheirText)
+{
+    const std::string secret = kToken + "secretpart";
+    fs::create_symlink(write("real", secret, 0600), m_dir / "link");
+    fs::create_directory(m_dir / "folder");
+    ::mkfifo((m_dir / "fifo").c_str(), 0600);
+    struct Row {
+        fs::path file;
+        const char* why;
+    } rows[] = {
+        {write("group", secret, 0640), "read or changed by others"},
+        {write("other", secret, 0604), "read or changed by others"},
+        {write("groupwrite", secret, 0620), "read or changed by others"},
+        {m_dir / "link", "symbolic link"},
+        {m_dir / "folder", "not a regular file"},
+        {m_dir / "fifo", "not a regular file"},
+        {write("short", "abc123", 0600), "holds no token"},
+        {write("spaces", kToken + " " + kToken, 0600), "holds no token"},
+        {write("empty", "", 0600), "holds no token"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file.filename().string());
+        const TokenLoad load = loadTokenFile(row.file, TokenCreation::Allowed);
+        EXPECT_FALSE(load.token);
+        EXPECT_NE(load.error.find(row.why), std::string::npos) << load.error;
+        EXPECT_EQ(load.error.find("secretpart"), std::string::npos) << load.error;
+    }
+}
+
+TEST_F(TokenFileTest, MakesNoSecretInAFolderOthersMayWrite)
+{
+    ::chmod(m_dir.c_str(), 0777);
+    const TokenLoad load = loadTokenFile(m_dir / "token", TokenCreation::Allowed);
+    EXPECT_FALSE(load.token);
+    EXPECT_NE(load.error.find("may be changed by others"), std::string::npos) << load.error;
+    EXPECT_FALSE(fs::exists(m_dir / "token"));
+    const TokenLoad missingFolder = loadTokenFile(m_dir / "none" / "token", TokenCreation::Allowed);
+    EXPECT_NE(missingFolder.error.find("No such file"), std::string::npos) << missingFolder.error;
+}
+
+}  // namespace
+}  // namespace display
