@@ -52,6 +52,8 @@ THIRD_PARTY = {
     "nlohmann/": ["display", "snapshot"],
     "libxml/": ["core"],
     "stb/": ["toolkit"],
+    "openssl/": ["display"],
+    "qrencode.h": ["display"],
 }
 
 CHECKED_FOLDERS = ["SysLib", "Platform", "iPhoneLib", "Classes"]

@@ -10,6 +10,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost1.81-dev libxml2-dev libproc2-dev nlohmann-json3-dev libstb-dev
   gettext librsvg2-bin libxml2-utils hyperfine
+  # TLS for the screen beyond loopback, the address as a QR code; openssl
+  # for the tests' TLS checks.
+  libssl-dev libqrencode-dev openssl
   # Fuzzing (libFuzzer comes with clang's runtime) and the lint checks.
   clang llvm libclang-rt-14-dev clang-tidy cppcheck python3
   # The browser that `make run` opens shows the Chinese texts in WenQuanYi

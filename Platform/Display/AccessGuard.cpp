@@ -11,8 +11,11 @@ namespace {
 
 struct HostAndPort {
     std::string name;  // lowercase; IPv6 literals keep their brackets
-    std::uint16_t port = 80;
+    std::uint16_t port = 0;
 };
+
+std::uint16_t defaultPort(Scheme scheme) { return scheme == Scheme::Https ? 443 : 80; }
+std::string_view schemePrefix(Scheme scheme) { return scheme == Scheme::Https ? "https://" : "http://"; }
 
 std::string lowercase(std::string_view text)
 {
@@ -37,9 +40,9 @@ std::optional<std::uint16_t> parsePort(std::string_view digits)
     return static_cast<std::uint16_t>(value);
 }
 
-std::optional<HostAndPort> parseHost(std::string_view text)
+std::optional<HostAndPort> parseHost(std::string_view text, std::uint16_t implicitPort)
 {
-    HostAndPort result;
+    HostAndPort result{{}, implicitPort};
     std::string_view portText;
     if (text.starts_with('[')) {
         auto close = text.find(']');
@@ -137,14 +140,14 @@ bool protocolOffered(std::string_view protocols, std::string_view name)
     return offered;
 }
 
-AccessGuard::AccessGuard(AccessToken token, std::string listenAddress, std::uint16_t port)
-    : m_token(std::move(token)), m_listenAddress(lowercase(listenAddress)), m_port(port)
+AccessGuard::AccessGuard(AccessToken token, std::string listenAddress, std::uint16_t port, Scheme scheme)
+    : m_token(std::move(token)), m_listenAddress(lowercase(listenAddress)), m_port(port), m_scheme(scheme)
 {
 }
 
 bool AccessGuard::hostAllowed(const std::string& host) const
 {
-    auto parsed = parseHost(host);
+    auto parsed = parseHost(host, defaultPort(m_scheme));
     if (!parsed || parsed->port != m_port)
         return false;
     const auto& name = parsed->name;
@@ -160,11 +163,13 @@ bool AccessGuard::hostAllowed(const std::string& host) const
 
 bool AccessGuard::originAllowed(const std::string& origin, const std::string& host) const
 {
-    constexpr std::string_view scheme = "http://";
+    // A page of the other scheme on the same host and port is not this
+    // server's: over TLS, only a page that came over TLS may connect.
+    const std::string_view scheme = schemePrefix(m_scheme);
     if (!lowercase(origin).starts_with(scheme))
         return false;
-    auto originHost = parseHost(std::string_view(origin).substr(scheme.size()));
-    auto requestHost = parseHost(host);
+    auto originHost = parseHost(std::string_view(origin).substr(scheme.size()), defaultPort(m_scheme));
+    auto requestHost = parseHost(host, defaultPort(m_scheme));
     return originHost && requestHost && originHost->name == requestHost->name && originHost->port == requestHost->port;
 }
 
@@ -222,12 +227,12 @@ bool AccessGuard::tokenOffered(std::string_view protocols) const
     return offered;
 }
 
-std::string AccessGuard::startAddress() const
+std::string AccessGuard::startAddress(const std::string& host) const
 {
-    std::string host = isWildcard(m_listenAddress) ? "127.0.0.1"
-                       : m_listenAddress.find(':') != std::string::npos ? "[" + m_listenAddress + "]"
-                                                                         : m_listenAddress;
-    return "http://" + host + ":" + std::to_string(m_port) + "/#token=" + m_token.text();
+    std::string name = !host.empty() ? host : isWildcard(m_listenAddress) ? "127.0.0.1" : m_listenAddress;
+    if (name.find(':') != std::string::npos)
+        name = "[" + name + "]";
+    return std::string(schemePrefix(m_scheme)) + name + ":" + std::to_string(m_port) + "/#token=" + m_token.text();
 }
 
 }  // namespace display

@@ -36,9 +36,12 @@ inline constexpr const char* kTokenProtocolPrefix = "token.";
 // Whether a Sec-WebSocket-Protocol value offers the subprotocol `name`.
 bool protocolOffered(std::string_view protocols, std::string_view name);
 
+// How the listener speaks: pages of an HTTPS listener have https origins.
+enum class Scheme { Http, Https };
+
 class AccessGuard {
 public:
-    AccessGuard(AccessToken token, std::string listenAddress, std::uint16_t port);
+    AccessGuard(AccessToken token, std::string listenAddress, std::uint16_t port, Scheme scheme = Scheme::Http);
 
     AccessCheck check(const HttpRequest& request) const;
     bool hostAllowed(const std::string& host) const;
@@ -46,13 +49,16 @@ public:
 
     // Whether `protocols` (a Sec-WebSocket-Protocol value) offers the token.
     bool tokenOffered(std::string_view protocols) const;
-    // The address to print on start, with the token in its fragment.
-    std::string startAddress() const;
+    // The address to print on start, with the token in its fragment, naming
+    // `host` (an IP address) or, when empty, the listen address (127.0.0.1
+    // for a wildcard).
+    std::string startAddress(const std::string& host = {}) const;
 
 private:
     AccessToken m_token;
     std::string m_listenAddress;
     std::uint16_t m_port;
+    Scheme m_scheme;
 };
 
 }  // namespace display

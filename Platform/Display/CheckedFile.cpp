@@ -1,5 +1,7 @@
 #include "Platform/Display/CheckedFile.h"
 
+#include "Platform/Display/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,23 +12,6 @@
 namespace display {
 
 namespace {
-
-// Closes the descriptor when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 std::string why(const std::filesystem::path& path, const std::string& what)
 {
@@ -60,7 +45,7 @@ std::optional<std::string> trustProblem(const struct stat& status, FileTrust tru
 FileText readCheckedFile(const std::filesystem::path& path, FileTrust trust, std::size_t maxBytes)
 {
     // Not blocking on open: a FIFO put there would otherwise hang the program.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0) {
         const int error = errno;
         if (error == ELOOP)
@@ -93,7 +78,7 @@ FileText readCheckedFile(const std::filesystem::path& path, FileTrust trust, std
 std::optional<std::string> createPrivateFile(const std::filesystem::path& path, const std::string& text)
 {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() < 0)
         return systemError(folder, errno);
     struct stat status {};
@@ -105,7 +90,7 @@ std::optional<std::string> createPrivateFile(const std::filesystem::path& path, 
         return why(folder, *problem);
 
     const std::string name = path.filename().string();
-    Descriptor file(::openat(directory.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileDescriptor file(::openat(directory.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.get() < 0)
         return systemError(path, errno);
     std::size_t written = 0;

@@ -1,5 +1,6 @@
 #include "Platform/Display/DisplayServer.h"
 
+#include "Platform/Display/HostAddresses.h"
 #include "Platform/Display/InputParser.h"
 
 namespace display {
@@ -16,15 +17,18 @@ DisplayServer::DisplayServer(boost::asio::io_context& context, ScreenSource& scr
 
 ListenResult DisplayServer::start()
 {
-    auto result = m_server.listen(m_settings.listenAddress, m_settings.port);
+    const TlsCredentials* tls = m_settings.tls ? &*m_settings.tls : nullptr;
+    auto result = m_server.listen(m_settings.listenAddress, m_settings.port, tls);
     if (result.ok) {
-        m_guard = std::make_unique<AccessGuard>(m_token, m_settings.listenAddress, result.port);
+        m_shownHost = shownHost(m_settings.listenAddress);
+        m_guard = std::make_unique<AccessGuard>(m_token, m_settings.listenAddress, result.port,
+                                                tls ? Scheme::Https : Scheme::Http);
         m_router = std::make_unique<RequestRouter>(*m_guard, m_files, m_settings.metrics);
     }
     return result;
 }
 
-std::string DisplayServer::address() const { return m_guard ? m_guard->startAddress() : std::string(); }
+std::string DisplayServer::address() const { return m_guard ? m_guard->startAddress(m_shownHost) : std::string(); }
 
 void DisplayServer::publish(std::string message)
 {

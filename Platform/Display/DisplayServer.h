@@ -21,6 +21,8 @@ struct ServerSettings {
     ServerLimits limits;
     // Serves /metrics when set; not owned, outlives the server.
     const MetricsEndpoint* metrics = nullptr;
+    // With credentials the screen is served over HTTPS and WSS only.
+    std::optional<TlsCredentials> tls;
 };
 
 class DisplayServer final : public WebHandler {
@@ -28,7 +30,9 @@ public:
     DisplayServer(boost::asio::io_context& context, ScreenSource& screen, const ResourceResolver& files,
                   AccessToken token, ServerSettings settings);
 
-    // Binds the port; on success `address()` is the address to open.
+    // Binds the port; on success `address()` is the address to open, which
+    // names the machine by its first address on the network when listening
+    // on every interface.
     ListenResult start();
     std::string address() const;
 
@@ -49,6 +53,7 @@ private:
     ServerSettings m_settings;
     const ResourceResolver& m_files;
     std::unique_ptr<AccessGuard> m_guard;  // made once the port is known
+    std::string m_shownHost;
     std::unique_ptr<RequestRouter> m_router;
     WebServer m_server;
     std::set<ConnectionId> m_browsers;

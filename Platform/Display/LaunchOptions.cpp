@@ -1,10 +1,17 @@
 #include "Platform/Display/LaunchOptions.h"
 
+#include "Platform/Display/HostAddresses.h"
+
 #include <algorithm>
 #include <charconv>
 #include <sstream>
 
 namespace display {
+
+bool servesTls(const LaunchOptions& options)
+{
+    return !options.certificateFile.empty() || (!isLoopbackAddress(options.listenAddress) && !options.insecureHttp);
+}
 
 namespace {
 
@@ -24,12 +31,22 @@ std::optional<std::string> needsValue(const std::string& value, const char* what
     return value.empty() ? std::optional<std::string>(what) : std::nullopt;
 }
 
+// The apply function of a flag that sets `field` to `value`.
+template <bool LaunchOptions::*field, bool value>
+std::optional<std::string> setFlag(LaunchOptions& options, const std::string&)
+{
+    options.*field = value;
+    return std::nullopt;
+}
+
 constexpr OptionRow kOptions[] = {
     {"listen", "ADDRESS",
-     "address to serve the screen on (default 127.0.0.1;\n0.0.0.0 lets a phone on the same network connect)",
-     [](LaunchOptions& o, const std::string& v) {
+     "address to serve the screen on (default 127.0.0.1;\n0.0.0.0 lets a phone on the same network connect,\nover HTTPS)",
+     [](LaunchOptions& o, const std::string& v) -> std::optional<std::string> {
+         if (!isIpAddress(v))
+             return "--listen needs an IP address, e.g. 127.0.0.1 or 0.0.0.0";
          o.listenAddress = v;
-         return needsValue(v, "--listen needs an IP address, e.g. 127.0.0.1 or 0.0.0.0");
+         return std::nullopt;
      },
      true},
     {"port", "N", "port to listen on (default 0: a free port)",
@@ -47,6 +64,26 @@ constexpr OptionRow kOptions[] = {
          o.openBrowser = BrowserLaunch::Yes;
          return std::nullopt;
      },
+     true},
+    {"cert", "FILE",
+     "certificate (PEM) for HTTPS, with --key; without them,\nbeyond loopback, a self-signed one is made and kept in\n$XDG_CONFIG_HOME/velmark/",
+     [](LaunchOptions& o, const std::string& v) {
+         o.certificateFile = v;
+         return needsValue(v, "--cert needs a PEM file");
+     },
+     true},
+    {"key", "FILE", "the certificate's private key (PEM), with --cert",
+     [](LaunchOptions& o, const std::string& v) {
+         o.keyFile = v;
+         return needsValue(v, "--key needs a PEM file");
+     },
+     true},
+    {"insecure-http", nullptr,
+     "plain HTTP beyond loopback: the address, its secret\nand the screen travel unencrypted",
+     setFlag<&LaunchOptions::insecureHttp, true>,
+     true},
+    {"no-qr", nullptr, "print no QR code of the address",
+     setFlag<&LaunchOptions::showQrCode, false>,
      true},
     {"config", "FILE",
      "read options from FILE first, one \"name value\" a line\n(a later command-line option wins)",
@@ -77,22 +114,13 @@ constexpr OptionRow kOptions[] = {
      },
      true},
     {"print-address", nullptr, "print the address to open and exit (needs --port and\n--token-file)",
-     [](LaunchOptions& o, const std::string&) -> std::optional<std::string> {
-         o.printAddress = true;
-         return std::nullopt;
-     },
+     setFlag<&LaunchOptions::printAddress, true>,
      false},
     {"help", nullptr, "show this help and exit",
-     [](LaunchOptions& o, const std::string&) -> std::optional<std::string> {
-         o.helpRequested = true;
-         return std::nullopt;
-     },
+     setFlag<&LaunchOptions::helpRequested, true>,
      false},
     {"version", nullptr, "show the version and exit",
-     [](LaunchOptions& o, const std::string&) -> std::optional<std::string> {
-         o.versionRequested = true;
-         return std::nullopt;
-     },
+     setFlag<&LaunchOptions::versionRequested, true>,
      false},
 };
 
@@ -129,6 +157,10 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& arguments)
         if (auto error = row->apply(options, value))
             return {std::nullopt, *error};
     }
+    if (options.certificateFile.empty() != options.keyFile.empty())
+        return {std::nullopt, "--cert and --key go together: the certificate and its private key"};
+    if (options.insecureHttp && !options.certificateFile.empty())
+        return {std::nullopt, "--insecure-http and --cert contradict each other: choose plain HTTP or HTTPS"};
     return {options, {}};
 }
 

@@ -25,7 +25,17 @@ struct LaunchOptions {
     bool versionRequested = false;
     // The scraper's token for /metrics; empty: /metrics is not served.
     std::filesystem::path metricsTokenFile;
+    // The user's certificate and key for HTTPS; both or neither.
+    std::filesystem::path certificateFile;
+    std::filesystem::path keyFile;
+    // Plain HTTP even beyond loopback, where HTTPS is the rule.
+    bool insecureHttp = false;
+    bool showQrCode = true;
 };
+
+// Whether the screen is served over HTTPS: always beyond loopback unless
+// plain HTTP was asked for, and wherever the user gave a certificate.
+bool servesTls(const LaunchOptions& options);
 
 struct LaunchParse {
     std::optional<LaunchOptions> options;  // nothing when `error` says why

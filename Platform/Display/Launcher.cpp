@@ -2,18 +2,55 @@
 
 #include "Platform/Display/AccessGuard.h"
 #include "Platform/Display/BrowserOpener.h"
+#include "Platform/Display/CertificateStore.h"
 #include "Platform/Display/CheckedFile.h"
+#include "Platform/Display/HostAddresses.h"
+#include "Platform/Display/QrCode.h"
 #include "Platform/Display/TokenFile.h"
 
 #include "Platform/Toolkit/Application.h"
 #include "Platform/Toolkit/RunLoop.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
 namespace display {
+
+namespace {
+
+struct ScreenCredentials {
+    CredentialsResult result;
+    std::string note;  // where a self-made certificate is kept
+};
+
+// The user's certificate, or the program's own, made on first start.
+ScreenCredentials screenCredentials(const LaunchOptions& options)
+{
+    if (!options.certificateFile.empty())
+        return {readCredentialFiles(options.certificateFile, options.keyFile), {}};
+    auto folder = configFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+    if (folder.empty())
+        return {{std::nullopt, "no folder for the screen's certificate: set XDG_CONFIG_HOME or HOME, or give --cert and --key"}, {}};
+    auto stored = storedCredentials(folder, reachableAddresses(options.listenAddress));
+    std::string note = " (" + std::string(stored.made ? "new, kept in " : "kept in ") + stored.file.string() + ")";
+    return {std::move(stored.result), std::move(note)};
+}
+
+// Said on every start, so nobody runs this way by accident unawares.
+void warnInsecure(const std::string& program, const LaunchOptions& options)
+{
+    std::cerr << program << ": warning: --insecure-http serves the screen as plain HTTP on " << options.listenAddress
+              << ": anyone who can watch the network sees its address with the secret, and with it can use the screen"
+                 " and end processes"
+              << (::geteuid() == 0 ? " as root" : " as this user") << "\n";
+}
+
+}  // namespace
 
 std::filesystem::path programFolder()
 {
@@ -107,7 +144,9 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
     if (!token.token)
         return refuse(program, token.error, 1);
     if (options.printAddress) {
-        std::cout << AccessGuard(std::move(*token.token), options.listenAddress, options.port).startAddress() << "\n";
+        const AccessGuard guard(std::move(*token.token), options.listenAddress, options.port,
+                                servesTls(options) ? Scheme::Https : Scheme::Http);
+        std::cout << guard.startAddress(shownHost(options.listenAddress)) << "\n";
         return std::cout.flush() ? 0 : 1;
     }
 
@@ -124,10 +163,25 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
     if (setup)
         setup(options);
 
+    const bool beyondLoopback = !isLoopbackAddress(options.listenAddress);
+    ServerSettings settings{options.listenAddress, options.port, {}, metricsEndpoint ? &*metricsEndpoint : nullptr, {}};
+    std::string certificateNote;
+    if (servesTls(options)) {
+        auto credentials = screenCredentials(options);
+        if (!credentials.result.credentials)
+            return refuse(program, credentials.result.error, 1);
+        settings.tls = std::move(credentials.result.credentials);
+        certificateNote = settings.tls->fingerprint + credentials.note;
+    } else if (beyondLoopback) {
+        warnInsecure(program, options);
+    }
+
     toolkit::RunLoop runLoop;
-    Display display(runLoop, std::move(*token.token), folders,
-                    ServerSettings{options.listenAddress, options.port, {},
-                                   metricsEndpoint ? &*metricsEndpoint : nullptr});
+    // SIGINT and SIGTERM are caught from here on and held for the run loop,
+    // whose handler (set by the application's main) ends the program
+    // normally: whoever read the address may stop the program at once.
+    runLoop.handleTerminationSignals({});
+    Display display(runLoop, std::move(*token.token), folders, std::move(settings));
     auto listening = display.start();
     if (!listening.ok) {
         std::cerr << program << ": " << listening.error << "\n";
@@ -142,7 +196,18 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
     }
     // The one place the token is shown: whoever runs the program may open it.
     // Without it nobody can, so a failed write ends the program.
+    // The fingerprint and the QR code come first, so that the address is
+    // the last line and stays in view below the code.
     errno = 0;
+    if (!certificateNote.empty())
+        std::cout << "Velmark screen certificate: " << certificateNote << "\n";
+    // In a terminal only: written to a log or a pipe, the blocks are noise.
+    if (beyondLoopback && options.showQrCode && ::isatty(STDOUT_FILENO) == 1) {
+        if (auto code = encodeQr(display.address())) {
+            for (const auto& line : drawQr(*code))
+                std::cout << line << "\n";
+        }
+    }
     std::cout << "Velmark screen: " << display.address() << std::endl;
     if (!std::cout) {
         const int error = errno;

@@ -1,13 +1,19 @@
 // The only unit that includes the network library (Boost.Beast and Asio):
 // it is slow to compile, so everything else talks to it through WebServer.h.
+// The sessions are written once over their stream: plain TCP, or TLS over
+// TCP when the listener has a certificate.
 
 #include "Platform/Display/WebServer.h"
 
+#include "Platform/Display/TlsContext.h"
+
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 
 #include <fcntl.h>
@@ -28,6 +34,9 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
+
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
 
 namespace {
 
@@ -101,8 +110,21 @@ ServerLimits connectionBudget(ServerLimits limits, std::size_t descriptorLimit)
     return limits;
 }
 
-class WebSocketSession;
-class HttpSession;
+// What the server keeps of an open WebSocket, whatever its stream.
+class OpenSocket {
+public:
+    virtual ~OpenSocket() = default;
+    virtual void send(std::shared_ptr<const std::string> text) = 0;
+    virtual void close(const std::string& reason) = 0;
+    virtual void shutDown() = 0;
+};
+
+// What the server keeps of a connection that waits for a request.
+class WaitingConnection {
+public:
+    virtual ~WaitingConnection() = default;
+    virtual void giveWay() = 0;
+};
 
 std::size_t descriptorLimit()
 {
@@ -121,13 +143,13 @@ public:
     }
     ~ServerState() { releaseReserve(); }
 
-    ListenResult listen(const std::string& address, std::uint16_t port);
+    ListenResult listen(const std::string& address, std::uint16_t port, const TlsCredentials* tls);
     void accept();
     void stop();
 
     // Plain HTTP connections waiting for a request, oldest first, so that
     // the longest waiting can give way to a newcomer.
-    std::uint64_t startWaiting(const std::shared_ptr<HttpSession>& session);
+    std::uint64_t startWaiting(const std::shared_ptr<WaitingConnection>& session);
     void stopWaiting(std::uint64_t ticket) { m_waiting.erase(ticket); }
 
     asio::io_context& m_context;
@@ -136,7 +158,9 @@ public:
     tcp::acceptor m_acceptor;
     bool m_stopped = false;
     ConnectionId m_nextId = 1;
-    std::unordered_map<ConnectionId, std::weak_ptr<WebSocketSession>> m_sockets;
+    std::unordered_map<ConnectionId, std::weak_ptr<OpenSocket>> m_sockets;
+    // Set when this listener speaks TLS.
+    std::unique_ptr<asio::ssl::context> m_tls;
     // Live sessions of each kind, counted by their constructors and destructors.
     std::size_t m_httpSessions = 0;
     std::size_t m_socketSessions = 0;
@@ -148,7 +172,7 @@ private:
     void outOfDescriptors();
     void releaseReserve();
 
-    std::map<std::uint64_t, std::weak_ptr<HttpSession>> m_waiting;
+    std::map<std::uint64_t, std::weak_ptr<WaitingConnection>> m_waiting;
     std::uint64_t m_nextTicket = 1;
     asio::steady_timer m_pause;
     // Held so that, with every descriptor taken, one can be freed to accept a
@@ -157,10 +181,11 @@ private:
     int m_reserve = -1;
 };
 
-class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
+template <typename Stream>
+class WebSocketSession final : public OpenSocket, public std::enable_shared_from_this<WebSocketSession<Stream>> {
 public:
     // A socket upgraded only to be refused counts apart: anyone may open one.
-    WebSocketSession(std::shared_ptr<ServerState> server, beast::tcp_stream&& stream, ConnectionId id, bool refusing)
+    WebSocketSession(std::shared_ptr<ServerState> server, Stream&& stream, ConnectionId id, bool refusing)
         : m_server(std::move(server)), m_socket(std::move(stream)), m_id(id),
           m_count(refusing ? m_server->m_refusingSessions : m_server->m_socketSessions)
     {
@@ -187,11 +212,11 @@ public:
                 response.set(http::field::sec_websocket_protocol, protocol);
             }));
         }
-        m_socket.async_accept(request, [self = shared_from_this(), refusedSecret = answer.refusedSecret](beast::error_code error) {
+        m_socket.async_accept(request, [self = this->shared_from_this(), refusedSecret = answer.refusedSecret](beast::error_code error) {
             if (error || self->m_server->m_stopped)
                 return;
             if (refusedSecret) {
-                self->close(*refusedSecret, static_cast<websocket::close_code>(kSecretRefusedCloseCode));
+                self->closeWith(*refusedSecret, static_cast<websocket::close_code>(kSecretRefusedCloseCode));
                 self->read();
                 return;
             }
@@ -201,7 +226,7 @@ public:
         });
     }
 
-    void send(std::shared_ptr<const std::string> text)
+    void send(std::shared_ptr<const std::string> text) override
     {
         if (m_closing)
             return;
@@ -215,7 +240,9 @@ public:
             writeNext();
     }
 
-    void close(const std::string& reason, websocket::close_code code = websocket::close_code::policy_error)
+    void close(const std::string& reason) override { closeWith(reason, websocket::close_code::policy_error); }
+
+    void closeWith(const std::string& reason, websocket::close_code code)
     {
         if (m_closing)
             return;
@@ -229,10 +256,10 @@ public:
         // A peer closed for misbehaving gets a short while to answer; what it
         // sends meanwhile is drained.
         m_socket.set_option(websocket::stream_base::timeout{kCloseAnswerTime, websocket::stream_base::none(), false});
-        m_socket.async_close(closeReason, [self = shared_from_this()](beast::error_code) {});
+        m_socket.async_close(closeReason, [self = this->shared_from_this()](beast::error_code) {});
     }
 
-    void shutDown()
+    void shutDown() override
     {
         beast::error_code ignored;
         beast::get_lowest_layer(m_socket).socket().close(ignored);
@@ -241,7 +268,7 @@ public:
 private:
     void read()
     {
-        m_socket.async_read_some(m_input, kReadPiece, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        m_socket.async_read_some(m_input, kReadPiece, [self = this->shared_from_this()](beast::error_code error, std::size_t) {
             self->onRead(error);
         });
     }
@@ -264,7 +291,7 @@ private:
         }
         if (m_input.size() > server.m_limits.messageBytes) {
             m_input.consume(m_input.size());
-            close("message over " + std::to_string(server.m_limits.messageBytes) + " bytes", websocket::close_code::too_big);
+            closeWith("message over " + std::to_string(server.m_limits.messageBytes) + " bytes", websocket::close_code::too_big);
             read();
             return;
         }
@@ -286,7 +313,7 @@ private:
     {
         m_socket.text(true);
         m_socket.async_write(asio::buffer(*m_queue.front()),
-                             [self = shared_from_this()](beast::error_code error, std::size_t) {
+                             [self = this->shared_from_this()](beast::error_code error, std::size_t) {
                                  if (error || self->m_closing)
                                      return;
                                  self->m_pendingBytes -= self->m_queue.front()->size();
@@ -297,7 +324,7 @@ private:
     }
 
     std::shared_ptr<ServerState> m_server;
-    websocket::stream<beast::tcp_stream> m_socket;
+    websocket::stream<Stream> m_socket;
     const ConnectionId m_id;
     std::size_t& m_count;
     beast::flat_buffer m_input;
@@ -306,10 +333,11 @@ private:
     bool m_closing = false;
 };
 
-class HttpSession : public std::enable_shared_from_this<HttpSession> {
+template <typename Stream>
+class HttpSession final : public WaitingConnection, public std::enable_shared_from_this<HttpSession<Stream>> {
 public:
-    HttpSession(std::shared_ptr<ServerState> server, tcp::socket&& socket)
-        : m_server(std::move(server)), m_stream(std::move(socket))
+    HttpSession(std::shared_ptr<ServerState> server, Stream&& stream)
+        : m_server(std::move(server)), m_stream(std::move(stream))
     {
         ++m_server->m_httpSessions;
     }
@@ -321,27 +349,48 @@ public:
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
 
+    void start()
+    {
+        if constexpr (std::is_same_v<Stream, TlsStream>) {
+            // The handshake counts as waiting for a request: it has the same
+            // time limit and gives way to newcomers alike. Anything but a
+            // TLS client (a plain HTTP request among them) fails it and gets
+            // no answer.
+            beast::get_lowest_layer(m_stream).expires_after(m_server->m_limits.requestTimeout);
+            m_ticket = m_server->startWaiting(this->shared_from_this());
+            m_stream.async_handshake(asio::ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code error) {
+                self->m_server->stopWaiting(self->m_ticket);
+                if (error || self->m_server->m_stopped)
+                    self->shutDown();
+                else
+                    self->readRequest();
+            });
+        } else {
+            readRequest();
+        }
+    }
+
+    // Closes the connection to make room for another; the pending read ends.
+    void giveWay() override
+    {
+        uncount();
+        beast::error_code ignored;
+        beast::get_lowest_layer(m_stream).socket().close(ignored);
+    }
+
+private:
     void readRequest()
     {
         m_parser.emplace();
         m_parser->header_limit(static_cast<std::uint32_t>(m_server->m_limits.requestHeaderBytes));
         // Only GET and HEAD are served, so a request body has no use.
         m_parser->body_limit(0);
-        m_stream.expires_after(m_server->m_limits.requestTimeout);
-        m_ticket = m_server->startWaiting(shared_from_this());
+        beast::get_lowest_layer(m_stream).expires_after(m_server->m_limits.requestTimeout);
+        m_ticket = m_server->startWaiting(this->shared_from_this());
         http::async_read(m_stream, m_buffer, *m_parser,
-                         [self = shared_from_this()](beast::error_code error, std::size_t) { self->onRequest(error); });
+                         [self = this->shared_from_this()](beast::error_code error, std::size_t) { self->onRequest(error); });
     }
 
-    // Closes the connection to make room for another; the pending read ends.
-    void giveWay()
-    {
-        uncount();
-        beast::error_code ignored;
-        m_stream.socket().close(ignored);
-    }
-
-private:
     void onRequest(beast::error_code error)
     {
         auto& server = *m_server;
@@ -358,7 +407,8 @@ private:
         }
         if (error) {
             if (error != http::error::end_of_stream && error != asio::error::operation_aborted &&
-                error != asio::error::bad_descriptor && error != beast::error::timeout)
+                error != asio::error::bad_descriptor && error != beast::error::timeout &&
+                error != asio::ssl::error::stream_truncated)
                 reply(HttpResponse::plain(400, "Malformed request\n"), 11, false, false);
             else
                 shutDown();
@@ -376,8 +426,8 @@ private:
                 reply(*answer.refusal, request.version(), false, false);
                 return;
             }
-            auto socket = std::make_shared<WebSocketSession>(m_server, std::move(m_stream), server.m_nextId++,
-                                                             answer.refusedSecret.has_value());
+            auto socket = std::make_shared<WebSocketSession<Stream>>(m_server, std::move(m_stream), server.m_nextId++,
+                                                                     answer.refusedSecret.has_value());
             socket->start(std::move(request), answer);
             return;
         }
@@ -390,7 +440,7 @@ private:
     {
         m_response = std::make_unique<http::response<http::string_body>>(toBeast(response, version, keepAlive, headOnly));
         http::async_write(m_stream, *m_response,
-                          [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+                          [self = this->shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
                               if (error || !keepAlive || self->m_server->m_stopped) {
                                   self->shutDown();
                                   return;
@@ -399,15 +449,19 @@ private:
                           });
     }
 
+    // Over TLS too the TCP connection simply ends: a close alert would add
+    // a round trip for nothing the browser needs, since every answer's
+    // length is in its headers.
     void shutDown()
     {
         beast::error_code ignored;
-        m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        m_stream.close();
+        auto& socket = beast::get_lowest_layer(m_stream).socket();
+        socket.shutdown(tcp::socket::shutdown_send, ignored);
+        socket.close(ignored);
     }
 
     std::shared_ptr<ServerState> m_server;
-    beast::tcp_stream m_stream;
+    Stream m_stream;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::unique_ptr<http::response<http::string_body>> m_response;
@@ -423,12 +477,18 @@ private:
     bool m_counted = true;
 };
 
-ListenResult ServerState::listen(const std::string& address, std::uint16_t port)
+ListenResult ServerState::listen(const std::string& address, std::uint16_t port, const TlsCredentials* tls)
 {
     beast::error_code error;
     auto ip = asio::ip::make_address(address, error);
     if (error)
         return {false, 0, "not an IP address: " + address};
+    if (tls) {
+        auto made = makeServerContext(*tls);
+        if (!made.context)
+            return {false, 0, made.error};
+        m_tls = std::move(made.context);
+    }
     tcp::endpoint endpoint(ip, port);
     m_acceptor.open(endpoint.protocol(), error);
     if (!error)
@@ -469,7 +529,10 @@ void ServerState::onAccepted(tcp::socket socket)
 {
     if (!makeRoom())
         return;  // every place is a WebSocket's: the newcomer is closed
-    std::make_shared<HttpSession>(shared_from_this(), std::move(socket))->readRequest();
+    if (m_tls)
+        std::make_shared<HttpSession<TlsStream>>(shared_from_this(), TlsStream(std::move(socket), *m_tls))->start();
+    else
+        std::make_shared<HttpSession<PlainStream>>(shared_from_this(), PlainStream(std::move(socket)))->start();
 }
 
 // A newcomer needs a place under both caps; the HTTP connection that has
@@ -490,7 +553,7 @@ bool ServerState::makeRoom()
     return !full();
 }
 
-std::uint64_t ServerState::startWaiting(const std::shared_ptr<HttpSession>& session)
+std::uint64_t ServerState::startWaiting(const std::shared_ptr<WaitingConnection>& session)
 {
     const std::uint64_t ticket = m_nextTicket++;
     m_waiting.emplace(ticket, session);
@@ -543,7 +606,10 @@ WebServer::WebServer(asio::io_context& context, WebHandler& handler, ServerLimit
 
 WebServer::~WebServer() { m_state->stop(); }
 
-ListenResult WebServer::listen(const std::string& address, std::uint16_t port) { return m_state->listen(address, port); }
+ListenResult WebServer::listen(const std::string& address, std::uint16_t port, const TlsCredentials* tls)
+{
+    return m_state->listen(address, port, tls);
+}
 
 void WebServer::send(ConnectionId connection, std::shared_ptr<const std::string> text)
 {

@@ -5,6 +5,7 @@
 // HttpExchange.h.
 
 #include "Platform/Display/HttpExchange.h"
+#include "Platform/Display/TlsCredentials.h"
 
 #include <chrono>
 #include <cstddef>
@@ -76,8 +77,9 @@ public:
     WebServer(const WebServer&) = delete;
     WebServer& operator=(const WebServer&) = delete;
 
-    // Binds and starts accepting; port 0 picks a free port.
-    ListenResult listen(const std::string& address, std::uint16_t port);
+    // Binds and starts accepting; port 0 picks a free port. With `tls` the
+    // listener speaks HTTPS and WSS only; without, plain HTTP and WS.
+    ListenResult listen(const std::string& address, std::uint16_t port, const TlsCredentials* tls = nullptr);
 
     // Queues a text message; a shared buffer lets one batch go to every browser.
     void send(ConnectionId connection, std::shared_ptr<const std::string> text);

@@ -71,7 +71,7 @@ export async function startProgram(programPath, extraArgs = [], env = {}, launch
 
   const exited = once(child, 'exit');
   const [, address] = await Promise.race([
-    waitForLine(/^Velmark screen: (http:\/\/\S+)$/, STARTUP_LIMIT_MS),
+    waitForLine(/^Velmark screen: (https?:\/\/\S+)$/, STARTUP_LIMIT_MS),
     exited.then(([code]) => { throw new Error(`${path.basename(programPath)} exited with ${code}: ${stderr}`); }),
   ]);
   const url = new URL(address);
@@ -100,11 +100,12 @@ export async function startProgram(programPath, extraArgs = [], env = {}, launch
   };
 }
 
-export async function launchBrowser() {
+// `extraArgs`: more Chromium switches, such as a certificate to accept.
+export async function launchBrowser(extraArgs = []) {
   const executablePath = process.env.VELMARK_CHROMIUM || 'chromium';
   return chromium.launch({
     executablePath,
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run', ...extraArgs],
   });
 }
 

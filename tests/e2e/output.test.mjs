@@ -1,6 +1,7 @@
 // The program's standard output may go away or fill up: a reader that took
-// the address and left must not end the program, and an address that cannot
-// be printed is said on standard error with a failing exit status.
+// the address and left must not end the program, one that stops it at once
+// sees it end normally, and an address that cannot be printed is said on
+// standard error with a failing exit status.
 
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -20,19 +21,34 @@ function bounded(promise, ms, what) {
     .finally(() => clearTimeout(timer));
 }
 
-test('a standard output closed after the address line costs nothing but the output', async () => {
+// The demo, once it printed its address: read by hand, not by the harness,
+// so that the test decides what becomes of standard output.
+async function startAndReadAddress() {
   const child = spawn(demoPath, ['--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'], env });
-  let stderr = '';
-  child.stderr.on('data', (chunk) => { stderr += chunk; });
-  const exited = once(child, 'exit');
+  const run = { child, stderr: '', exited: once(child, 'exit') };
+  child.stderr.on('data', (chunk) => { run.stderr += chunk; });
   let seen = '';
-  const address = await bounded(new Promise((resolve) => {
+  run.address = await bounded(new Promise((resolve) => {
     child.stdout.on('data', (chunk) => {
       seen += chunk;
       const match = seen.match(/Velmark screen: (\S+)\n/);
       if (match) resolve(match[1]);
     });
   }), 30000, 'the address line');
+  return run;
+}
+
+// Stops the program as a service manager would; it must end with status 0.
+async function stopsNormally(run) {
+  run.child.kill('SIGTERM');
+  const [code, signal] = await bounded(run.exited, 20000, 'the program ending');
+  assert.equal(signal, null, run.stderr);
+  assert.equal(code, 0, run.stderr);
+}
+
+test('a standard output closed after the address line costs nothing but the output', async () => {
+  const run = await startAndReadAddress();
+  const { child, address } = run;
   child.stdout.destroy();
 
   const url = new URL(address);
@@ -50,11 +66,14 @@ test('a standard output closed after the address line costs nothing but the outp
   tapper.socket.destroy();
   later.socket.destroy();
 
-  assert.equal(child.exitCode, null, `the program ended: ${stderr}`);
-  child.kill('SIGTERM');
-  const [code, signal] = await bounded(exited, 20000, 'the program ending');
-  assert.equal(signal, null, stderr);
-  assert.equal(code, 0, stderr);
+  assert.equal(child.exitCode, null, `the program ended: ${run.stderr}`);
+  await stopsNormally(run);
+});
+
+// The address line invites the reader to stop the program as soon as it is
+// read: the termination signals must be handled by then.
+test('a SIGTERM as soon as the address line is read ends the program normally', async () => {
+  await stopsNormally(await startAndReadAddress());
 });
 
 test('an address that cannot be printed is said on standard error and the exit status fails', async () => {

@@ -98,6 +98,8 @@ chmod 644 "$work/velmark.conf"
   fail "--config does not give --print-address its options"
 [[ $("$velmark" --config "$work/velmark.conf" --port 8125 --print-address) == *":8125/"* ]] ||
   fail "the command line does not win over the configuration"
+[[ $("$velmark" --config "$work/velmark.conf" --listen 192.0.2.2 --print-address) == "https://192.0.2.2:8124/#token=$token" ]] ||
+  fail "--print-address does not give the https address beyond loopback"
 chmod 666 "$work/velmark.conf"
 status=0
 "$velmark" --config "$work/velmark.conf" --print-address >/dev/null 2>"$work/err" || status=$?

@@ -157,6 +157,39 @@ TEST(AccessGuard, StartAddressCarriesTheTokenInItsFragment)
     EXPECT_EQ(loopbackGuard().startAddress(), std::string("http://127.0.0.1:8080/#token=") + kToken);
     AccessGuard everywhere(AccessToken::fromText(kToken), "0.0.0.0", 8080);
     EXPECT_EQ(everywhere.startAddress(), std::string("http://127.0.0.1:8080/#token=") + kToken);
+    AccessGuard secure(AccessToken::fromText(kToken), "::", 8443, Scheme::Https);
+    EXPECT_EQ(secure.startAddress("2001:db8::5"), std::string("https://[2001:db8::5]:8443/#token=") + kToken);
+    EXPECT_EQ(secure.startAddress(), std::string("https://127.0.0.1:8443/#token=") + kToken);
+}
+
+// Over TLS the page that may open the socket is an https page of the same
+// host and port, and a Host or Origin without a port means 443.
+TEST(AccessGuard, HttpsListenerWantsHttpsOrigins)
+{
+    const std::string good = std::string("velmark, token.") + kToken;
+    struct Row {
+        std::uint16_t port;
+        const char* host;
+        const char* origin;
+        Verdict verdict;
+    } rows[] = {
+        {8443, "192.0.2.2:8443", "https://192.0.2.2:8443", Verdict::Allow},
+        {8443, "192.0.2.2:8443", "HTTPS://192.0.2.2:8443", Verdict::Allow},
+        {8443, "192.0.2.2:8443", "http://192.0.2.2:8443", Verdict::Forbidden},
+        {8443, "192.0.2.2:8443", "https://192.0.2.2", Verdict::Forbidden},
+        {8443, "192.0.2.2:8443", "https://192.0.2.3:8443", Verdict::Forbidden},
+        {443, "192.0.2.2", "https://192.0.2.2", Verdict::Allow},
+        {443, "192.0.2.2:443", "https://192.0.2.2", Verdict::Allow},
+        {443, "192.0.2.2:80", "https://192.0.2.2", Verdict::Forbidden},
+        {443, "192.0.2.2", "http://192.0.2.2", Verdict::Forbidden},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.host) + " | " + row.origin);
+        AccessGuard guard(AccessToken::fromText(kToken), "192.0.2.2", row.port, Scheme::Https);
+        HttpRequest request = socketRequest(good, row.origin);
+        request.host = row.host;
+        EXPECT_EQ(guard.check(request).verdict, row.verdict);
+    }
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ TEST(LaunchOptions, HelpListsEveryOptionOnce)
     const std::string usage = launchUsage("velmark");
     EXPECT_EQ(usage.rfind("usage: velmark ", 0), 0u);
     for (const char* option : {"--listen ADDRESS", "--port N", "--open-browser", "--config FILE", "--token-file FILE",
-                               "--lists FILE", "--metrics-token-file FILE", "--print-address", "--help",
-                               "--version"}) {
+                               "--lists FILE", "--metrics-token-file FILE", "--print-address", "--help", "--version",
+                               "--cert FILE", "--key FILE", "--insecure-http", "--no-qr"}) {
         SCOPED_TRACE(option);
         const auto at = usage.find(std::string("  ") + option + " ");
         ASSERT_NE(at, std::string::npos);
@@ -77,12 +77,64 @@ TEST(LaunchOptions, ConfigurationLinesBecomeOptions)
     }
 }
 
+// The certificate and the choice of plain HTTP or the QR code are a
+// service's settings, so a configuration file may hold them.
+TEST(LaunchOptions, ConfigurationLinesHoldTheTlsOptions)
+{
+    std::string error;
+    auto arguments = configArguments("cert /etc/velmark/screen.pem\nkey /etc/velmark/screen.key\nno-qr\ninsecure-http\n",
+                                     error);
+    ASSERT_TRUE(arguments) << error;
+    EXPECT_EQ(*arguments, (std::vector<std::string>{"--cert", "/etc/velmark/screen.pem", "--key",
+                                                    "/etc/velmark/screen.key", "--no-qr", "--insecure-http"}));
+}
+
+TEST(LaunchOptions, ReadsTheTlsOptions)
+{
+    auto parse = parseLaunchOptions({"--listen", "::", "--cert", "c.pem", "--key", "k.pem", "--no-qr"});
+    ASSERT_TRUE(parse.options) << parse.error;
+    EXPECT_EQ(parse.options->certificateFile, "c.pem");
+    EXPECT_EQ(parse.options->keyFile, "k.pem");
+    EXPECT_FALSE(parse.options->showQrCode);
+    EXPECT_FALSE(parse.options->insecureHttp);
+    EXPECT_TRUE(parseLaunchOptions({}).options->showQrCode);
+}
+
+// HTTPS beyond loopback unless plain HTTP is asked for; loopback stays plain
+// unless the user hands over a certificate.
+TEST(LaunchOptions, ServesTlsBeyondLoopbackOrWithACertificate)
+{
+    struct Row {
+        std::vector<std::string> arguments;
+        bool tls;
+    } rows[] = {
+        {{}, false},
+        {{"--listen", "127.0.0.2"}, false},
+        {{"--listen", "::1"}, false},
+        {{"--listen", "::ffff:127.0.0.1"}, false},
+        {{"--listen", "0.0.0.0"}, true},
+        {{"--listen", "::"}, true},
+        {{"--listen", "192.0.2.2"}, true},
+        {{"--listen", "::ffff:192.0.2.2"}, true},
+        {{"--listen", "0.0.0.0", "--insecure-http"}, false},
+        {{"--cert", "c.pem", "--key", "k.pem"}, true},
+    };
+    for (const auto& row : rows) {
+        auto parse = parseLaunchOptions(row.arguments);
+        ASSERT_TRUE(parse.options) << parse.error;
+        EXPECT_EQ(servesTls(*parse.options), row.tls) << (row.arguments.empty() ? "" : row.arguments.back());
+    }
+}
+
 TEST(LaunchOptions, RefusesBadInputWithAMessage)
 {
     const std::vector<std::vector<std::string>> bad = {
         {"--port"}, {"--port", "x"}, {"--port", "65536"}, {"--port", "-1"}, {"--port", "80x"},
-        {"--listen"}, {"--listen", ""}, {"--verbose"}, {"--token-file"}, {"--lists="}, {"--config"},
-        {"--open-browser=yes"}, {"-x"}, {"port"}, {"--metrics-token-file"}, {"--metrics-token-file", ""},
+        {"--listen"}, {"--listen", ""}, {"--listen", "localhost"}, {"--listen", "10.0.0.300"}, {"--verbose"},
+        {"--cert"}, {"--cert", ""}, {"--cert", "c.pem"}, {"--key", "k.pem"},
+        {"--insecure-http", "--cert", "c.pem", "--key", "k.pem"},
+        {"--token-file"}, {"--lists="}, {"--config"}, {"--open-browser=yes"}, {"--no-qr=yes"}, {"-x"}, {"port"},
+        {"--metrics-token-file"}, {"--metrics-token-file", ""},
     };
     for (const auto& arguments : bad) {
         SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));

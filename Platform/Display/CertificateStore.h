@@ -1,0 +1,38 @@
+#pragma once
+// The files behind the screen's TLS: the user's own certificate and key, or
+// the certificate the program makes for itself on first start and keeps in
+// its configuration folder, readable by its owner only, for later starts.
+
+#include "Platform/Display/TlsCredentials.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace display {
+
+// The user's certificate (with any chain) and key, from PEM files; both must
+// be readable regular files and the key the certificate's.
+CredentialsResult readCredentialFiles(const std::filesystem::path& certificate, const std::filesystem::path& key);
+
+// "$XDG_CONFIG_HOME/velmark", or "$HOME/.config/velmark" when that is unset
+// or not absolute; empty when neither says where.
+std::filesystem::path configFolder(const char* xdgConfigHome, const char* home);
+
+// The one file the store keeps, key and certificate together, so that a
+// reader never sees a key of one run with the certificate of another.
+inline constexpr const char* kStoredCredentialsName = "screen.pem";
+
+struct StoredCredentials {
+    CredentialsResult result;
+    std::filesystem::path file;
+    bool made = false;  // this start made the certificate
+};
+
+// The stored certificate, or a new one for `addresses` when there is none.
+// The folder is made with mode 0700 and the file with 0600; a folder or
+// file that is not the user's own, or that others may read, is refused
+// rather than used or replaced.
+StoredCredentials storedCredentials(const std::filesystem::path& folder, const std::vector<std::string>& addresses);
+
+}  // namespace display

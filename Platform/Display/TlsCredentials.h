@@ -1,0 +1,56 @@
+#pragma once
+// The screen's certificate and private key as the TLS server uses them: made
+// from PEM text and checked to belong together, or made anew and signed by
+// their own key. Everything here is in memory; CertificateStore reads and
+// writes the files.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace display {
+
+// Text that holds a secret, a private key in PEM form: its memory is wiped
+// when it goes, so the secret does not linger in freed heap. It is never
+// copied.
+class SecretText {
+public:
+    explicit SecretText(std::string text) : m_text(std::move(text)) {}
+    ~SecretText();
+    SecretText(SecretText&& other) noexcept : m_text(std::move(other.m_text)) {}
+    SecretText& operator=(SecretText&& other) noexcept;
+    SecretText(const SecretText&) = delete;
+    SecretText& operator=(const SecretText&) = delete;
+
+    const std::string& text() const { return m_text; }
+    // For filling in place, so the secret never passes through another buffer.
+    std::string& text() { return m_text; }
+
+private:
+    void wipe();
+    std::string m_text;
+};
+
+struct TlsCredentials {
+    std::string certificatePem;  // the server's certificate first, then its chain
+    SecretText privateKeyPem;
+    // "SHA-256 AB:CD:...": the certificate's digest as a phone's browser shows it.
+    std::string fingerprint;
+};
+
+struct CredentialsResult {
+    std::optional<TlsCredentials> credentials;  // nothing when `error` says why
+    std::string error;
+};
+
+// Reads a certificate (and any chain after it) and an unencrypted private
+// key, and checks that the key is the certificate's. Both may come from one
+// text holding both blocks.
+CredentialsResult credentialsFromPem(const std::string& certificatePem, const std::string& keyPem);
+
+// A new ECDSA P-256 key and a certificate signed by it, valid from an hour
+// ago (clocks differ) for `kSelfSignedDays`, naming these IP addresses.
+inline constexpr int kSelfSignedDays = 825;
+CredentialsResult makeSelfSigned(const std::vector<std::string>& ipAddresses);
+
+}  // namespace display
