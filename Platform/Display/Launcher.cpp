@@ -114,6 +114,18 @@ TokenLoad tokenFor(const LaunchOptions& options)
     return loadTokenFile(options.tokenFile, options.printAddress ? TokenCreation::Refused : TokenCreation::Allowed);
 }
 
+// The address as the start-up line shows it. A kept secret (a service's
+// token file) is left out where standard output is no terminal: there it is
+// a journal or a log that others may read, and the secret outlives the run.
+// Its owner prints the whole address with --print-address.
+std::string shownAddress(const std::string& address, const LaunchOptions& options)
+{
+    if (options.tokenFile.empty() || ::isatty(STDOUT_FILENO) == 1)
+        return address;
+    return address.substr(0, address.find('#')) + " (its secret is in " + options.tokenFile +
+           "; --print-address prints the whole address)";
+}
+
 }  // namespace
 
 int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> application,
@@ -208,7 +220,7 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
                 std::cout << line << "\n";
         }
     }
-    std::cout << "Velmark screen: " << display.address() << std::endl;
+    std::cout << "Velmark screen: " << shownAddress(display.address(), options) << std::endl;
     if (!std::cout) {
         const int error = errno;
         std::cerr << program << ": cannot print the screen's address on standard output"

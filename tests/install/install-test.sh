@@ -85,10 +85,13 @@ mkdir -m 700 "$work/state"
 start --port 0 --token-file "$work/state/token" --lists "$work/none.xml"
 grep -q "^Velmark lists: $prefix/share/velmark/Velmark.app/ProcList.xml\$" "$work/err" ||
   fail "a missing --lists file did not fall back to the bundle's: $(cat "$work/err")"
-token=$(sed -n 's|.*#token=||p' "$work/out")
 stop
-[[ $(stat -c %a "$work/state/token") == 600 && $(cat "$work/state/token") == "$token" ]] ||
-  fail "the token file is not the 0600 file of the printed token"
+token=$(cat "$work/state/token")
+[[ $(stat -c %a "$work/state/token") == 600 && $token =~ ^[0-9a-f]{32}$ ]] ||
+  fail "the token file is not a 0600 file holding a token"
+# A kept secret stays out of what may be a journal.
+grep -q "^Velmark screen: http://127.0.0.1:[0-9]*/ (its secret is in $work/state/token;" "$work/out" &&
+  ! grep -q "$token" "$work/out" || fail "the kept secret was printed: $(cat "$work/out")"
 [[ $("$velmark" --port 8123 --token-file "$work/state/token" --print-address) == "http://127.0.0.1:8123/#token=$token" ]] ||
   fail "--print-address does not print the kept address"
 
