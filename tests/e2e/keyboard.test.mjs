@@ -52,10 +52,8 @@ describe('keyboard only', () => {
 
     // The search field narrows the list to our own process.
     await tabTo(page, (f) => f.role === 'searchbox');
-    // One input of the whole name: a field typed into key by key may lose
-    // keys to the program's echo of an earlier text (the search bar's own
-    // matter, being mended there).
-    await page.keyboard.insertText(victim);
+    // Typed key by key, as a person types: the field keeps every key.
+    await page.keyboard.type(victim);
     await page.keyboard.press('Enter');
     await page.getByRole('option', { name: new RegExp(`^${victim} `) }).waitFor();
 
