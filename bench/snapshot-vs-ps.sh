@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Times velmark-snapshot against ps and top with hyperfine, all in one run,
-# at the machine's own processes plus extra sleeping children.
+# each population in a private pid namespace holding exactly the given
+# number of sleeping children (plus this script, hyperfine and the command
+# timed), so every command sees the same processes.
 #
 #   bench/snapshot-vs-ps.sh [SNAPSHOT] [EXTRA...]
 #
 # SNAPSHOT is the velmark-snapshot to time (default: build/Velmark.app/
 # velmark-snapshot of a Release build); EXTRA are the numbers of children
-# to add (default: 300 2000). Results are written as Markdown to
-# bench/results/snapshot-vs-ps-<extra>.md.
+# to add (default: 300 2000). Results are written as Markdown and JSON to
+# bench/results/snapshot-vs-ps-<extra>.{md,json}, and the ratio of the
+# snapshot's mean to ps's is printed.
+#
+# The namespace needs root or unprivileged user namespaces; where unshare
+# cannot make one, the children are added to the machine's own processes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,29 +22,45 @@ shift || true
 populations=("${@:-300 2000}")
 read -r -a populations <<<"${populations[*]}"
 [[ -x "$snapshot" ]] || { echo "no velmark-snapshot at $snapshot; build first" >&2; exit 1; }
-command -v hyperfine >/dev/null || { echo "hyperfine is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
+command -v hyperfine >/dev/null || { echo "hyperfine is missing (apt-get install hyperfine)" >&2; exit 1; }
+snapshot=$(realpath "$snapshot")
 
-children=()
-stop_children() {
-  ((${#children[@]})) && kill "${children[@]}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  children=()
-}
-trap stop_children EXIT
-
-mkdir -p bench/results
-for extra in "${populations[@]}"; do
-  stop_children
+# One population: start the children, time the commands, report the ratio.
+measure() {
+  local extra=$1 i total
   for ((i = 0; i < extra; i++)); do
     sleep 100000 &
-    children+=($!)
   done
   total=$(find /proc -maxdepth 1 -name '[0-9]*' | wc -l)
   echo "== $extra extra sleeping processes, $total in all"
   hyperfine --warmup 3 --min-runs 20 -N \
     --export-markdown "bench/results/snapshot-vs-ps-$extra.md" \
+    --export-json "bench/results/snapshot-vs-ps-$extra.json" \
     -n velmark-snapshot "$snapshot" \
     -n "velmark-snapshot --json" "$snapshot --json" \
     -n ps "ps -e -o pid=,comm=,user=,rss=,vsz=,time=" \
     -n top "top -b -n 1"
+  python3 - "bench/results/snapshot-vs-ps-$extra.json" <<'EOF'
+import json, sys
+means = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+for name in ("velmark-snapshot", "velmark-snapshot --json"):
+    print(f"{name} / ps: {means[name] / means['ps']:.3f}")
+EOF
+  # Leaving the namespace ends the children; outside one, end them here.
+  kill $(jobs -p) 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+
+mkdir -p bench/results
+if [[ ${VELMARK_IN_PID_NAMESPACE:-} == 1 ]]; then
+  measure "${populations[0]}"
+  exit 0
+fi
+for extra in "${populations[@]}"; do
+  if unshare --pid --fork --mount-proc true 2>/dev/null; then
+    VELMARK_IN_PID_NAMESPACE=1 unshare --pid --fork --mount-proc "$0" "$snapshot" "$extra"
+  else
+    echo "unshare cannot make a pid namespace here; timing among the machine's own processes" >&2
+    measure "$extra"
+  fi
 done
