@@ -22,18 +22,19 @@ std::optional<std::uint64_t> parseNumber(std::string_view text)
     return value;
 }
 
-// Splits off the next space-separated word of `text`.
+// Splits off the next space-separated word of `text`. A plain loop: the
+// character-set searches of std::string_view cost a memchr per character,
+// and this runs for every field of every task's stat line.
 std::string_view nextWord(std::string_view& text)
 {
-    const auto start = text.find_first_not_of(" \t");
-    if (start == std::string_view::npos) {
-        text = {};
-        return {};
-    }
-    text.remove_prefix(start);
-    const auto end = text.find_first_of(" \t\n");
-    const auto word = text.substr(0, end);
-    text.remove_prefix(word.size());
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
+        ++start;
+    std::size_t end = start;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\n')
+        ++end;
+    const auto word = text.substr(start, end - start);
+    text.remove_prefix(end);
     return word;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
 #include "Classes/SnapshotJson.h"
 #include "tests/Classes/SysInfoFixture.h"
 
@@ -86,6 +88,56 @@ TEST_F(SnapshotTest, JsonByNameWithTheCpuSplitOfTwoRefreshes)
     EXPECT_FLOAT_EQ(json["cpu"]["user"].get<float>(), 30.0f);
     EXPECT_FLOAT_EQ(json["cpu"]["system"].get<float>(), 10.0f);
     EXPECT_FLOAT_EQ(json["cpu"]["idle"].get<float>(), 60.0f);
+}
+
+// The layout nlohmann-json gave the document before it was written directly;
+// readers of earlier versions may compare texts, not values.
+std::string jsonAsBefore(const Snapshot& snapshot)
+{
+    nlohmann::json document = {{"memory",
+                                {{"totalMB", snapshot.memInfo.totalMem}, {"usedMB", snapshot.memInfo.usedMem},
+                                 {"freeMB", snapshot.memInfo.freeMem}, {"activeMB", snapshot.activeMem},
+                                 {"inactiveMB", snapshot.inactiveMem}, {"wiredMB", snapshot.wiredMem}}}};
+    if (snapshot.hasCpuShares)
+        document["cpu"] = {{"user", snapshot.userLoad}, {"system", snapshot.systemLoad}, {"idle", snapshot.idleLoad}};
+    document["processes"] = nlohmann::json::array();
+    for (const SnapshotRow& row : snapshot.rows) {
+        document["processes"].push_back({{"pid", row.pid}, {"name", row.procName}, {"user", row.userName},
+                                         {"memoryMB", row.memSize}, {"virtualMB", row.virtualSize},
+                                         {"cpuLoad", row.cpuLoad}, {"cpuTimeMs", row.cpuTime},
+                                         {"inWhiteList", row.inWhiteList}});
+    }
+    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+TEST(SnapshotJson, SameTextAsBeforeForAwkwardNamesAndFigures)
+{
+    Snapshot snapshot;
+    snapshot.memInfo = {.totalMem = 1024, .usedMem = 23, .freeMem = -1};
+    EXPECT_EQ(snapshotJson(snapshot), jsonAsBefore(snapshot));
+
+    snapshot.hasCpuShares = true;
+    snapshot.userLoad = 33.333332f;
+    snapshot.systemLoad = 0.0f;
+    snapshot.idleLoad = std::numeric_limits<float>::quiet_NaN();  // no ticks passed
+    const char* const names[] = {
+        "a\"b\\c/d", "tab\there\n", "\x01\x1f\x7f", "caf\xc3\xa9", "\xf0\x9f\x98\x80",
+        "bad\xff\x80", "cut\xe2\x82", "\xe0\x80x", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xc3(", "",
+    };
+    const float sizes[] = {0.1f, 40.0f, 1e-5f, 0.001f, 1e20f, 1234.5678f, -2.5f, 1e15f, 123456.7f, 0.0f, 7e-4f, 3.0e9f, 5e-5f};
+    for (std::size_t at = 0; at < std::size(names); ++at) {
+        snapshot.rows.push_back(SnapshotRow{
+            .pid = static_cast<int>(at) - 1,
+            .procName = names[at],
+            .userName = at % 2 ? "mobile" : "",
+            .memSize = sizes[at],
+            .virtualSize = sizes[(at + 5) % std::size(sizes)],
+            .cpuLoad = at == 3 ? std::numeric_limits<float>::infinity() : sizes[(at + 7) % std::size(sizes)],
+            .cpuTime = at == 4 ? 123456789012345678.0 : static_cast<double>(at) * 10.5,
+            .inWhiteList = at % 3 == 0,
+        });
+    }
+    EXPECT_EQ(snapshotJson(snapshot), jsonAsBefore(snapshot));
 }
 
 }  // namespace
