@@ -9,8 +9,8 @@
 # SNAPSHOT is the velmark-snapshot to time (default: build/Velmark.app/
 # velmark-snapshot of a Release build); EXTRA are the numbers of children
 # to add (default: 300 2000). Results are written as Markdown and JSON to
-# bench/results/snapshot-vs-ps-<extra>.{md,json}, and the ratio of the
-# snapshot's mean to ps's is printed.
+# bench/results/snapshot-vs-ps-<extra>.{md,json}, and the ratios of the
+# snapshot's mean wall and CPU times to ps's are printed.
 #
 # The namespace needs root or unprivileged user namespaces; where unshare
 # cannot make one, the children are added to the machine's own processes.
@@ -42,9 +42,13 @@ measure() {
     -n top "top -b -n 1"
   python3 - "bench/results/snapshot-vs-ps-$extra.json" <<'EOF'
 import json, sys
-means = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
+# Wall time is what the ratio is about; CPU time (user + system) is given
+# beside it, as it wanders less on a busy machine.
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+cpu = lambda name: results[name]["user"] + results[name]["system"]
 for name in ("velmark-snapshot", "velmark-snapshot --json"):
-    print(f"{name} / ps: {means[name] / means['ps']:.3f}")
+    print(f"{name} / ps: {results[name]['mean'] / results['ps']['mean']:.3f} wall, "
+          f"{cpu(name) / cpu('ps'):.3f} CPU")
 EOF
   # Leaving the namespace ends the children; outside one, end them here.
   kill $(jobs -p) 2>/dev/null || true
