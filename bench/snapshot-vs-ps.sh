@@ -12,6 +12,9 @@
 # bench/results/snapshot-vs-ps-<extra>.{md,json}, and the ratios of the
 # snapshot's mean wall and CPU times to ps's are printed.
 #
+# Beside them run the floors of bench/ProcReadFloor.cpp: the walk's system
+# calls alone, without statm, and split among four threads.
+#
 # The namespace needs root or unprivileged user namespaces; where unshare
 # cannot make one, the children are added to the machine's own processes.
 set -euo pipefail
@@ -24,6 +27,14 @@ read -r -a populations <<<"${populations[*]}"
 [[ -x "$snapshot" ]] || { echo "no velmark-snapshot at $snapshot; build first" >&2; exit 1; }
 command -v hyperfine >/dev/null || { echo "hyperfine is missing (apt-get install hyperfine)" >&2; exit 1; }
 snapshot=$(realpath "$snapshot")
+# Built once here and handed to the runs inside the namespaces.
+floor=${VELMARK_PROC_READ_FLOOR:-}
+if [[ -z $floor ]]; then
+  floor_dir=$(mktemp -d)
+  trap 'rm -rf "$floor_dir"' EXIT
+  floor=$floor_dir/proc-read-floor
+  "${CXX:-c++}" -std=c++20 -O2 -pthread -o "$floor" bench/ProcReadFloor.cpp
+fi
 
 # One population: start the children, time the commands, report the ratio.
 measure() {
@@ -39,14 +50,18 @@ measure() {
     -n velmark-snapshot "$snapshot" \
     -n "velmark-snapshot --json" "$snapshot --json" \
     -n ps "ps -e -o pid=,comm=,user=,rss=,vsz=,time=" \
-    -n top "top -b -n 1"
+    -n top "top -b -n 1" \
+    -n "floor: the walk's system calls" "$floor" \
+    -n "floor: without statm" "$floor --stat-only" \
+    -n "floor: four threads" "$floor --threads=4"
   python3 - "bench/results/snapshot-vs-ps-$extra.json" <<'EOF'
 import json, sys
 # Wall time is what the ratio is about; CPU time (user + system) is given
 # beside it, as it wanders less on a busy machine.
 results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 cpu = lambda name: results[name]["user"] + results[name]["system"]
-for name in ("velmark-snapshot", "velmark-snapshot --json"):
+for name in ("velmark-snapshot", "velmark-snapshot --json", "floor: the walk's system calls",
+             "floor: without statm", "floor: four threads"):
     print(f"{name} / ps: {results[name]['mean'] / results['ps']['mean']:.3f} wall, "
           f"{cpu(name) / cpu('ps'):.3f} CPU")
 EOF
@@ -62,7 +77,7 @@ if [[ ${VELMARK_IN_PID_NAMESPACE:-} == 1 ]]; then
 fi
 for extra in "${populations[@]}"; do
   if unshare --pid --fork --mount-proc true 2>/dev/null; then
-    VELMARK_IN_PID_NAMESPACE=1 unshare --pid --fork --mount-proc "$0" "$snapshot" "$extra"
+    VELMARK_IN_PID_NAMESPACE=1 VELMARK_PROC_READ_FLOOR=$floor unshare --pid --fork --mount-proc "$0" "$snapshot" "$extra"
   else
     echo "unshare cannot make a pid namespace here; timing among the machine's own processes" >&2
     measure "$extra"
