@@ -73,16 +73,16 @@ bool readProcList(const char* path, std::vector<StringData>& blackList, std::vec
                      : xmlReadMemory(text.data(), static_cast<int>(text.size()), path, nullptr,
                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) {
-        std::printf("document Info.plist not parsed successfully. \n");
+        std::fputs("document Info.plist not parsed successfully. \n", stderr);
         return false;
     }
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root) {
-        std::printf("empty document\n");
+        std::fputs("empty document\n", stderr);
         return false;
     }
     if (!isNamed(root, "processList")) {
-        std::printf("wrong processList xml\n");
+        std::fputs("wrong processList xml\n", stderr);
         return false;
     }
     for (const xmlNode* child = root->children; child; child = child->next) {

@@ -76,7 +76,7 @@ int SysInfo::getCpuInfo(CpuTickArray* out)
 {
     const auto ticks = m_kernel.cpuTicks();
     if (!ticks) {
-        std::printf("Error in host_statistics(): %s", ticks.error().text.c_str());
+        std::fprintf(stderr, "Error in host_statistics(): %s", ticks.error().text.c_str());
         return 1;
     }
     // Cut to 32 bits on purpose: the differences below are taken modulo 2^32.
@@ -152,7 +152,7 @@ int SysInfo::getAllProcessInfo()
     m_cpuTimeSum = 0;
     const auto tasks = m_kernel.taskIds();
     if (!tasks) {
-        std::printf("Error in processor_set_tasks(): %s \n", tasks.error().text.c_str());
+        std::fprintf(stderr, "Error in processor_set_tasks(): %s \n", tasks.error().text.c_str());
         return 1;
     }
     resetProcList();
@@ -175,7 +175,7 @@ int SysInfo::getProcessInfo(kernel::Pid task)
         // user may not read (another user's, under hidepid): the rest are
         // still listed.
         if (kernel::cannotQueryAnyTask(info.error())) {
-            std::printf("%s(): Error in sysctl()", "getProcessInfo");
+            std::fprintf(stderr, "%s(): Error in sysctl()", "getProcessInfo");
             return 1;
         }
         if (info.error().code != ESRCH)
@@ -247,8 +247,11 @@ void SysInfo::reindexProcList()
 
 void SysInfo::calProcCpuLoad()
 {
+    // When no process used the processor since the last refresh (a quiet
+    // system, or the first refresh of a private pid namespace), every share
+    // is nothing rather than zero divided by zero.
     for (ProcessInfo& entry : m_procList)
-        entry.cpuLoad = static_cast<float>((entry.cpuTimeDelta / m_cpuTimeSum) * 100.0);
+        entry.cpuLoad = m_cpuTimeSum > 0 ? static_cast<float>((entry.cpuTimeDelta / m_cpuTimeSum) * 100.0) : 0.0f;
 }
 
 std::vector<int> SysInfo::sortedOrder(bool (*ranksBefore)(const ProcessInfo&, const ProcessInfo&)) const

@@ -157,7 +157,7 @@ TEST_F(ResourceFaultTest, EveryScreenShowsWhateverResourceIsMissingOrCorrupt)
             stdoutOf([&] { failures = visitEveryScreen(bundle); });
             EXPECT_EQ(failures, "");
             // A layout file or a picture the screens read is missed aloud;
-            // the lists file reports itself on standard output, and texts
+            // the lists file reports itself on standard error, and texts
             // fall back to their keys.
             const std::string extension = resource.extension().string();
             if (how == Damage::Missing && resource.parent_path() == "skins" && (extension == ".ini" || extension == ".png")) {

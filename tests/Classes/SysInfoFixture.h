@@ -63,6 +63,18 @@ std::string stdoutOf(Action action)
     return testing::internal::GetCapturedStdout();
 }
 
+// What `action` writes on standard error, where the core reports what went
+// wrong (standard output carries the snapshot tool's report).
+template <typename Action>
+std::string stderrOf(Action action)
+{
+    std::fflush(stderr);
+    testing::internal::CaptureStderr();
+    action();
+    std::fflush(stderr);
+    return testing::internal::GetCapturedStderr();
+}
+
 class SysInfoTest : public testing::Test {
 protected:
     SysInfoTest() { fake.accounts = {{0, "root"}, {501, "mobile"}}; }

@@ -11,7 +11,7 @@ using Signals = std::vector<std::pair<kernel::Pid, int>>;
 
 TEST_F(SysInfoTest, TheWhiteListProtectsExactNamesOnly)
 {
-    EXPECT_EQ(stdoutOf([&] { sysInfo(dataFile("ProcList.xml")); }), "");
+    EXPECT_EQ(stderrOf([&] { sysInfo(dataFile("ProcList.xml")); }), "");
     struct Row {
         const char* name;
         bool mayEnd;
@@ -69,7 +69,7 @@ TEST_F(SysInfoTest, ARejectedListsFileLeavesOnlyTheEmptyNames)
         kernel::FakeKernel kernel;
         kernel.addTask(makeTask(1, "x"));
         std::unique_ptr<SysInfo> info;
-        EXPECT_EQ(stdoutOf([&] { info = std::make_unique<SysInfo>(kernel, dataFile(row.file).c_str()); }), row.message);
+        EXPECT_EQ(stderrOf([&] { info = std::make_unique<SysInfo>(kernel, dataFile(row.file).c_str()); }), row.message);
         EXPECT_FALSE(info->getProcList());
         EXPECT_TRUE(info->checkProcName("x"));
         EXPECT_FALSE(info->checkProcName(""));
@@ -81,7 +81,7 @@ TEST_F(SysInfoTest, ARejectedListsFileLeavesOnlyTheEmptyNames)
 TEST_F(SysInfoTest, EntitiesInTheListsFileAreNeverSubstituted)
 {
     // External and internal entity references are left out of the names.
-    EXPECT_EQ(stdoutOf([&] { sysInfo(dataFile("Entities.xml")); }), "");
+    EXPECT_EQ(stderrOf([&] { sysInfo(dataFile("Entities.xml")); }), "");
     EXPECT_FALSE(sysInfo().checkProcName("ab"));
     EXPECT_FALSE(sysInfo().checkProcName("cd"));
     EXPECT_TRUE(sysInfo().checkProcName("cexpandedd"));
@@ -89,7 +89,7 @@ TEST_F(SysInfoTest, EntitiesInTheListsFileAreNeverSubstituted)
     // An entity expansion bomb is refused by the parser's own limits.
     kernel::FakeKernel kernel;
     std::unique_ptr<SysInfo> info;
-    EXPECT_EQ(stdoutOf([&] { info = std::make_unique<SysInfo>(kernel, dataFile("Laughs.xml").c_str()); }),
+    EXPECT_EQ(stderrOf([&] { info = std::make_unique<SysInfo>(kernel, dataFile("Laughs.xml").c_str()); }),
               "document Info.plist not parsed successfully. \n");
 }
 

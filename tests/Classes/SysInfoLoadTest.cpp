@@ -160,7 +160,7 @@ TEST(SysInfoLoad, ChurnOfThousandsOfProcessesLeavesNoStaleEntry)
     kernel::LinuxKernel linuxKernel;
     SysInfo sysInfo(linuxKernel, "");
     int refreshes = 0;
-    std::string output = sysinfo_test::stdoutOf([&] {
+    std::string output = sysinfo_test::stderrOf([&] {
         ProcessChurn churn(kChildren, kAlive, uniqueShortName("ch"));
         while (!churn.finished() && Clock::now() < deadline) {
             const std::uint64_t reapedBefore = churn.reapedSoFar();

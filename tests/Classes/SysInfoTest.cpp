@@ -110,6 +110,17 @@ TEST_F(SysInfoTest, CpuLoadIsEachShareOfTheSumOfCpuFigures)
     EXPECT_FLOAT_EQ(entryOf(2)->cpuLoad, 25);
 }
 
+TEST_F(SysInfoTest, CpuLoadIsNothingWhenNoProcessUsedTheProcessor)
+{
+    // A fresh private pid namespace: a share of a zero sum is nothing, not
+    // zero divided by zero.
+    fake.addTask(makeTask(1, "sleep", 1, 0));
+    fake.addTask(makeTask(2, "sh", 1, 0));
+    sysInfo().updateInfo();
+    EXPECT_FLOAT_EQ(entryOf(1)->cpuLoad, 0);
+    EXPECT_FLOAT_EQ(entryOf(2)->cpuLoad, 0);
+}
+
 TEST_F(SysInfoTest, TheTablePersistsAcrossRefreshesAndLosesEndedProcesses)
 {
     fake.addTask(makeTask(1, "launchd", 1, 100));
@@ -355,7 +366,7 @@ TEST(SysInfoFault, AFailedHostCallIsReportedAndTheWalkStillCompletes)
         return result;
     };
     const Row rows[] = {
-        {Call::CpuTicks, {"Error in host_statistics(): Input/output error", ""}, 4,
+        {Call::CpuTicks, {"", "Error in host_statistics(): Input/output error"}, 4,
          [](SysInfo& info) {
              CpuTickArray ticks{1, 2, 3, 4};
              const int result = info.getCpuInfo(&ticks);
@@ -414,9 +425,9 @@ TEST(SysInfoFault, AFailedWalkIsReportedAndKeepsTheLastRefresh)
         TwoRefreshes state;
         const auto firstLoads = cpuLoads(state.info);
         row.inject(state.kernel);
-        EXPECT_EQ(outputOf([&] { state.info.updateInfo(); }).out, row.message);
+        EXPECT_EQ(outputOf([&] { state.info.updateInfo(); }), (Output{"", row.message}));
         int result = 0;
-        EXPECT_EQ(outputOf([&] { result = state.info.getAllProcessInfo(); }).out, row.message);
+        EXPECT_EQ(outputOf([&] { result = state.info.getAllProcessInfo(); }), (Output{"", row.message}));
         EXPECT_EQ(result, 1);
         state.info.sortProcByName();
         state.info.sortProcByMem();
@@ -481,7 +492,7 @@ TEST(SysInfoFault, AFailedAccountLookUpLeavesTheNameEmptyAndNothingElse)
 {
     TwoRefreshes state;
     state.kernel.fail(Call::UserName, kIoError);
-    EXPECT_EQ(outputOf([&] { state.info.updateInfo(); }).out, "");
+    EXPECT_EQ(outputOf([&] { state.info.updateInfo(); }), Output{});
     EXPECT_EQ(namesInOrder(state.info, SORT_BY_NAME), kSecondNames);
     EXPECT_STREQ(entryOf(state.info, 6)->userName, "");
     EXPECT_STREQ(entryOf(state.info, 1)->userName, "mobile");  // settled when first seen
