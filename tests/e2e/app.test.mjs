@@ -183,9 +183,8 @@ describe('a new user going through every page', () => {
   test('sorting by name lists the names in order', async () => {
     await page.getByRole('radio', { name: 'Name' }).click();
     // The program clears the search text in the turn it rebuilds the list
-    // in name order; a long list's far rows are then placed over frames.
+    // in name order.
     await page.waitForFunction(() => document.querySelector('input[type="search"]')?.value === '');
-    await page.waitForFunction(() => ![...document.querySelectorAll('#screen *')].some((element) => element.velmarkPlacement));
     const shown = await listedNames();
     assert.ok(shown.length > 2);
     const sorted = [...shown].sort((a, b) => {
