@@ -3,37 +3,19 @@
 // refreshes come and wherever the list is scrolled.
 
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { buildDir, launchBrowser, openScreen, startProgram } from './harness.mjs';
+import { describe, test } from 'node:test';
+import { longListForTests } from './longlists.mjs';
 
 const EXTRA_PROCESSES = 300;
 const ROW_HEIGHT = 50;
 
-const sleepers = [];
-let program;
-let browser;
-let page;
-before(async () => {
-  for (let i = 0; i < EXTRA_PROCESSES; i++) sleepers.push(spawn('/bin/sleep', ['600'], { stdio: 'ignore' }));
-  program = await startProgram(path.join(buildDir, 'Velmark.app', 'Velmark_1'), [], { LANGUAGE: 'en' });
-  browser = await launchBrowser();
-  page = await openScreen(browser, program);
-});
-after(async () => {
-  for (const sleeper of sleepers) sleeper.kill('SIGKILL');
-  await browser?.close();
-  const status = await program?.stop();
-  assert.deepEqual(page?.problems ?? [], []);
-  assert.equal(status, 0, program?.stderr);
-});
+const screen = longListForTests(EXTRA_PROCESSES);
 
 // The list's rows and labels as the page holds them: the row count from
 // the content's height, the rows in view from its scroll position, each
 // label's top and text in document order.
 function listInPage() {
-  return page.evaluate((rowHeight) => {
+  return screen.page.evaluate((rowHeight) => {
     const scroller = document.querySelector('[data-kind="table"] .table-scroller');
     const content = scroller.firstChild;
     const labels = [...content.querySelectorAll(':scope > [data-kind="label"]')];
@@ -68,14 +50,14 @@ function assertRowsInViewOnceInOrder({ rows, inView, tops, ids }) {
 
 describe('a long process list', () => {
   test('holds the rows in and near its view', async () => {
-    await page.getByRole('tab', { name: 'Processes', exact: true }).click();
-    await page.getByRole('button', { name: 'End process' }).waitFor();
-    await page.waitForFunction(() => document.querySelectorAll('[data-kind="table"] [data-kind="label"]').length > 0);
+    await screen.page.getByRole('tab', { name: 'Processes', exact: true }).click();
+    await screen.page.getByRole('button', { name: 'End process' }).waitFor();
+    await screen.page.waitForFunction(() => document.querySelectorAll('[data-kind="table"] [data-kind="label"]').length > 0);
     const first = await listInPage();
     assert.ok(first.tops.includes(5), 'the first row is in the page');
     assertRowsInViewOnceInOrder(first);
     // Until a row is chosen the end button is disabled, and looks it.
-    const end = page.getByRole('button', { name: 'End process' });
+    const end = screen.page.getByRole('button', { name: 'End process' });
     assert.equal(await end.isDisabled(), true);
     assert.equal(await end.evaluate((button) => getComputedStyle(button).opacity), '0.5');
   });
@@ -83,17 +65,17 @@ describe('a long process list', () => {
   test('refreshes in quick succession and a scroll to the end leave the rows in view once', async () => {
     // Each refresh builds a new table: the next press comes as soon as its
     // table is in.
-    const refresh = page.getByRole('button', { name: 'Refresh' });
+    const refresh = screen.page.getByRole('button', { name: 'Refresh' });
     const refreshed = async () => {
-      const before = await page.locator('[data-kind="table"]').getAttribute('data-id');
+      const before = await screen.page.locator('[data-kind="table"]').getAttribute('data-id');
       await refresh.click();
-      await page.waitForFunction((old) => document.querySelector('[data-kind="table"]')?.dataset.id !== old, before);
+      await screen.page.waitForFunction((old) => document.querySelector('[data-kind="table"]')?.dataset.id !== old, before);
     };
     await refreshed();
     await refreshed();
     // The rows at the end are built in the scroll event, before the list
     // is read in the next task.
-    await page.locator('[data-kind="table"] .table-scroller').evaluate((scroller) => new Promise((resolve) => {
+    await screen.page.locator('[data-kind="table"] .table-scroller').evaluate((scroller) => new Promise((resolve) => {
       scroller.addEventListener('scroll', () => setTimeout(resolve), { once: true });
       scroller.scrollTop = scroller.scrollHeight;
     }));

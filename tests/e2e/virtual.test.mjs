@@ -4,11 +4,9 @@
 // row's place, the keys reach the last row, and a reload keeps the place.
 
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import { resolveLikes } from '../../Platform/web/likes.js';
-import { buildDir, launchBrowser, openScreen, startProgram } from './harness.mjs';
+import { longListForTests } from './longlists.mjs';
 import { RawSocket } from './rawsocket.mjs';
 
 const EXTRA_PROCESSES = 2000;
@@ -17,35 +15,16 @@ const PLACED_LIMIT_MS = 10000;
 // three: at most seven views' worth (and a row cut at each end).
 const VIEWS_KEPT = 7;
 
-const sleepers = [];
-let program;
-let browser;
+const screen = longListForTests(EXTRA_PROCESSES);
 let page;
 let list; // the program's list: { id, rowHeight, rows: [[{ id, text }, ...] per row] }
-
-before(async () => {
-  for (let i = 0; i < EXTRA_PROCESSES; i++) sleepers.push(spawn('/bin/sleep', ['600'], { stdio: 'ignore' }));
-  program = await startProgram(path.join(buildDir, 'Velmark.app', 'Velmark_1'), [], { LANGUAGE: 'en' });
-  browser = await launchBrowser();
-  page = await openScreen(browser, program);
-  await page.getByRole('tab', { name: 'Processes', exact: true }).click();
-  await page.getByRole('button', { name: 'End process' }).waitFor();
-  await page.locator('[data-kind="table"] [data-kind="cell"]').first().waitFor();
-  list = await programList();
-});
-after(async () => {
-  for (const sleeper of sleepers) sleeper.kill('SIGKILL');
-  await browser?.close();
-  const status = await program?.stop();
-  assert.deepEqual(page?.problems ?? [], []);
-  assert.equal(status, 0, program?.stderr);
-});
 
 // The process list as the program has it, from the whole tree the display
 // sends a client of its own: the list's labels by row, left to right.
 async function programList() {
   const id = Number(await page.locator('[data-kind="table"]').getAttribute('data-id'));
-  const client = await RawSocket.open({ port: program.port, token: program.token, origin: new URL(program.address).origin });
+  const { port, token, address } = screen.program;
+  const client = await RawSocket.open({ port, token, origin: new URL(address).origin });
   const tree = await client.waitFor((message) => message.type === 'tree');
   client.socket.destroy();
   const objects = new Map(resolveLikes(tree.objects).map((object) => [object.id, object]));
@@ -106,6 +85,14 @@ function assertRowsShownAsTheProgramHas({ top, height, labels }, what) {
 }
 
 describe('a list of thousands of rows', () => {
+  before(async () => {
+    page = screen.page;
+    await page.getByRole('tab', { name: 'Processes', exact: true }).click();
+    await page.getByRole('button', { name: 'End process' }).waitFor();
+    await page.locator('[data-kind="table"] [data-kind="cell"]').first().waitFor();
+    list = await programList();
+  });
+
   test('holds only the rows near its view, and scrolling through shows every row as the program has it', async () => {
     const { height } = await listInPage();
     const rowCount = list.rows.length;
