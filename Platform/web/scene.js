@@ -1,5 +1,6 @@
-// The mirrored view tree: one element per native view, kept in step with
-// the display's tree and change messages.
+// The mirrored view tree: the state of every native view and an element for
+// each one in the page (a scrolling view's far subviews have none), kept in
+// step with the display's tree and change messages.
 
 import { applyCommon, playAnimations, snapshotIfTransition } from './common.js';
 import { kindOf } from './kinds.js';
@@ -191,9 +192,9 @@ export class Scene {
   placeInOrder(container, childIds, admitted) {
     let anchor = lastOwnElement(container);
     const wanted = new Set();
-    childIds.forEach((childId, index) => {
+    childIds.forEach((childId) => {
       const child = this.nodes.get(childId);
-      if (!child || !admitted(childId, index)) return;
+      if (!child || !admitted(childId)) return;
       const element = this.elementOf(child);
       wanted.add(element);
       if (child.renderer.overlay) {

@@ -97,7 +97,11 @@ export function childrenChanged(element) {
   const count = String(element.velmarkRows.count);
   for (const cell of childContainer(element).querySelectorAll(':scope > [data-kind="cell"]')) {
     const row = Number(cell.dataset.row);
-    if (row < 0) continue;
+    if (row < 0) {
+      cell.removeAttribute('aria-setsize');
+      cell.removeAttribute('aria-posinset');
+      continue;
+    }
     cell.setAttribute('aria-setsize', count);
     cell.setAttribute('aria-posinset', String(row + 1));
   }
