@@ -75,8 +75,9 @@ describe('a long process list', () => {
     await refreshed();
     // The rows at the end are built in the scroll event, before the list
     // is read in the next task.
-    await screen.page.locator('[data-kind="table"] .table-scroller').evaluate((scroller) => new Promise((resolve) => {
-      scroller.addEventListener('scroll', () => setTimeout(resolve), { once: true });
+    await screen.page.locator('[data-kind="table"] .table-scroller').evaluate((scroller) => new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error('the list never scrolled to its end')), 10000);
+      scroller.addEventListener('scroll', () => setTimeout(() => { clearTimeout(timer); resolve(); }), { once: true });
       scroller.scrollTop = scroller.scrollHeight;
     }));
     const atEnd = await listInPage();
