@@ -1,15 +1,13 @@
-// The mirrored view tree: one element per native view, kept in step with
-// the display's tree and change messages.
+// The mirrored view tree: the state of every native view and an element for
+// each one in the page (a scrolling view's far subviews have none), kept in
+// step with the display's tree and change messages.
 
 import { applyCommon, playAnimations, snapshotIfTransition } from './common.js';
 import { kindOf } from './kinds.js';
 import { resolveLikes } from './likes.js';
-import { planPlacements } from './placement.js';
+import { movedFar, shownSubviews, unseenSubviews } from './placement.js';
 import { relabel } from './views/overlaid.js';
 import { text, useTexts } from './texts.js';
-
-// A view whose new subviews wait (see planPlacements) places this many a frame.
-const PLACED_PER_FRAME = 1000;
 
 export class Scene {
   constructor({ screen, overlays, send }) {
@@ -43,17 +41,17 @@ export class Scene {
     this.clockOffset = message.time - performance.now() / 1000;
     if (message.root) this.rootId = message.root;
     const objects = message.objects ?? [];
-    // A refreshed list's thousands of rows: those in and near its view are
-    // built and placed now, the others, in order, over the following frames,
-    // so the user sees the new list at once and the page stays responsive.
-    const placements = planPlacements(objects, (id) => this.nodes.get(id),
-      (state) => kindOf(state.kind).renderer.viewport?.(state));
-    const waiting = new Set();
-    for (const placement of placements.values()) placement.waiting.forEach((id) => waiting.add(id));
-    for (const state of objects) this.upsert(state, waiting.has(state.id));
+    // A list's thousands of rows are kept as states; only those in and near
+    // its view get elements (see placeChildren).
+    const unseen = unseenSubviews(objects, (id) => this.nodes.get(id), (state) => this.viewportOf(state));
+    for (const state of objects) this.upsert(state, unseen.has(state.id));
     this.removeAll(message.removed ?? []);
-    for (const state of objects) this.placeChildren(state, placements.get(state.id));
+    for (const state of objects) {
+      this.followOffset(state);
+      this.placeChildren(state);
+    }
     this.placeRoot();
+    for (const state of objects) this.followOffset(state);
     relabel(this, new Set(objects.flatMap((state) => [state.id, state.superview])));
     for (const state of objects) {
       const node = this.nodes.get(state.id);
@@ -63,8 +61,8 @@ export class Scene {
     }
   }
 
-  // A view whose element waits (see planPlacements) keeps only its state
-  // until it is placed.
+  // A view out of sight in a scrolling view keeps only its state until it
+  // scrolls into view.
   upsert(state, waits = false) {
     let node = this.nodes.get(state.id);
     if (node && node.state.kind !== state.kind) {
@@ -99,7 +97,7 @@ export class Scene {
     renderer.update(element, state, this);
   }
 
-  // A view that waited gets its element when it is placed, with its own
+  // A view without an element gets one when it is placed, with its own
   // subviews.
   elementOf(node) {
     if (!node.element) {
@@ -129,40 +127,74 @@ export class Scene {
 
   // Subviews go into their parent's element in order, after the parent's
   // own content; a renderer may offer an inner container instead (a table's
-  // scrolling content). Alerts and sheets go to the overlay layer.
-  placeChildren(state, placement = null) {
+  // scrolling content). Alerts and sheets go to the overlay layer. A
+  // scrolling view places only the subviews in and near its view.
+  placeChildren(state) {
     const parent = this.nodes.get(state.id);
     if (!parent?.element || !state.subviews) return;
     const container = parent.renderer.childContainer?.(parent.element) ?? parent.element;
-    container.velmarkPlacement = placement;
-    if (!placement) {
+    const viewport = parent.renderer.viewport?.(parent.element, state);
+    if (!viewport) {
       this.placeInOrder(container, state.subviews, () => true);
       return;
     }
-    const admitted = (id, index) => index < placement.placedUpTo || !placement.waiting.has(id);
-    const placeMore = () => {
-      if (container.velmarkPlacement !== placement || this.nodes.get(state.id) !== parent) return;
-      placement.placedUpTo += PLACED_PER_FRAME;
-      this.placeInOrder(container, state.subviews, admitted);
-      if (placement.placedUpTo < state.subviews.length) {
-        requestAnimationFrame(placeMore);
-      } else {
-        container.velmarkPlacement = null;
-        relabel(this, [state.id]);
-        document.dispatchEvent(new CustomEvent('velmark-placed', { detail: { id: state.id } }));
-      }
-    };
-    this.placeInOrder(container, state.subviews, admitted);
-    // The frame that shows the rows in view goes out first, alone.
-    requestAnimationFrame(() => requestAnimationFrame(placeMore));
+    const shown = shownSubviews(state.subviews, viewport, (id) => this.nodes.get(id),
+      (element) => element.parentNode === container);
+    for (const id of state.subviews) {
+      const child = this.nodes.get(id);
+      if (child?.element && !shown.has(id) && child.state.superview === state.id) this.release(child);
+    }
+    this.placeInOrder(container, state.subviews, (id) => shown.has(id));
+    container.velmarkPlaced = viewport;
+    placed(state.id, viewport);
+  }
+
+  // What a view shows of its content, [x, y, width, height], for a view
+  // that scrolls: where the page shows it once its element is in the page,
+  // else where the program has it.
+  viewportOf(state) {
+    const renderer = kindOf(state.kind).renderer;
+    const node = this.nodes.get(state.id);
+    return renderer.viewport?.(node?.state.kind === state.kind ? node.element : null, state);
+  }
+
+  // A scrolling view moved (the user scrolled, or the keys moved its active
+  // row): the subviews coming into view are built before the page paints
+  // again, and those left far behind leave the page.
+  scrolled(id) {
+    const node = this.nodes.get(id);
+    if (!node?.element) return;
+    const container = node.renderer.childContainer?.(node.element) ?? node.element;
+    const viewport = node.renderer.viewport(node.element, node.state);
+    if (!movedFar(container.velmarkPlaced, viewport)) {
+      placed(id, viewport);
+      return;
+    }
+    this.placeChildren(node.state);
+    relabel(this, [id]);
+  }
+
+  // A scrolling element made while out of the page could not take the
+  // program's offset; it takes it once it is in, before its subviews are
+  // placed for what it shows.
+  followOffset(state) {
+    const node = this.nodes.get(state.id);
+    if (node?.renderer.followOffset && node.element?.isConnected) node.renderer.followOffset(node.element, node.state);
+  }
+
+  // An element leaves the page and its view keeps only its state.
+  release(node) {
+    node.renderer.dispose?.(node.element, this);
+    node.element.remove();
+    node.element = null;
   }
 
   placeInOrder(container, childIds, admitted) {
     let anchor = lastOwnElement(container);
     const wanted = new Set();
-    childIds.forEach((childId, index) => {
+    childIds.forEach((childId) => {
       const child = this.nodes.get(childId);
-      if (!child || !admitted(childId, index)) return;
+      if (!child || !admitted(childId)) return;
       const element = this.elementOf(child);
       wanted.add(element);
       if (child.renderer.overlay) {
@@ -189,6 +221,12 @@ export class Scene {
   input(type, fields) {
     this.send({ type, ...fields });
   }
+}
+
+// Tells tests and measurements that a scrolling view has the subviews in
+// and near `viewport` in the page.
+function placed(id, viewport) {
+  document.dispatchEvent(new CustomEvent('velmark-placed', { detail: { id, viewport } }));
 }
 
 function lastOwnElement(container) {

@@ -55,10 +55,8 @@ export const rendererPids = () => descendants(process.pid, /--type=renderer/);
 function installPageHooks() {
   const perf = (window.__perf = { clicks: [], sent: [], received: [], placed: [] });
   window.addEventListener('click', (event) => perf.clicks.push(event.timeStamp), true);
-  // A list of thousands places the rows out of view over the frames after
-  // the first; this marks the last of them in the page.
-  // Whether a long list still has rows waiting to be placed.
-  perf.placing = () => [...document.querySelectorAll('.table-content')].some((content) => content.velmarkPlacement);
+  // A list places the rows in and near its view when a message or a
+  // scroll moves it; this marks each such placement laid out.
   document.addEventListener('velmark-placed', () => {
     requestAnimationFrame(() => {
       document.body.getBoundingClientRect();

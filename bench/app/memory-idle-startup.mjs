@@ -25,15 +25,13 @@ try {
   await page.getByRole('tab', { name: 'Processes', exact: true }).click();
   await page.getByRole('button', { name: 'End process' }).waitFor();
   await sleep(2000);
-  const shown = await page.locator('[data-kind="table"] [data-kind="label"]').count() / 4;
+  // The list's size as its rows tell it: only those near the view are in the page.
+  const shown = Number(await page.locator('[data-kind="table"] [data-kind="cell"]').first().getAttribute('aria-setsize'));
   const first = residentKiB(program.pid);
   for (let i = 0; i < 5; i++) {
     await page.getByRole('button', { name: 'Refresh' }).click();
     await sleep(1500);
   }
-  // The last list's rows out of view are still being built; idle starts
-  // once they are all in the page.
-  await page.waitForFunction(() => !window.__perf.placing());
   await sleep(1000);
   const steady = residentKiB(program.pid);
   console.log(`Velmark_1 with ${shown} rows: after the first list VmHWM ${first.peak} kB VmRSS ${first.now} kB; ` +

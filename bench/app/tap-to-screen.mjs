@@ -27,8 +27,9 @@ try {
     await settle(page);
     results.tabSwitch.push(await measure(() => tab('Processes').click()));
   }
-  const rows = await page.locator('[data-kind="table"] [data-kind="label"]').count();
-  console.log(`processes on the machine: ${processCount()}, labels in the browser's list: ${rows}`);
+  const labels = await page.locator('[data-kind="table"] [data-kind="label"]').count();
+  const rows = await page.locator('[data-kind="table"] [data-kind="cell"]').first().getAttribute('aria-setsize');
+  console.log(`processes on the machine: ${processCount()}, rows in the list: ${rows}, labels in the page: ${labels}`);
   for (const [name, samples] of Object.entries(results)) report(name, samples);
 } finally {
   await browser.close();
@@ -43,8 +44,7 @@ async function settle(target, expectMessage = false) {
     const quiet = await target.evaluate(([quietMs, expect]) => {
       const last = window.__perf.received.at(-1);
       if (!last) return !expect;
-      return performance.now() - last.arrived > quietMs && window.__perf.received.every((r) => r.painted) &&
-        !window.__perf.placing();
+      return performance.now() - last.arrived > quietMs && window.__perf.received.every((r) => r.painted);
     }, [QUIET_MS, expectMessage]);
     if (quiet) return;
   }
@@ -68,7 +68,7 @@ async function measure(act) {
     paint: largest.painted - largest.laidOut,
     clickToScreen: largest.laidOut - click,
     clickToPainted: largest.painted - click,
-    // Every row in the page, laid out, when the list was placed over frames.
+    // The list's rows in and near its view placed, and laid out.
     clickToAllPlaced: (placed.at(-1) ?? largest.laidOut) - click,
     bytes: largest.bytes,
     batches: changes.length,

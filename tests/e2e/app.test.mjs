@@ -139,8 +139,11 @@ describe('a new user going through every page', () => {
 
   test('a new process appears after refresh, is found, confirmed and ended', async () => {
     children.kill = app.startChild(names.kill);
+    // The page holds only the rows near the list's view, and the new
+    // process may be listed far down: the refreshed list is searched.
+    const before = await page.locator('[data-kind="table"]').getAttribute('data-id');
     await page.getByRole('button', { name: 'Refresh' }).click();
-    await waitForListed(names.kill, true);
+    await page.waitForFunction((old) => document.querySelector('[data-kind="table"]')?.dataset.id !== old, before);
 
     const search = page.getByRole('searchbox');
     await search.fill(names.kill.slice(3, 10).toUpperCase());
@@ -183,9 +186,8 @@ describe('a new user going through every page', () => {
   test('sorting by name lists the names in order', async () => {
     await page.getByRole('radio', { name: 'Name' }).click();
     // The program clears the search text in the turn it rebuilds the list
-    // in name order; a long list's far rows are then placed over frames.
+    // in name order.
     await page.waitForFunction(() => document.querySelector('input[type="search"]')?.value === '');
-    await page.waitForFunction(() => ![...document.querySelectorAll('#screen *')].some((element) => element.velmarkPlacement));
     const shown = await listedNames();
     assert.ok(shown.length > 2);
     const sorted = [...shown].sort((a, b) => {

@@ -90,8 +90,7 @@ function screenOf(page) {
       shown: element.checkVisibility({ visibilityProperty: true }),
       page: element.querySelector(':scope > iframe')?.getAttribute('src') ?? null,
     }));
-    const placing = [...document.querySelectorAll('#screen *')].some((element) => element.velmarkPlacement);
-    return { seq: Number(document.body.dataset.seq), placing, views };
+    return { seq: Number(document.body.dataset.seq), views };
   });
 }
 
@@ -106,13 +105,13 @@ function inStep(ahead, behind) {
   return true;
 }
 
-// Waits until both browsers are at the same message with every row placed,
-// then compares them view by view.
+// Waits until both browsers are at the same message, then compares them
+// view by view.
 async function assertSameScreen(what) {
   const deadline = Date.now() + IN_STEP_LIMIT_MS;
   for (;;) {
     const [kept, reloaded] = [await screenOf(steady), await screenOf(late)];
-    if (inStep(kept, reloaded) && !kept.placing && !reloaded.placing) {
+    if (inStep(kept, reloaded)) {
       const byId = new Map(kept.views.map((view) => [view.id, view]));
       const missing = kept.views.filter((view) => !reloaded.views.some((other) => other.id === view.id));
       assert.deepEqual(missing.map((view) => `${view.kind}#${view.id} ${view.text}`), [], `${what}: views the reloaded browser lacks`);
@@ -124,11 +123,9 @@ async function assertSameScreen(what) {
     }
     const left = deadline - Date.now();
     assert.ok(left > 0, `${what}: the browsers never reached the same message (kept at ${kept.seq}, reloaded at ${reloaded.seq})`);
-    // Until either browser applies another message or finishes placing rows.
-    const moved = (page, { seq, placing }) => page.waitForFunction(([seen, wasPlacing]) =>
-      Number(document.body.dataset.seq) !== seen ||
-      [...document.querySelectorAll('#screen *')].some((element) => element.velmarkPlacement) !== wasPlacing,
-    [seq, placing], { timeout: left }).catch(() => {});
+    // Until either browser applies another message.
+    const moved = (page, { seq }) => page.waitForFunction((seen) => Number(document.body.dataset.seq) !== seen,
+      seq, { timeout: left }).catch(() => {});
     await Promise.race([moved(steady, kept), moved(late, reloaded)]);
   }
 }

@@ -18,3 +18,10 @@ export function update(element, state) {
 export function childContainer(element) {
   return element.firstChild;
 }
+
+// The part of the content in view, [x, y, width, height], as the model has it.
+export function viewport(element, state) {
+  const [, , width, height] = state.frame;
+  const [x, y] = state.contentOffset ?? [0, 0];
+  return [x, y, width, height];
+}

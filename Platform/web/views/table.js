@@ -34,6 +34,8 @@ export function create(state, scene) {
   });
   let pending = false;
   scroller.addEventListener('scroll', () => {
+    // The rows coming into view are built in the event, before the paint.
+    scene.scrolled(Number(element.dataset.id));
     if (element.velmarkApplyingOffset || pending) return;
     pending = true;
     requestAnimationFrame(() => {
@@ -54,6 +56,13 @@ export function update(element, state) {
   content.style.height = `${contentHeight}px`;
   content.setAttribute('aria-label', text('list'));
   element.velmarkRows = { count: state.numberOfRows ?? 0, height: state.rowHeight ?? DEFAULT_ROW_HEIGHT };
+  followOffset(element, state);
+}
+
+// Scrolls to the program's offset. An element out of the page cannot
+// scroll; the scene calls this again once it is in.
+export function followOffset(element, state) {
+  const scroller = element.querySelector(':scope > .table-scroller');
   const [x, y] = state.contentOffset ?? [0, 0];
   // Until the model has taken this browser's last scroll, the offsets it
   // sends are older than what the user sees, and would pull the list back.
@@ -72,15 +81,30 @@ export function update(element, state) {
   }
 }
 
-// The part of the content in view, [x, y, width, height], as the model has it.
-export function viewport(state) {
+// The part of the content in view, [x, y, width, height]: where the page
+// has scrolled to, or where the model has it while out of the page.
+export function viewport(element, state) {
   const [, , width, height] = state.frame;
-  const [x, y] = state.contentOffset ?? [0, 0];
+  const scroller = element?.isConnected ? element.querySelector(':scope > .table-scroller') : null;
+  const [x, y] = scroller ? [scroller.scrollLeft, scroller.scrollTop] : state.contentOffset ?? [0, 0];
   return [x, y, width, height];
 }
 
-// The cells changed: the active row may have been built or rebuilt.
+// The cells changed: the active row may have been built or rebuilt. Only
+// the rows near the view are in the page, so each tells its place in the
+// whole list.
 export function childrenChanged(element) {
+  const count = String(element.velmarkRows.count);
+  for (const cell of childContainer(element).querySelectorAll(':scope > [data-kind="cell"]')) {
+    const row = Number(cell.dataset.row);
+    if (row < 0) {
+      cell.removeAttribute('aria-setsize');
+      cell.removeAttribute('aria-posinset');
+      continue;
+    }
+    cell.setAttribute('aria-setsize', count);
+    cell.setAttribute('aria-posinset', String(row + 1));
+  }
   showActiveRow(element);
 }
 
@@ -158,6 +182,7 @@ function reveal(element, scene, row) {
   element.velmarkApplyingOffset = true;
   scroller.scrollTop = offset;
   requestAnimationFrame(() => { element.velmarkApplyingOffset = false; });
+  scene.scrolled(Number(element.dataset.id));
   const sent = [scroller.scrollLeft, scroller.scrollTop];
   element.velmarkAwaitedOffset = { offset: sent, since: performance.now() };
   scene.input('scroll', { id: Number(element.dataset.id), x: sent[0], y: sent[1] });
