@@ -36,11 +36,18 @@ export function create(state, scene) {
   scroller.addEventListener('scroll', () => {
     // The rows coming into view are built in the event, before the paint.
     scene.scrolled(Number(element.dataset.id));
-    if (element.velmarkApplyingOffset || pending) return;
+    if (pending) return;
     pending = true;
     requestAnimationFrame(() => {
       pending = false;
       const offset = [scroller.scrollLeft, scroller.scrollTop];
+      // A scroll to where the program already has the list (its own offset
+      // followed, or a row revealed and sent) is not news; any other, even
+      // one right after, is the user's and must reach the program, which
+      // builds the cells of the rows in view.
+      const known = element.velmarkKnownOffset;
+      element.velmarkKnownOffset = null;
+      if (known && Math.abs(known[0] - offset[0]) <= 0.5 && Math.abs(known[1] - offset[1]) <= 0.5) return;
       element.velmarkAwaitedOffset = { offset, since: performance.now() };
       scene.input('scroll', { id: Number(element.dataset.id), x: offset[0], y: offset[1] });
     });
@@ -75,9 +82,8 @@ export function followOffset(element, state) {
     element.velmarkAwaitedOffset = null;
   }
   if (Math.abs(scroller.scrollTop - y) > 0.5 || Math.abs(scroller.scrollLeft - x) > 0.5) {
-    element.velmarkApplyingOffset = true;
     scroller.scrollTo(x, y);
-    requestAnimationFrame(() => { element.velmarkApplyingOffset = false; });
+    element.velmarkKnownOffset = [scroller.scrollLeft, scroller.scrollTop];
   }
 }
 
@@ -179,11 +185,10 @@ function reveal(element, scene, row) {
   if (top < offset) offset = top;
   else if (bottom > offset + scroller.clientHeight) offset = bottom - scroller.clientHeight;
   if (Math.abs(offset - scroller.scrollTop) <= 0.5) return;
-  element.velmarkApplyingOffset = true;
   scroller.scrollTop = offset;
-  requestAnimationFrame(() => { element.velmarkApplyingOffset = false; });
   scene.scrolled(Number(element.dataset.id));
   const sent = [scroller.scrollLeft, scroller.scrollTop];
+  element.velmarkKnownOffset = sent;
   element.velmarkAwaitedOffset = { offset: sent, since: performance.now() };
   scene.input('scroll', { id: Number(element.dataset.id), x: sent[0], y: sent[1] });
 }
