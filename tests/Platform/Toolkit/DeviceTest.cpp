@@ -25,11 +25,6 @@ struct Orientations : OrientationObserver {
 
 class DeviceTest : public ToolkitFixture {
 protected:
-    ~DeviceTest() override
-    {
-        Accelerometer::shared().setDelegate(nullptr);
-        Accelerometer::shared().setSource(AccelerometerSource::Simulated);
-    }
     Readings readings;
 };
 
