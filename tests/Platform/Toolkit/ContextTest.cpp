@@ -5,21 +5,15 @@
 #include "Platform/Toolkit/Testing/TestClock.h"
 #include "Platform/Toolkit/View.h"
 
+#include "AccelerometerReadings.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
-#include <vector>
 
 using namespace toolkit;
 using namespace std::chrono_literals;
-
-namespace {
-struct Readings : AccelerometerDelegate {
-    void accelerometerDidAccelerate(const Acceleration& a) override { received.push_back(a); }
-    std::vector<Acceleration> received;
-};
-} // namespace
 
 // A test's context starts with nothing of the one around it, and the one
 // around it finds its own state again once the test's context is gone.
@@ -27,7 +21,7 @@ TEST(Context, AFreshContextSharesNothingWithTheOneBefore)
 {
     Context outer;
     RunLoop loop(std::make_unique<TestClock>());
-    Readings outerReadings;
+    AccelerometerReadings outerReadings;
     outer.accelerometer().setSource(AccelerometerSource::External);
     outer.accelerometer().setDelegate(&outerReadings);
     auto outerView = makeRef<View>(Rect(0, 0, 10, 10));
@@ -47,7 +41,7 @@ TEST(Context, AFreshContextSharesNothingWithTheOneBefore)
         auto application = makeRef<Application>();
         inner.setApplication(application.get());
         EXPECT_EQ(Application::shared(), application.get());
-        Readings innerReadings;
+        AccelerometerReadings innerReadings;
         Accelerometer::shared().setDelegate(&innerReadings);
     }
     EXPECT_EQ(&Context::current(), &outer);
@@ -65,7 +59,7 @@ TEST(Context, AFreshContextSharesNothingWithTheOneBefore)
 TEST(Context, EndingStopsTheSimulatedReadingsOfALoopThatOutlivesIt)
 {
     RunLoop loop(std::make_unique<TestClock>());
-    Readings readings;
+    AccelerometerReadings readings;
     {
         Context context;
         context.accelerometer().setDelegate(&readings);
