@@ -86,6 +86,7 @@ Launch readOptions(const std::string& program, const std::vector<std::string>& a
     if (parse->helpRequested || parse->versionRequested || parse->configFile.empty())
         return {*parse};
 
+    // A copy: the second parse below replaces the options it would refer to.
     const std::string file = parse->configFile;
     auto text = readCheckedFile(file, FileTrust::Settings, kMaxConfigBytes);
     if (!text)

@@ -21,13 +21,13 @@ Context::~Context()
 
 Context& Context::current()
 {
-    if (!s_current) {
-        // Never destroyed: objects that statics hold may still report to it
-        // while the program exits.
-        static Context* const process = new Context;
-        (void)process;
-    }
-    return *s_current;
+    if (s_current)
+        return *s_current;
+    // Made when nothing else is current, so it is always the bottom one.
+    // Never destroyed: objects that statics hold may still report to it
+    // while the program exits.
+    static Context* const process = new Context;
+    return *process;
 }
 
 } // namespace toolkit
