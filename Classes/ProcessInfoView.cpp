@@ -197,10 +197,10 @@ bool ProcessInfoView::checkSelectProc()
     return m_selectProc && m_pSysInfo->checkProcName(m_selectProc->procName);
 }
 
-kernel::Status ProcessInfoView::killSelectProc()
+base::Status ProcessInfoView::killSelectProc()
 {
     if (!m_selectProc)
-        return kernel::Error{EINVAL, "no process is selected"};
+        return base::Error{EINVAL, "no process is selected"};
     return m_pSysInfo->killProc(*m_selectProc);
 }
 

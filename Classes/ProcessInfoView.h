@@ -47,7 +47,7 @@ public:
     bool checkSelectProc();
     // Ends the selected process and no other; fails with ESRCH when it has
     // ended since its row was shown (its id may belong to another by now).
-    kernel::Status killSelectProc();
+    base::Status killSelectProc();
     // The process the selected row showed, or null before a row is tapped.
     const ProcessInfo* getSelectProc() const { return m_selectProc ? &*m_selectProc : nullptr; }
     void setSortType(SORTTYPE type) { m_sortType = type; }

@@ -26,7 +26,7 @@ constexpr double kBytesPerMB = 1048576.0;
 enum CpuTickIndex { kUser = 0, kSystem = 1, kIdle = 2, kNice = 3 };
 
 // A failed host call is reported with the call's name on standard error.
-void reportHostError(const char* call, const kernel::Error& error)
+void reportHostError(const char* call, const base::Error& error)
 {
     std::fprintf(stderr, "%s: %s\n", call, error.text.c_str());
 }
@@ -323,7 +323,7 @@ int SysInfo::getPid(const char* name)
     return -1;
 }
 
-kernel::Status SysInfo::killProc(const ProcessInfo& process)
+base::Status SysInfo::killProc(const ProcessInfo& process)
 {
     return m_kernel.signalTask(process.pid, process.startTime, SIGKILL);
 }

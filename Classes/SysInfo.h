@@ -71,7 +71,7 @@ public:
     // Ends exactly `process` as a refresh saw it: by its id and start time,
     // so that neither another process of that name nor a later holder of
     // its id is touched. Fails with ESRCH when it has ended meanwhile.
-    kernel::Status killProc(const ProcessInfo& process);
+    base::Status killProc(const ProcessInfo& process);
     void killBlackProc();
     // Fills and frees a 30 MB block so the system gives back cached pages.
     int memFree();

@@ -198,7 +198,7 @@ void VelmarkApp::confirmClean()
 
 void VelmarkApp::confirmKill()
 {
-    const kernel::Status killed = m_pProcessInfoView->killSelectProc();
+    const base::Status killed = m_pProcessInfoView->killSelectProc();
     if (killed)
         waitForTheSystem();
     m_pProcessInfoView->updatProcList();
@@ -216,7 +216,7 @@ StringData VelmarkApp::selectProcText() const
     return localized("killAlertMessage") + text;
 }
 
-void VelmarkApp::showKillFailure(const kernel::Error& error)
+void VelmarkApp::showKillFailure(const base::Error& error)
 {
     // ESRCH: the confirmed process ended before the signal, and whatever
     // holds its name or id now was left alone.

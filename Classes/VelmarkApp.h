@@ -76,7 +76,7 @@ private:
     void confirmKill();
     // The selected process by name and id, as the kill dialogs name it.
     StringData selectProcText() const;
-    void showKillFailure(const kernel::Error& error);
+    void showKillFailure(const base::Error& error);
     void sortProcList(unsigned segment);
     void closeMoreView();
 

@@ -28,21 +28,25 @@ TOOLKIT_FOR_APP = [f"Platform/Toolkit/{name}.h" for name in ("Ref", "AlertView",
 # single headers of another layer by path. The first entry that a file
 # matches is its layer, so narrower entries come before wider ones.
 LAYERS = [
-    ("kernel-testing", ["Platform/Kernel/Testing/"], ["kernel"]),
-    ("kernel", ["Platform/Kernel/"], []),
-    ("toolkit-testing", ["Platform/Toolkit/Testing/"], ["toolkit"]),
-    ("toolkit", ["Platform/Toolkit/"], []),
-    ("display", ["Platform/Display/"], ["toolkit"]),
+    # The result type every platform library reports its errors with; it
+    # includes nothing of ours, and every layer above the foundation may
+    # include it.
+    ("base", ["Platform/Base/"], []),
+    ("kernel-testing", ["Platform/Kernel/Testing/"], ["kernel", "base"]),
+    ("kernel", ["Platform/Kernel/"], ["base"]),
+    ("toolkit-testing", ["Platform/Toolkit/Testing/"], ["toolkit", "base"]),
+    ("toolkit", ["Platform/Toolkit/"], ["base"]),
+    ("display", ["Platform/Display/"], ["toolkit", "base"]),
     ("syslib", ["SysLib/"], []),
-    ("os2x", ["iPhoneLib/OS2X/"], ["toolkit", "syslib"]),
-    ("core", [f"Classes/{unit}" for unit in CORE_UNITS], ["kernel", "syslib"]),
+    ("os2x", ["iPhoneLib/OS2X/"], ["toolkit", "base", "syslib"]),
+    ("core", [f"Classes/{unit}" for unit in CORE_UNITS], ["kernel", "base", "syslib"]),
     # velmark-snapshot and its JSON form: the core on the Linux kernel.
-    ("snapshot", ["Classes/SnapshotMain", "Classes/SnapshotJson"], ["core", "kernel", "syslib"]),
+    ("snapshot", ["Classes/SnapshotMain", "Classes/SnapshotJson"], ["core", "kernel", "base", "syslib"]),
     # The program's entry point starts the display around the application.
-    ("main", ["Classes/MainApp"], ["app", "core", "os2x", "toolkit", "display", "kernel", "syslib"]),
+    ("main", ["Classes/MainApp"], ["app", "core", "os2x", "toolkit", "display", "kernel", "base", "syslib"]),
     # The dialogs and the More screen hold the toolkit's alert, action sheet,
     # address and history directly: the framework wraps none of them.
-    ("app", ["Classes/"], ["core", "os2x", "kernel", "syslib", *TOOLKIT_FOR_APP]),
+    ("app", ["Classes/"], ["core", "os2x", "kernel", "base", "syslib", *TOOLKIT_FOR_APP]),
 ]
 
 # Third-party headers by the folder they are included from, and the layers

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kTokenBytes = 16;
 }
 
-std::optional<AccessToken> AccessToken::generate()
+base::Result<AccessToken> AccessToken::generate()
 {
     std::array<std::uint8_t, kTokenBytes> bytes{};
     std::size_t filled = 0;
@@ -21,7 +21,7 @@ std::optional<AccessToken> AccessToken::generate()
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return std::nullopt;
+            return base::Error{errno, "the system's random source failed; not serving the screen without a secret"};
         }
         filled += static_cast<std::size_t>(got);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The secret of one run: without it a browser gets nothing from the display.
 
-#include <optional>
+#include "Platform/Base/Result.h"
+
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,8 @@ namespace display {
 class AccessToken {
 public:
     // 128 bits from the operating system's random source, as lowercase hex;
-    // nothing when the source fails (the display then must not start).
-    static std::optional<AccessToken> generate();
+    // an error when the source fails (the display then must not start).
+    static base::Result<AccessToken> generate();
     static AccessToken fromText(std::string text);
 
     // Compares in time independent of where the texts differ.

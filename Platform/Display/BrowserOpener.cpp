@@ -5,8 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 extern char** environ;
 
@@ -20,32 +20,32 @@ BrowserOpener::~BrowserOpener()
     }
 }
 
-std::optional<std::string> BrowserOpener::open(const std::string& address)
+base::Status BrowserOpener::open(const std::string& address)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string pattern = std::string(runtime && *runtime ? runtime : "/tmp") + "/velmark-open-XXXXXX.html";
     // mkstemps creates the file readable by its owner only.
     int fd = ::mkstemps(pattern.data(), 5);
     if (fd < 0)
-        return "cannot create a file to open the browser with: " + std::string(std::strerror(errno));
+        return base::errnoError(errno, "cannot create a file to open the browser with");
     std::string page = "<!doctype html><meta http-equiv=\"refresh\" content=\"0;url=" + address + "\"><title>Velmark</title>\n";
     bool written = ::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size());
     ::close(fd);
     m_forwardFile = pattern;
     if (!written)
-        return "cannot write " + pattern;
+        return base::Error{0, "cannot write " + pattern};
 
     // xdg-open may block until the browser exits; a shell puts it in the
     // background and returns at once, so no child is left unreaped.
     const char* arguments[] = {"sh", "-c", "xdg-open \"$1\" >/dev/null 2>&1 &", "sh", pattern.c_str(), nullptr};
     pid_t child = 0;
     if (::posix_spawnp(&child, "sh", nullptr, nullptr, const_cast<char**>(arguments), environ) != 0)
-        return "cannot start xdg-open";
+        return base::Error{0, "cannot start xdg-open"};
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "xdg-open did not start";
-    return std::nullopt;
+        return base::Error{0, "xdg-open did not start"};
+    return base::Done{};
 }
 
 }  // namespace display

@@ -3,8 +3,9 @@
 // the token on a command line, where other users of the machine could read
 // it: the browser is given a private file that forwards to the address.
 
+#include "Platform/Base/Result.h"
+
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace display {
@@ -16,8 +17,8 @@ public:
     BrowserOpener(const BrowserOpener&) = delete;
     BrowserOpener& operator=(const BrowserOpener&) = delete;
 
-    // Returns what went wrong, or nothing once the browser was started.
-    std::optional<std::string> open(const std::string& address);
+    // Done once the browser was started.
+    base::Status open(const std::string& address);
 
 private:
     std::filesystem::path m_forwardFile;  // removed when the program ends

@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <optional>
 
 namespace display {
 
@@ -17,29 +15,25 @@ namespace {
 // Certificate chains are a few KiB; this bounds what a wrong path costs.
 constexpr std::size_t kPemLimit = 1024 * 1024;
 
-std::string describe(const std::filesystem::path& path, const std::string& problem)
+base::Error describe(const std::filesystem::path& path, const std::string& problem)
 {
-    return path.string() + ": " + problem;
+    return base::Error{0, path.string() + ": " + problem};
 }
 
-std::string systemError(int error) { return std::strerror(error); }
+base::Error systemError(const std::filesystem::path& path, int error) { return base::errnoError(error, path.string()); }
 
-struct FileText {
-    std::optional<SecretText> text;  // may hold a key, so it is wiped when it goes
-    std::string error;
-};
-
-// Reads a whole regular file of at most kPemLimit bytes. Opening does not
-// block, so a FIFO put in the file's place cannot hang the start.
-FileText readRegular(int fd, const std::filesystem::path& path)
+// Reads a whole regular file of at most kPemLimit bytes; it may hold a key,
+// so its text is wiped when it goes. Opening does not block, so a FIFO put
+// in the file's place cannot hang the start.
+base::Result<SecretText> readRegular(int fd, const std::filesystem::path& path)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        return {std::nullopt, describe(path, systemError(errno))};
+        return systemError(path, errno);
     if (!S_ISREG(info.st_mode))
-        return {std::nullopt, describe(path, "not a regular file")};
+        return describe(path, "not a regular file");
     if (static_cast<std::size_t>(info.st_size) > kPemLimit)
-        return {std::nullopt, describe(path, "larger than a certificate or key can be")};
+        return describe(path, "larger than a certificate or key can be");
     SecretText holder(std::string(static_cast<std::size_t>(info.st_size), '\0'));
     std::string& buffer = holder.text();
     std::size_t done = 0;
@@ -48,44 +42,46 @@ FileText readRegular(int fd, const std::filesystem::path& path)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return {std::nullopt, describe(path, systemError(errno))};
+            return systemError(path, errno);
         if (got == 0)
             break;
         done += static_cast<std::size_t>(got);
     }
     buffer.resize(done);
-    return {std::move(holder), {}};
+    return holder;
 }
 
-FileText readPath(const std::filesystem::path& path)
+base::Result<SecretText> readPath(const std::filesystem::path& path)
 {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd)
-        return {std::nullopt, describe(path, systemError(errno))};
+        return systemError(path, errno);
     return readRegular(fd.get(), path);
 }
 
-// Owned by this user, and nothing for the group or others.
-std::optional<std::string> privateProblem(const struct stat& info)
+// Owned by this user, and nothing for the group or others; the error says
+// which is not so.
+base::Status checkPrivate(const struct stat& info)
 {
     if (info.st_uid != ::geteuid())
-        return "owned by another user";
+        return base::Error{0, "owned by another user"};
     if ((info.st_mode & 077) != 0)
-        return "open to other users (its mode should be " + std::string(S_ISDIR(info.st_mode) ? "0700" : "0600") + ")";
-    return std::nullopt;
+        return base::Error{0, "open to other users (its mode should be " +
+                                  std::string(S_ISDIR(info.st_mode) ? "0700" : "0600") + ")"};
+    return base::Done{};
 }
 
 // Makes the folder's missing ancestors with mode 0700, as configuration
 // folders are made, and then the folder itself.
-std::optional<std::string> makeFolders(const std::filesystem::path& folder)
+base::Status makeFolders(const std::filesystem::path& folder)
 {
     std::filesystem::path built;
     for (const auto& part : folder) {
         built /= part;
         if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST)
-            return describe(built, "cannot make the folder: " + systemError(errno));
+            return base::errnoError(errno, built.string() + ": cannot make the folder");
     }
-    return std::nullopt;
+    return base::Done{};
 }
 
 bool writeAll(int fd, const std::string& text)
@@ -102,29 +98,29 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
-CredentialsResult fromStoredText(const FileText& read, const std::filesystem::path& file)
+base::Result<TlsCredentials> fromStoredText(const base::Result<SecretText>& read, const std::filesystem::path& file)
 {
-    if (!read.text)
-        return {std::nullopt, read.error};
-    auto result = credentialsFromPem(read.text->text(), read.text->text());
-    if (!result.credentials)
-        result.error = describe(file, result.error + "; remove the file to have a new certificate made");
+    if (!read)
+        return read.error();
+    auto result = credentialsFromPem(read->text(), read->text());
+    if (!result)
+        return describe(file, result.error().text + "; remove the file to have a new certificate made");
     return result;
 }
 
 }  // namespace
 
-CredentialsResult readCredentialFiles(const std::filesystem::path& certificate, const std::filesystem::path& key)
+base::Result<TlsCredentials> readCredentialFiles(const std::filesystem::path& certificate, const std::filesystem::path& key)
 {
     auto certificateText = readPath(certificate);
-    if (!certificateText.text)
-        return {std::nullopt, "cannot read the certificate " + certificateText.error};
+    if (!certificateText)
+        return base::Error{certificateText.error().code, "cannot read the certificate " + certificateText.error().text};
     auto keyText = readPath(key);
-    if (!keyText.text)
-        return {std::nullopt, "cannot read the key " + keyText.error};
-    auto result = credentialsFromPem(certificateText.text->text(), keyText.text->text());
-    if (!result.credentials)
-        result.error = certificate.string() + " and " + key.string() + ": " + result.error;
+    if (!keyText)
+        return base::Error{keyText.error().code, "cannot read the key " + keyText.error().text};
+    auto result = credentialsFromPem(certificateText->text(), keyText->text());
+    if (!result)
+        return base::Error{0, certificate.string() + " and " + key.string() + ": " + result.error().text};
     return result;
 }
 
@@ -140,39 +136,35 @@ std::filesystem::path configFolder(const char* xdgConfigHome, const char* home)
 StoredCredentials storedCredentials(const std::filesystem::path& folder, const std::vector<std::string>& addresses)
 {
     const auto file = folder / kStoredCredentialsName;
-    StoredCredentials stored{{}, file, false};
-    auto fail = [&](std::string error) {
-        stored.result = {std::nullopt, std::move(error)};
-        return std::move(stored);
-    };
-    if (auto problem = makeFolders(folder))
-        return fail(*problem);
+    auto fail = [&](base::Error error) { return StoredCredentials{std::move(error), file, false}; };
+    if (auto made = makeFolders(folder); !made)
+        return fail(made.error());
     // Everything below goes through this descriptor, so the folder checked
     // is the folder used, even if its name is moved meanwhile.
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!directory)
-        return fail(describe(folder, errno == ENOTDIR || errno == ELOOP ? "not a folder" : systemError(errno)));
+        return fail(errno == ENOTDIR || errno == ELOOP ? describe(folder, "not a folder") : systemError(folder, errno));
     struct stat info {};
     if (::fstat(directory.get(), &info) != 0)
-        return fail(describe(folder, systemError(errno)));
-    if (auto problem = privateProblem(info))
-        return fail(describe(folder, *problem + "; not keeping a private key there"));
+        return fail(systemError(folder, errno));
+    if (auto isPrivate = checkPrivate(info); !isPrivate)
+        return fail(describe(folder, isPrivate.error().text + "; not keeping a private key there"));
 
     FileDescriptor existing(::openat(directory.get(), kStoredCredentialsName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!existing && errno != ENOENT)
-        return fail(describe(file, systemError(errno)));
+        return fail(systemError(file, errno));
     if (existing) {
         if (::fstat(existing.get(), &info) != 0)
-            return fail(describe(file, systemError(errno)));
-        if (auto problem = S_ISREG(info.st_mode) ? privateProblem(info) : std::optional<std::string>("not a regular file"))
-            return fail(describe(file, *problem + "; not using it"));
-        stored.result = fromStoredText(readRegular(existing.get(), file), file);
-        return stored;
+            return fail(systemError(file, errno));
+        auto usable = S_ISREG(info.st_mode) ? checkPrivate(info) : base::Status(base::Error{0, "not a regular file"});
+        if (!usable)
+            return fail(describe(file, usable.error().text + "; not using it"));
+        return StoredCredentials{fromStoredText(readRegular(existing.get(), file), file), file, false};
     }
 
     auto made = makeSelfSigned(addresses);
-    if (!made.credentials)
-        return fail(made.error);
+    if (!made)
+        return fail(made.error());
     // Written under a name of its own, then linked into place: linking fails
     // rather than replaces when another start got there first, and no reader
     // ever sees half a file.
@@ -180,13 +172,13 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const s
     ::unlinkat(directory.get(), partName.c_str(), 0);
     FileDescriptor part(::openat(directory.get(), partName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!part)
-        return fail(describe(folder / partName, systemError(errno)));
-    const bool written = writeAll(part.get(), made.credentials->privateKeyPem.text()) &&
-                         writeAll(part.get(), made.credentials->certificatePem) && ::fsync(part.get()) == 0;
+        return fail(systemError(folder / partName, errno));
+    const bool written = writeAll(part.get(), made->privateKeyPem.text()) && writeAll(part.get(), made->certificatePem) &&
+                         ::fsync(part.get()) == 0;
     const int writeError = errno;
     if (!written) {
         ::unlinkat(directory.get(), partName.c_str(), 0);
-        return fail(describe(file, "cannot write: " + systemError(writeError)));
+        return fail(base::errnoError(writeError, file.string() + ": cannot write"));
     }
     const bool linked = ::linkat(directory.get(), partName.c_str(), directory.get(), kStoredCredentialsName, 0) == 0;
     const int linkError = errno;
@@ -194,11 +186,9 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const s
     if (!linked && linkError == EEXIST)
         return storedCredentials(folder, addresses);  // another start made one: use that
     if (!linked)
-        return fail(describe(file, "cannot write: " + systemError(linkError)));
+        return fail(base::errnoError(linkError, file.string() + ": cannot write"));
     ::fsync(directory.get());
-    stored.result = std::move(made);
-    stored.made = true;
-    return stored;
+    return StoredCredentials{std::move(made), file, true};
 }
 
 }  // namespace display

@@ -3,6 +3,7 @@
 // the certificate the program makes for itself on first start and keeps in
 // its configuration folder, readable by its owner only, for later starts.
 
+#include "Platform/Base/Result.h"
 #include "Platform/Display/TlsCredentials.h"
 
 #include <filesystem>
@@ -13,7 +14,7 @@ namespace display {
 
 // The user's certificate (with any chain) and key, from PEM files; both must
 // be readable regular files and the key the certificate's.
-CredentialsResult readCredentialFiles(const std::filesystem::path& certificate, const std::filesystem::path& key);
+base::Result<TlsCredentials> readCredentialFiles(const std::filesystem::path& certificate, const std::filesystem::path& key);
 
 // "$XDG_CONFIG_HOME/velmark", or "$HOME/.config/velmark" when that is unset
 // or not absolute; empty when neither says where.
@@ -24,7 +25,7 @@ std::filesystem::path configFolder(const char* xdgConfigHome, const char* home);
 inline constexpr const char* kStoredCredentialsName = "screen.pem";
 
 struct StoredCredentials {
-    CredentialsResult result;
+    base::Result<TlsCredentials> result;
     std::filesystem::path file;
     bool made = false;  // this start made the certificate
 };

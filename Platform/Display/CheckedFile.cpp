@@ -7,60 +7,62 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace display {
 
 namespace {
 
-std::string why(const std::filesystem::path& path, const std::string& what)
+// A rule the file breaks, not a failed system call.
+base::Error why(const std::filesystem::path& path, const std::string& what)
 {
-    return path.string() + ": " + what;
+    return base::Error{0, path.string() + ": " + what};
 }
 
-std::string systemError(const std::filesystem::path& path, int error)
+base::Error systemError(const std::filesystem::path& path, int error)
 {
-    return why(path, std::strerror(error));
+    return base::errnoError(error, path.string());
 }
 
-std::optional<std::string> trustProblem(const struct stat& status, FileTrust trust)
+// Whether a file or folder with this status meets `trust`; the error says
+// how it does not.
+base::Status checkTrust(const std::filesystem::path& path, const struct stat& status, FileTrust trust)
 {
     const uid_t user = ::geteuid();
     if (trust == FileTrust::Private) {
         if (status.st_uid != user && user != 0)
-            return "is not owned by you; a secret must be";
+            return why(path, "is not owned by you; a secret must be");
         if (status.st_mode & (S_IRWXG | S_IRWXO))
-            return "may be read or changed by others; make it yours only (chmod 600)";
+            return why(path, "may be read or changed by others; make it yours only (chmod 600)");
     } else {
         if (status.st_uid != user && status.st_uid != 0)
-            return "is owned by neither you nor root";
+            return why(path, "is owned by neither you nor root");
         if (status.st_mode & (S_IWGRP | S_IWOTH))
-            return "may be changed by others; let only its owner write it (chmod go-w)";
+            return why(path, "may be changed by others; let only its owner write it (chmod go-w)");
     }
-    return std::nullopt;
+    return base::Done{};
 }
 
 }  // namespace
 
-FileText readCheckedFile(const std::filesystem::path& path, FileTrust trust, std::size_t maxBytes)
+base::Result<std::string> readCheckedFile(const std::filesystem::path& path, FileTrust trust, std::size_t maxBytes)
 {
     // Not blocking on open: a FIFO put there would otherwise hang the program.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0) {
         const int error = errno;
         if (error == ELOOP)
-            return {std::nullopt, why(path, "is a symbolic link; name the file itself"), false};
-        return {std::nullopt, systemError(path, error), error == ENOENT};
+            return why(path, "is a symbolic link; name the file itself");
+        return systemError(path, error);
     }
     struct stat status {};
     if (::fstat(file.get(), &status) != 0)
-        return {std::nullopt, systemError(path, errno), false};
+        return systemError(path, errno);
     if (!S_ISREG(status.st_mode))
-        return {std::nullopt, why(path, "is not a regular file"), false};
-    if (auto problem = trustProblem(status, trust))
-        return {std::nullopt, why(path, *problem), false};
+        return why(path, "is not a regular file");
+    if (auto trusted = checkTrust(path, status, trust); !trusted)
+        return trusted.error();
     if (static_cast<std::size_t>(status.st_size) > maxBytes)
-        return {std::nullopt, why(path, "is larger than " + std::to_string(maxBytes) + " bytes"), false};
+        return why(path, "is larger than " + std::to_string(maxBytes) + " bytes");
 
     std::string text(static_cast<std::size_t>(status.st_size), '\0');
     std::size_t filled = 0;
@@ -69,13 +71,13 @@ FileText readCheckedFile(const std::filesystem::path& path, FileTrust trust, std
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            return {std::nullopt, got < 0 ? systemError(path, errno) : why(path, "shrank while being read"), false};
+            return got < 0 ? systemError(path, errno) : why(path, "shrank while being read");
         filled += static_cast<std::size_t>(got);
     }
-    return {std::move(text), {}, false};
+    return text;
 }
 
-std::optional<std::string> createPrivateFile(const std::filesystem::path& path, const std::string& text)
+base::Status createPrivateFile(const std::filesystem::path& path, const std::string& text)
 {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -86,8 +88,8 @@ std::optional<std::string> createPrivateFile(const std::filesystem::path& path, 
         return systemError(folder, errno);
     // In a folder others may write, someone could swap the file after it
     // is made.
-    if (auto problem = trustProblem(status, FileTrust::Settings))
-        return why(folder, *problem);
+    if (auto trusted = checkTrust(folder, status, FileTrust::Settings); !trusted)
+        return trusted;
 
     const std::string name = path.filename().string();
     FileDescriptor file(::openat(directory.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -110,7 +112,7 @@ std::optional<std::string> createPrivateFile(const std::filesystem::path& path, 
         ::unlinkat(directory.get(), name.c_str(), 0);
         return systemError(path, error);
     }
-    return std::nullopt;
+    return base::Done{};
 }
 
 }  // namespace display

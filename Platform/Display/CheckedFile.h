@@ -3,9 +3,10 @@
 // only when their owner and mode say nobody else can have changed or read
 // them.
 
+#include "Platform/Base/Result.h"
+
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace display {
@@ -20,19 +21,14 @@ enum class FileTrust {
     Settings,
 };
 
-struct FileText {
-    std::optional<std::string> text;  // nothing when `error` says why
-    std::string error;
-    bool missing = false;  // the file does not exist
-};
-
 // Reads a regular file of at most `maxBytes` that meets `trust`; a symbolic
-// link as the last part of the path is refused.
-FileText readCheckedFile(const std::filesystem::path& path, FileTrust trust, std::size_t maxBytes);
+// link as the last part of the path is refused. The error's code is ENOENT
+// when the file does not exist.
+base::Result<std::string> readCheckedFile(const std::filesystem::path& path, FileTrust trust, std::size_t maxBytes);
 
 // Creates `path` with mode 0600 holding `text`, in a directory the user or
 // root owns that neither group nor others may write; an existing file is
-// never replaced. The reason when it cannot.
-std::optional<std::string> createPrivateFile(const std::filesystem::path& path, const std::string& text);
+// never replaced.
+base::Status createPrivateFile(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace display

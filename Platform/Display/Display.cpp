@@ -42,6 +42,6 @@ Display::~Display()
     toolkit::ChangeTracker::shared().setListener(nullptr);
 }
 
-ListenResult Display::start() { return m_server.start(); }
+base::Result<std::uint16_t> Display::start() { return m_server.start(); }
 
 }  // namespace display

@@ -28,7 +28,7 @@ public:
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
-    ListenResult start();
+    base::Result<std::uint16_t> start();
     // The address to open, with the token.
     std::string address() const { return m_server.address(); }
 

@@ -15,13 +15,13 @@ DisplayServer::DisplayServer(boost::asio::io_context& context, ScreenSource& scr
 {
 }
 
-ListenResult DisplayServer::start()
+base::Result<std::uint16_t> DisplayServer::start()
 {
     const TlsCredentials* tls = m_settings.tls ? &*m_settings.tls : nullptr;
     auto result = m_server.listen(m_settings.listenAddress, m_settings.port, tls);
-    if (result.ok) {
+    if (result) {
         m_shownHost = shownHost(m_settings.listenAddress);
-        m_guard = std::make_unique<AccessGuard>(m_token, m_settings.listenAddress, result.port,
+        m_guard = std::make_unique<AccessGuard>(m_token, m_settings.listenAddress, *result,
                                                 tls ? Scheme::Https : Scheme::Http);
         m_router = std::make_unique<RequestRouter>(*m_guard, m_files, m_settings.metrics);
     }
@@ -49,13 +49,13 @@ void DisplayServer::onOpen(ConnectionId connection)
     m_server.send(connection, std::make_shared<const std::string>(m_screen.encodeTree()));
 }
 
-std::optional<std::string> DisplayServer::onMessage(ConnectionId, std::string_view text)
+base::Status DisplayServer::onMessage(ConnectionId, std::string_view text)
 {
     auto parsed = parseInput(text);
-    if (auto* error = std::get_if<InputError>(&parsed))
-        return error->reason;
-    m_screen.deliver(std::get<InputEvent>(parsed));
-    return std::nullopt;
+    if (!parsed)
+        return parsed.error();
+    m_screen.deliver(*parsed);
+    return base::Done{};
 }
 
 void DisplayServer::onClose(ConnectionId connection) { m_browsers.erase(connection); }

@@ -33,7 +33,7 @@ public:
     // Binds the port; on success `address()` is the address to open, which
     // names the machine by its first address on the network when listening
     // on every interface.
-    ListenResult start();
+    base::Result<std::uint16_t> start();
     std::string address() const;
 
     // Sends one message (a batch of changes) to every browser.
@@ -44,7 +44,7 @@ public:
     HttpResponse handleRequest(const HttpRequest& request) override;
     UpgradeAnswer checkUpgrade(const HttpRequest& request) override;
     void onOpen(ConnectionId connection) override;
-    std::optional<std::string> onMessage(ConnectionId connection, std::string_view text) override;
+    base::Status onMessage(ConnectionId connection, std::string_view text) override;
     void onClose(ConnectionId connection) override;
 
 private:

@@ -76,7 +76,7 @@ bool isCurrentLoad(const toolkit::WebView& view, const PageAddresses& addresses,
     if (!view.isLoading() || !view.request())
         return false;
     auto expected = addresses.browserAddress(view.request()->url);
-    return expected.is_null() ? shown.empty() : expected == shown;
+    return expected ? *expected == shown : shown.empty();
 }
 
 }  // namespace

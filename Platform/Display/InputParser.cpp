@@ -120,14 +120,14 @@ const char* textKey(InputType type)
 
 }  // namespace
 
-InputParse parseInput(std::string_view message)
+base::Result<InputEvent> parseInput(std::string_view message)
 {
     Json object = Json::parse(message, nullptr, false);
     if (object.is_discarded() || !object.is_object())
-        return InputError{"input is not a JSON object"};
+        return base::Error{0, "input is not a JSON object"};
     auto typeField = object.find("type");
     if (typeField == object.end() || !typeField->is_string())
-        return InputError{"input has no type"};
+        return base::Error{0, "input has no type"};
     const auto& typeName = typeField->get_ref<const std::string&>();
     const TypeRule* rule = nullptr;
     for (const auto& candidate : kRules) {
@@ -135,11 +135,11 @@ InputParse parseInput(std::string_view message)
             rule = &candidate;
     }
     if (!rule)
-        return InputError{"unknown input type: " + typeName.substr(0, 40)};
+        return base::Error{0, "unknown input type: " + typeName.substr(0, 40)};
 
     InputEvent event;
     event.type = rule->type;
-    auto fail = [&](const char* field) { return InputError{typeName + " needs a valid " + field}; };
+    auto fail = [&](const char* field) { return base::Error{0, typeName + " needs a valid " + field}; };
     if (rule->fields & Id) {
         auto id = identifier(object, "id");
         if (!id)

@@ -3,20 +3,14 @@
 // InputEvents. Anything malformed is refused with a reason, which closes
 // that browser's connection; nothing of it reaches the toolkit.
 
+#include "Platform/Base/Result.h"
 #include "Platform/Display/InputEvent.h"
 
-#include <string>
 #include <string_view>
-#include <variant>
 
 namespace display {
 
-struct InputError {
-    std::string reason;
-};
-
-using InputParse = std::variant<InputEvent, InputError>;
-
-InputParse parseInput(std::string_view message);
+// The event, or an error whose text is the reason the connection closes with.
+base::Result<InputEvent> parseInput(std::string_view message);
 
 }  // namespace display

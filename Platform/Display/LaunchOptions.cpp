@@ -15,8 +15,8 @@ bool servesTls(const LaunchOptions& options)
 
 namespace {
 
-// Applies an option's value; an error text when the value is refused.
-using Apply = std::optional<std::string> (*)(LaunchOptions&, const std::string&);
+// Applies an option's value; an error when the value is refused.
+using Apply = base::Status (*)(LaunchOptions&, const std::string&);
 
 struct OptionRow {
     const char* name;   // without the leading dashes
@@ -26,43 +26,45 @@ struct OptionRow {
     bool inConfig;      // whether a configuration file may set it
 };
 
-std::optional<std::string> needsValue(const std::string& value, const char* what)
+base::Status needsValue(const std::string& value, const char* what)
 {
-    return value.empty() ? std::optional<std::string>(what) : std::nullopt;
+    if (value.empty())
+        return base::Error{0, what};
+    return base::Done{};
 }
 
 // The apply function of a flag that sets `field` to `value`.
 template <bool LaunchOptions::*field, bool value>
-std::optional<std::string> setFlag(LaunchOptions& options, const std::string&)
+base::Status setFlag(LaunchOptions& options, const std::string&)
 {
     options.*field = value;
-    return std::nullopt;
+    return base::Done{};
 }
 
 constexpr OptionRow kOptions[] = {
     {"listen", "ADDRESS",
      "address to serve the screen on (default 127.0.0.1;\n0.0.0.0 lets a phone on the same network connect,\nover HTTPS)",
-     [](LaunchOptions& o, const std::string& v) -> std::optional<std::string> {
+     [](LaunchOptions& o, const std::string& v) -> base::Status {
          if (!isIpAddress(v))
-             return "--listen needs an IP address, e.g. 127.0.0.1 or 0.0.0.0";
+             return base::Error{0, "--listen needs an IP address, e.g. 127.0.0.1 or 0.0.0.0"};
          o.listenAddress = v;
-         return std::nullopt;
+         return base::Done{};
      },
      true},
     {"port", "N", "port to listen on (default 0: a free port)",
-     [](LaunchOptions& o, const std::string& v) -> std::optional<std::string> {
+     [](LaunchOptions& o, const std::string& v) -> base::Status {
          unsigned port = 0;
          const char* end = v.data() + v.size();
          if (v.empty() || std::from_chars(v.data(), end, port).ptr != end || port > 65535)
-             return "--port needs a number from 0 to 65535 (0 picks a free port)";
+             return base::Error{0, "--port needs a number from 0 to 65535 (0 picks a free port)"};
          o.port = static_cast<std::uint16_t>(port);
-         return std::nullopt;
+         return base::Done{};
      },
      true},
     {"open-browser", nullptr, "open the screen in the desktop's web browser",
-     [](LaunchOptions& o, const std::string&) -> std::optional<std::string> {
+     [](LaunchOptions& o, const std::string&) -> base::Status {
          o.openBrowser = BrowserLaunch::Yes;
-         return std::nullopt;
+         return base::Done{};
      },
      true},
     {"cert", "FILE",
@@ -132,7 +134,7 @@ const OptionRow* findOption(std::string_view name)
 
 }  // namespace
 
-LaunchParse parseLaunchOptions(const std::vector<std::string>& arguments)
+base::Result<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& arguments)
 {
     LaunchOptions options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -145,26 +147,26 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& arguments)
         const std::string name = argument.starts_with("--") ? argument.substr(2, equals - 2) : std::string();
         const OptionRow* row = name.empty() ? nullptr : findOption(name);
         if (!row)
-            return {std::nullopt, "unknown option: " + argument};
+            return base::Error{0, "unknown option: " + argument};
         std::string value;
         if (equals != std::string::npos) {
             if (!row->value)
-                return {std::nullopt, "--" + name + " takes no value"};
+                return base::Error{0, "--" + name + " takes no value"};
             value = argument.substr(equals + 1);
         } else if (row->value && i + 1 < arguments.size()) {
             value = arguments[++i];
         }
-        if (auto error = row->apply(options, value))
-            return {std::nullopt, *error};
+        if (auto applied = row->apply(options, value); !applied)
+            return applied.error();
     }
     if (options.certificateFile.empty() != options.keyFile.empty())
-        return {std::nullopt, "--cert and --key go together: the certificate and its private key"};
+        return base::Error{0, "--cert and --key go together: the certificate and its private key"};
     if (options.insecureHttp && !options.certificateFile.empty())
-        return {std::nullopt, "--insecure-http and --cert contradict each other: choose plain HTTP or HTTPS"};
-    return {options, {}};
+        return base::Error{0, "--insecure-http and --cert contradict each other: choose plain HTTP or HTTPS"};
+    return options;
 }
 
-std::optional<std::vector<std::string>> configArguments(const std::string& text, std::string& error)
+base::Result<std::vector<std::string>> configArguments(const std::string& text)
 {
     std::vector<std::string> arguments;
     std::istringstream lines(text);
@@ -177,18 +179,16 @@ std::optional<std::vector<std::string>> configArguments(const std::string& text,
         const std::string name = line.substr(first, nameEnd - first);
         const OptionRow* row = findOption(name);
         if (!row || !row->inConfig) {
-            error = std::to_string(number) + ": " + (row ? "\"" + name + "\" is for the command line only"
-                                                         : "unknown option \"" + name + "\"");
-            return std::nullopt;
+            return base::Error{0, std::to_string(number) + ": " +
+                                      (row ? "\"" + name + "\" is for the command line only"
+                                           : "unknown option \"" + name + "\"")};
         }
         // The value is the rest of the line, so that it may hold spaces.
         const auto valueStart = nameEnd == std::string::npos ? nameEnd : line.find_first_not_of(" \t", nameEnd);
         std::string value = valueStart == std::string::npos ? std::string() : line.substr(valueStart);
         value.erase(value.find_last_not_of(" \t\r") + 1);
-        if (row->value == nullptr && !value.empty()) {
-            error = std::to_string(number) + ": \"" + name + "\" takes no value";
-            return std::nullopt;
-        }
+        if (row->value == nullptr && !value.empty())
+            return base::Error{0, std::to_string(number) + ": \"" + name + "\" takes no value"};
         arguments.push_back("--" + name);
         if (row->value)
             arguments.push_back(value);

@@ -3,9 +3,10 @@
 // application starts. One table lists every option once: the parser and
 // the help text both read it.
 
+#include "Platform/Base/Result.h"
+
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,20 +38,16 @@ struct LaunchOptions {
 // plain HTTP was asked for, and wherever the user gave a certificate.
 bool servesTls(const LaunchOptions& options);
 
-struct LaunchParse {
-    std::optional<LaunchOptions> options;  // nothing when `error` says why
-    std::string error;
-};
-
 // Reads the options of the table, as "--name value" or "--name=value";
-// when an option comes twice the last one counts.
-LaunchParse parseLaunchOptions(const std::vector<std::string>& arguments);
+// when an option comes twice the last one counts. Asking for the help or
+// the version is no error: the options say so.
+base::Result<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& arguments);
 
 // The options a configuration file holds, as command-line arguments: each
 // line is "name value" or "name" (without the dashes); blank lines and
-// lines starting with "#" are skipped. Nothing, with "LINE: why" in
-// `error`, for an unknown option or one a file may not set.
-std::optional<std::vector<std::string>> configArguments(const std::string& text, std::string& error);
+// lines starting with "#" are skipped. An error "LINE: why" for an unknown
+// option or one a file may not set.
+base::Result<std::vector<std::string>> configArguments(const std::string& text);
 
 // "usage:" and every option of the table with its help.
 std::string launchUsage(const std::string& program);

@@ -24,7 +24,7 @@ namespace display {
 namespace {
 
 struct ScreenCredentials {
-    CredentialsResult result;
+    base::Result<TlsCredentials> result;
     std::string note;  // where a self-made certificate is kept
 };
 
@@ -35,7 +35,7 @@ ScreenCredentials screenCredentials(const LaunchOptions& options)
         return {readCredentialFiles(options.certificateFile, options.keyFile), {}};
     auto folder = configFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (folder.empty())
-        return {{std::nullopt, "no folder for the screen's certificate: set XDG_CONFIG_HOME or HOME, or give --cert and --key"}, {}};
+        return {base::Error{0, "no folder for the screen's certificate: set XDG_CONFIG_HOME or HOME, or give --cert and --key"}, {}};
     auto stored = storedCredentials(folder, reachableAddresses(options.listenAddress));
     std::string note = " (" + std::string(stored.made ? "new, kept in " : "kept in ") + stored.file.string() + ")";
     return {std::move(stored.result), std::move(note)};
@@ -81,34 +81,31 @@ Launch readOptions(const std::string& program, const std::vector<std::string>& a
 {
     const std::string hint = "\nTry '" + program + " --help' for more information.";
     auto parse = parseLaunchOptions(arguments);
-    if (!parse.options)
-        return {std::nullopt, refuse(program, parse.error + hint, 2)};
-    if (parse.options->helpRequested || parse.options->versionRequested || parse.options->configFile.empty())
-        return {parse.options};
+    if (!parse)
+        return {std::nullopt, refuse(program, parse.error().text + hint, 2)};
+    if (parse->helpRequested || parse->versionRequested || parse->configFile.empty())
+        return {*parse};
 
-    const std::string& file = parse.options->configFile;
-    FileText text = readCheckedFile(file, FileTrust::Settings, kMaxConfigBytes);
-    if (!text.text)
-        return {std::nullopt, refuse(program, "cannot read the configuration: " + text.error, 2)};
-    std::string error;
-    auto fromFile = configArguments(*text.text, error);
+    // A copy: the second parse below replaces the options it would refer to.
+    const std::string file = parse->configFile;
+    auto text = readCheckedFile(file, FileTrust::Settings, kMaxConfigBytes);
+    if (!text)
+        return {std::nullopt, refuse(program, "cannot read the configuration: " + text.error().text, 2)};
+    auto fromFile = configArguments(*text);
     if (!fromFile)
-        return {std::nullopt, refuse(program, file + ":" + error, 2)};
+        return {std::nullopt, refuse(program, file + ":" + fromFile.error().text, 2)};
     fromFile->insert(fromFile->end(), arguments.begin(), arguments.end());
     parse = parseLaunchOptions(*fromFile);
-    if (!parse.options)
-        return {std::nullopt, refuse(program, file + " and the command line: " + parse.error, 2)};
-    return {parse.options};
+    if (!parse)
+        return {std::nullopt, refuse(program, file + " and the command line: " + parse.error().text, 2)};
+    return {*parse};
 }
 
 // The kept token, or a new one for this run only.
-TokenLoad tokenFor(const LaunchOptions& options)
+base::Result<AccessToken> tokenFor(const LaunchOptions& options)
 {
-    if (options.tokenFile.empty()) {
-        if (auto token = AccessToken::generate())
-            return {std::move(token), {}};
-        return {std::nullopt, "the system's random source failed; not serving the screen without a secret"};
-    }
+    if (options.tokenFile.empty())
+        return AccessToken::generate();
     // Printing the address must not make a token the service would then
     // refuse as not its own.
     return loadTokenFile(options.tokenFile, options.printAddress ? TokenCreation::Refused : TokenCreation::Allowed);
@@ -153,10 +150,10 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
     // address was read) must not end the program: writes then fail instead.
     std::signal(SIGPIPE, SIG_IGN);
     auto token = tokenFor(options);
-    if (!token.token)
-        return refuse(program, token.error, 1);
+    if (!token)
+        return refuse(program, token.error().text, 1);
     if (options.printAddress) {
-        const AccessGuard guard(std::move(*token.token), options.listenAddress, options.port,
+        const AccessGuard guard(std::move(*token), options.listenAddress, options.port,
                                 servesTls(options) ? Scheme::Https : Scheme::Http);
         std::cout << guard.startAddress(shownHost(options.listenAddress)) << "\n";
         return std::cout.flush() ? 0 : 1;
@@ -168,9 +165,9 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
         if (!metrics)
             return refuse(program, "this program has no metrics to serve", 2);
         auto metricsToken = readBearerTokenFile(options.metricsTokenFile);
-        if (!metricsToken.token)
-            return refuse(program, metricsToken.error, 1);
-        metricsEndpoint.emplace(std::move(*metricsToken.token), *metrics);
+        if (!metricsToken)
+            return refuse(program, metricsToken.error().text, 1);
+        metricsEndpoint.emplace(std::move(*metricsToken), *metrics);
     }
     if (setup)
         setup(options);
@@ -180,9 +177,9 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
     std::string certificateNote;
     if (servesTls(options)) {
         auto credentials = screenCredentials(options);
-        if (!credentials.result.credentials)
-            return refuse(program, credentials.result.error, 1);
-        settings.tls = std::move(credentials.result.credentials);
+        if (!credentials.result)
+            return refuse(program, credentials.result.error().text, 1);
+        settings.tls = std::move(*credentials.result);
         certificateNote = settings.tls->fingerprint + credentials.note;
     } else if (beyondLoopback) {
         warnInsecure(program, options);
@@ -193,18 +190,18 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
     // whose handler (set by the application's main) ends the program
     // normally: whoever read the address may stop the program at once.
     runLoop.handleTerminationSignals({});
-    Display display(runLoop, std::move(*token.token), folders, std::move(settings));
+    Display display(runLoop, std::move(*token), folders, std::move(settings));
     auto listening = display.start();
-    if (!listening.ok) {
-        std::cerr << program << ": " << listening.error << "\n";
+    if (!listening) {
+        std::cerr << program << ": " << listening.error().text << "\n";
         return 1;
     }
     // Opened before the address is printed, so that the address stays the
     // last line on the terminal whatever the opener has to say.
     BrowserOpener opener;
     if (options.openBrowser == BrowserLaunch::Yes) {
-        if (auto problem = opener.open(display.address()))
-            std::cerr << program << ": " << *problem << "; open the address below by hand\n";
+        if (auto opened = opener.open(display.address()); !opened)
+            std::cerr << program << ": " << opened.error().text << "; open the address below by hand\n";
     }
     // The one place the token is shown: whoever runs the program may open it.
     // Without it nobody can, so a failed write ends the program.

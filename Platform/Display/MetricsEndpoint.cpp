@@ -67,24 +67,26 @@ bool asksForOpenMetrics(std::string_view accept)
     return false;
 }
 
-std::string fileError(const std::filesystem::path& file, const std::string& problem)
+base::Error fileError(const std::filesystem::path& file, int code, const std::string& problem)
 {
-    return "metrics token file " + file.string() + ": " + problem;
+    return base::Error{code, "metrics token file " + file.string() + ": " + problem};
 }
 
 }  // namespace
 
-TokenLoad readBearerTokenFile(const std::filesystem::path& file)
+base::Result<AccessToken> readBearerTokenFile(const std::filesystem::path& file)
 {
     // Without blocking, so a FIFO in its place cannot hold the program.
     const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (descriptor < 0)
-        return {std::nullopt, fileError(file, std::strerror(errno))};
+        return fileError(file, errno, std::strerror(errno));
     struct stat status {};
     std::string text;
     std::string problem;
+    int code = 0;
     if (::fstat(descriptor, &status) != 0) {
-        problem = std::strerror(errno);
+        code = errno;
+        problem = std::strerror(code);
     } else if (!S_ISREG(status.st_mode)) {
         problem = "not a regular file";
     } else if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
@@ -99,12 +101,14 @@ TokenLoad readBearerTokenFile(const std::filesystem::path& file)
         ssize_t got = 0;
         while ((got = ::read(descriptor, buffer, sizeof buffer)) > 0 && text.size() <= kTokenFileLimit)
             text.append(buffer, static_cast<std::size_t>(got));
-        if (got < 0)
-            problem = std::strerror(errno);
+        if (got < 0) {
+            code = errno;
+            problem = std::strerror(code);
+        }
     }
     ::close(descriptor);
     if (!problem.empty())
-        return {std::nullopt, fileError(file, problem)};
+        return fileError(file, code, problem);
 
     std::string_view token = text;
     if (token.ends_with('\n'))
@@ -112,9 +116,9 @@ TokenLoad readBearerTokenFile(const std::filesystem::path& file)
     if (token.ends_with('\r'))
         token.remove_suffix(1);
     if (token.size() < kMinimumTokenBytes || !isBearerToken(token))
-        return {std::nullopt, fileError(file, "must hold one line of at least 16 characters: letters, digits, "
-                                              "\"-._~+/\" and \"=\" at the end")};
-    return {AccessToken::fromText(std::string(token)), {}};
+        return fileError(file, 0,
+                         "must hold one line of at least 16 characters: letters, digits, \"-._~+/\" and \"=\" at the end");
+    return AccessToken::fromText(std::string(token));
 }
 
 MetricsEndpoint::MetricsEndpoint(AccessToken token, MetricsSource& source) : m_token(std::move(token)), m_source(source)

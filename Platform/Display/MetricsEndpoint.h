@@ -8,9 +8,9 @@
 // in it, so no Host or Origin check is needed, and a scraper may name the
 // machine however its configuration does.
 
+#include "Platform/Base/Result.h"
 #include "Platform/Display/AccessToken.h"
 #include "Platform/Display/HttpExchange.h"
-#include "Platform/Display/TokenFile.h"
 
 #include <filesystem>
 #include <optional>
@@ -35,7 +35,7 @@ public:
 // can carry (letters, digits, "-._~+/", "=" at the end), a final line end
 // left out. The file must be regular and neither readable nor writable by
 // group or others, as for any other key. Errors never quote the contents.
-TokenLoad readBearerTokenFile(const std::filesystem::path& file);
+base::Result<AccessToken> readBearerTokenFile(const std::filesystem::path& file);
 
 class MetricsEndpoint {
 public:

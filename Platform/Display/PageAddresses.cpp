@@ -3,8 +3,6 @@
 #include "Platform/Display/RequestRouter.h"
 #include "Platform/Display/ResourceResolver.h"
 
-#include <nlohmann/json.hpp>
-
 namespace display {
 
 namespace {
@@ -19,24 +17,24 @@ bool isWebAddress(const std::string& address)
 
 }  // namespace
 
-nlohmann::json PageAddresses::browserAddress(const std::string& programAddress) const
+std::optional<std::string> PageAddresses::browserAddress(const std::string& programAddress) const
 {
     if (isWebAddress(programAddress))
         return programAddress;
     if (!programAddress.starts_with(kFileScheme))
-        return nullptr;
+        return std::nullopt;
     std::string_view rest = std::string_view(programAddress).substr(kFileScheme.size());
     if (rest.starts_with(kLocalHost))
         rest.remove_prefix(kLocalHost.size());
     if (!rest.starts_with('/'))
-        return nullptr;
+        return std::nullopt;
     auto fragmentAt = rest.find_first_of("?#");
     auto path = percentDecode(rest.substr(0, fragmentAt));
     if (!path)
-        return nullptr;
+        return std::nullopt;
     auto url = m_resources.urlFor(*path);
     if (!url)
-        return nullptr;
+        return std::nullopt;
     return *url + std::string(fragmentAt == std::string_view::npos ? std::string_view{} : rest.substr(fragmentAt));
 }
 

@@ -4,8 +4,6 @@
 // browser loads them from the display's resource folders. Web addresses
 // pass through unchanged.
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <optional>
 #include <string>
 
@@ -17,10 +15,11 @@ class PageAddresses {
 public:
     explicit PageAddresses(const ResourceResolver& resources) : m_resources(resources) {}
 
-    // What the browser's frame should load, or null when the display may not
-    // serve the page (a file outside the resource folders, a missing file, an
-    // address of another kind): the browser then reports the load failed.
-    nlohmann::json browserAddress(const std::string& programAddress) const;
+    // What the browser's frame should load, or nothing when the display may
+    // not serve the page (a file outside the resource folders, a missing
+    // file, an address of another kind): the browser then reports the load
+    // failed.
+    std::optional<std::string> browserAddress(const std::string& programAddress) const;
 
     // The program's address for a link the browser followed. The client sends
     // links to the display's own pages as paths ("/res/0/page.html"); those

@@ -199,8 +199,8 @@ void ScreenEncoder::addWhatTheClientNeeds(const toolkit::Object& object, ObjectL
         // Null tells the browser its frame may not load this address.
         auto address = m_addresses.browserAddress(web->request()->url);
         auto out = objects.valueWriter();
-        if (address.is_string())
-            out.string(address.get_ref<const std::string&>());
+        if (address)
+            out.string(*address);
         else
             out.null();
         objects.keepValue("src");

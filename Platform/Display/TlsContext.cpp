@@ -22,20 +22,20 @@ constexpr const char* kTls12Ciphers =
 
 }  // namespace
 
-TlsContextResult makeServerContext(const TlsCredentials& credentials)
+base::Result<std::unique_ptr<ssl::context>> makeServerContext(const TlsCredentials& credentials)
 {
     auto context = std::make_unique<ssl::context>(ssl::context::tls_server);
     SSL_CTX* native = context->native_handle();
     SSL_CTX_set_options(native, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE);
     if (SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION) != 1 || SSL_CTX_set_cipher_list(native, kTls12Ciphers) != 1)
-        return {nullptr, "the TLS library refuses the server's protocol settings"};
+        return base::Error{0, "the TLS library refuses the server's protocol settings"};
     boost::system::error_code error;
     context->use_certificate_chain(boost::asio::buffer(credentials.certificatePem), error);
     if (!error)
         context->use_private_key(boost::asio::buffer(credentials.privateKeyPem.text()), ssl::context::pem, error);
     if (error)
-        return {nullptr, "the TLS library refuses the certificate: " + error.message()};
-    return {std::move(context), {}};
+        return base::Error{0, "the TLS library refuses the certificate: " + error.message()};
+    return context;
 }
 
 }  // namespace display

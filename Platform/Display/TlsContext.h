@@ -3,8 +3,9 @@
 // secret AEAD ciphers, no compression and no renegotiation. Only the
 // network units include this.
 
+#include "Platform/Base/Result.h"
+
 #include <memory>
-#include <string>
 
 namespace boost::asio::ssl {
 class context;
@@ -14,11 +15,6 @@ namespace display {
 
 struct TlsCredentials;
 
-struct TlsContextResult {
-    std::unique_ptr<boost::asio::ssl::context> context;  // null when `error` says why
-    std::string error;
-};
-
-TlsContextResult makeServerContext(const TlsCredentials& credentials);
+base::Result<std::unique_ptr<boost::asio::ssl::context>> makeServerContext(const TlsCredentials& credentials);
 
 }  // namespace display

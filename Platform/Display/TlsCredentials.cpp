@@ -10,6 +10,7 @@
 #include <openssl/x509v3.h>
 
 #include <memory>
+#include <optional>
 
 namespace display {
 
@@ -27,14 +28,14 @@ using Extension = std::unique_ptr<X509_EXTENSION, Freer<X509_EXTENSION, X509_EXT
 
 // OpenSSL's reason for the last failure, and its queue emptied so that the
 // next call starts clean.
-std::string lastError(const std::string& what)
+base::Error lastError(const std::string& what)
 {
     unsigned long code = ERR_peek_last_error();
     ERR_clear_error();
     if (code == 0)
-        return what;
+        return base::Error{0, what};
     const char* reason = ERR_reason_error_string(code);
-    return what + (reason ? std::string(": ") + reason : std::string());
+    return base::Error{0, what + (reason ? std::string(": ") + reason : std::string())};
 }
 
 Bio readerOf(const std::string& text) { return Bio(BIO_new_mem_buf(text.data(), static_cast<int>(text.size()))); }
@@ -106,13 +107,13 @@ void SecretText::wipe()
     m_text.clear();
 }
 
-CredentialsResult credentialsFromPem(const std::string& certificatePem, const std::string& keyPem)
+base::Result<TlsCredentials> credentialsFromPem(const std::string& certificatePem, const std::string& keyPem)
 {
     ERR_clear_error();
     auto certificates = readerOf(certificatePem);
     Certificate leaf(PEM_read_bio_X509(certificates.get(), nullptr, noPassphrase, nullptr));
     if (!leaf)
-        return {std::nullopt, lastError("no PEM certificate found")};
+        return lastError("no PEM certificate found");
     Bio chain(BIO_new(BIO_s_mem()));
     PEM_write_bio_X509(chain.get(), leaf.get());
     while (Certificate next{PEM_read_bio_X509(certificates.get(), nullptr, noPassphrase, nullptr)})
@@ -122,24 +123,24 @@ CredentialsResult credentialsFromPem(const std::string& certificatePem, const st
     auto keys = readerOf(keyPem);
     Key key(PEM_read_bio_PrivateKey(keys.get(), nullptr, noPassphrase, nullptr));
     if (!key)
-        return {std::nullopt, lastError("no unencrypted PEM private key found")};
+        return lastError("no unencrypted PEM private key found");
     if (X509_check_private_key(leaf.get(), key.get()) != 1)
-        return {std::nullopt, lastError("the private key is not the certificate's")};
+        return lastError("the private key is not the certificate's");
     auto keyPemText = keyText(key.get());
     auto fingerprint = fingerprintOf(leaf.get());
     if (!keyPemText || fingerprint.empty())
-        return {std::nullopt, lastError("cannot encode the certificate")};
-    return {TlsCredentials{textOf(chain.get()), std::move(*keyPemText), std::move(fingerprint)}, {}};
+        return lastError("cannot encode the certificate");
+    return TlsCredentials{textOf(chain.get()), std::move(*keyPemText), std::move(fingerprint)};
 }
 
-CredentialsResult makeSelfSigned(const std::vector<std::string>& ipAddresses)
+base::Result<TlsCredentials> makeSelfSigned(const std::vector<std::string>& ipAddresses)
 {
     ERR_clear_error();
     Key key(EVP_EC_gen("P-256"));
     Certificate certificate(X509_new());
     Number serial(BN_new());
     if (!key || !certificate || !serial)
-        return {std::nullopt, lastError("cannot make a key")};
+        return lastError("cannot make a key");
     // A random 159-bit serial: positive, and unlike any earlier certificate's.
     bool made = X509_set_version(certificate.get(), X509_VERSION_3) == 1 &&
                 BN_rand(serial.get(), 159, BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY) == 1 &&
@@ -163,13 +164,13 @@ CredentialsResult makeSelfSigned(const std::vector<std::string>& ipAddresses)
            addExtension(certificate.get(), NID_subject_key_identifier, "hash") &&
            X509_sign(certificate.get(), key.get(), EVP_sha256()) > 0;
     if (!made)
-        return {std::nullopt, lastError("cannot make a certificate")};
+        return lastError("cannot make a certificate");
 
     Bio certificateOut(BIO_new(BIO_s_mem()));
     auto keyPemText = keyText(key.get());
     if (!certificateOut || PEM_write_bio_X509(certificateOut.get(), certificate.get()) != 1 || !keyPemText)
-        return {std::nullopt, lastError("cannot encode the certificate")};
-    return {TlsCredentials{textOf(certificateOut.get()), std::move(*keyPemText), fingerprintOf(certificate.get())}, {}};
+        return lastError("cannot encode the certificate");
+    return TlsCredentials{textOf(certificateOut.get()), std::move(*keyPemText), fingerprintOf(certificate.get())};
 }
 
 }  // namespace display

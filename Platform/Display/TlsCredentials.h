@@ -4,7 +4,8 @@
 // their own key. Everything here is in memory; CertificateStore reads and
 // writes the files.
 
-#include <optional>
+#include "Platform/Base/Result.h"
+
 #include <string>
 #include <vector>
 
@@ -38,19 +39,14 @@ struct TlsCredentials {
     std::string fingerprint;
 };
 
-struct CredentialsResult {
-    std::optional<TlsCredentials> credentials;  // nothing when `error` says why
-    std::string error;
-};
-
 // Reads a certificate (and any chain after it) and an unencrypted private
 // key, and checks that the key is the certificate's. Both may come from one
 // text holding both blocks.
-CredentialsResult credentialsFromPem(const std::string& certificatePem, const std::string& keyPem);
+base::Result<TlsCredentials> credentialsFromPem(const std::string& certificatePem, const std::string& keyPem);
 
 // A new ECDSA P-256 key and a certificate signed by it, valid from an hour
 // ago (clocks differ) for `kSelfSignedDays`, naming these IP addresses.
 inline constexpr int kSelfSignedDays = 825;
-CredentialsResult makeSelfSigned(const std::vector<std::string>& ipAddresses);
+base::Result<TlsCredentials> makeSelfSigned(const std::vector<std::string>& ipAddresses);
 
 }  // namespace display

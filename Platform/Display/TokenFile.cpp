@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 namespace display {
 
@@ -21,24 +22,24 @@ bool isTokenText(const std::string& text)
            });
 }
 
-TokenLoad loadTokenFile(const std::filesystem::path& path, TokenCreation creation)
+base::Result<AccessToken> loadTokenFile(const std::filesystem::path& path, TokenCreation creation)
 {
-    FileText read = readCheckedFile(path, FileTrust::Private, kMaxTokenFileBytes);
-    if (read.missing && creation == TokenCreation::Allowed) {
+    auto read = readCheckedFile(path, FileTrust::Private, kMaxTokenFileBytes);
+    if (!read && read.error().code == ENOENT && creation == TokenCreation::Allowed) {
         auto token = AccessToken::generate();
         if (!token)
-            return {std::nullopt, "the system's random source failed; not serving the screen without a secret"};
-        if (auto problem = createPrivateFile(path, token->text() + "\n"))
-            return {std::nullopt, "cannot keep the screen's secret: " + *problem};
-        return {std::move(token), {}};
+            return token;
+        if (auto kept = createPrivateFile(path, token->text() + "\n"); !kept)
+            return base::Error{kept.error().code, "cannot keep the screen's secret: " + kept.error().text};
+        return token;
     }
-    if (!read.text)
-        return {std::nullopt, "cannot read the screen's secret: " + read.error};
-    std::string text = std::move(*read.text);
+    if (!read)
+        return base::Error{read.error().code, "cannot read the screen's secret: " + read.error().text};
+    std::string text = std::move(*read);
     text.erase(text.find_last_not_of(" \t\r\n") + 1);
     if (!isTokenText(text))
-        return {std::nullopt, path.string() + " holds no token (32 to 256 letters, digits, \"-\" or \"_\")"};
-    return {AccessToken::fromText(std::move(text)), {}};
+        return base::Error{0, path.string() + " holds no token (32 to 256 letters, digits, \"-\" or \"_\")"};
+    return AccessToken::fromText(std::move(text));
 }
 
 }  // namespace display

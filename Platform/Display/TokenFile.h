@@ -2,6 +2,7 @@
 // A screen's secret kept in a file across starts, so that a service's
 // address stays the same and its administrator can print it.
 
+#include "Platform/Base/Result.h"
 #include "Platform/Display/AccessToken.h"
 
 #include <filesystem>
@@ -10,16 +11,11 @@ namespace display {
 
 enum class TokenCreation { Allowed, Refused };
 
-struct TokenLoad {
-    std::optional<AccessToken> token;  // nothing when `error` says why
-    std::string error;
-};
-
 // The token the file holds; when the file does not exist and creation is
 // allowed, a new one, written to it with mode 0600. The file must be a
 // regular file only its owner may read; the token itself is never part of
 // an error.
-TokenLoad loadTokenFile(const std::filesystem::path& path, TokenCreation creation);
+base::Result<AccessToken> loadTokenFile(const std::filesystem::path& path, TokenCreation creation);
 
 // Whether `text` can be a token: 32 to 256 letters, digits, "-" or "_", the
 // characters an address's fragment carries unchanged.

@@ -143,7 +143,7 @@ public:
     }
     ~ServerState() { releaseReserve(); }
 
-    ListenResult listen(const std::string& address, std::uint16_t port, const TlsCredentials* tls);
+    base::Result<std::uint16_t> listen(const std::string& address, std::uint16_t port, const TlsCredentials* tls);
     void accept();
     void stop();
 
@@ -303,8 +303,8 @@ private:
         m_input.consume(m_input.size());
         if (!m_socket.got_text()) {
             close("binary messages are not accepted");
-        } else if (auto reason = server.m_handler.onMessage(m_id, text)) {
-            close(*reason);
+        } else if (auto taken = server.m_handler.onMessage(m_id, text); !taken) {
+            close(taken.error().text);
         }
         read();
     }
@@ -477,17 +477,17 @@ private:
     bool m_counted = true;
 };
 
-ListenResult ServerState::listen(const std::string& address, std::uint16_t port, const TlsCredentials* tls)
+base::Result<std::uint16_t> ServerState::listen(const std::string& address, std::uint16_t port, const TlsCredentials* tls)
 {
     beast::error_code error;
     auto ip = asio::ip::make_address(address, error);
     if (error)
-        return {false, 0, "not an IP address: " + address};
+        return base::Error{0, "not an IP address: " + address};
     if (tls) {
         auto made = makeServerContext(*tls);
-        if (!made.context)
-            return {false, 0, made.error};
-        m_tls = std::move(made.context);
+        if (!made)
+            return made.error();
+        m_tls = std::move(*made);
     }
     tcp::endpoint endpoint(ip, port);
     m_acceptor.open(endpoint.protocol(), error);
@@ -502,11 +502,11 @@ ListenResult ServerState::listen(const std::string& address, std::uint16_t port,
     if (error) {
         beast::error_code ignored;
         m_acceptor.close(ignored);
-        return {false, 0, "cannot listen on " + address + ":" + std::to_string(port) + ": " + error.message()};
+        return base::Error{error.value(), "cannot listen on " + address + ":" + std::to_string(port) + ": " + error.message()};
     }
     m_reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     accept();
-    return {true, m_acceptor.local_endpoint().port(), {}};
+    return m_acceptor.local_endpoint().port();
 }
 
 void ServerState::accept()
@@ -606,7 +606,7 @@ WebServer::WebServer(asio::io_context& context, WebHandler& handler, ServerLimit
 
 WebServer::~WebServer() { m_state->stop(); }
 
-ListenResult WebServer::listen(const std::string& address, std::uint16_t port, const TlsCredentials* tls)
+base::Result<std::uint16_t> WebServer::listen(const std::string& address, std::uint16_t port, const TlsCredentials* tls)
 {
     return m_state->listen(address, port, tls);
 }
@@ -628,8 +628,6 @@ void WebServer::close(ConnectionId connection, const std::string& reason)
     if (auto socket = found->second.lock())
         socket->close(reason);
 }
-
-std::size_t WebServer::connectionCount() const { return m_state->m_sockets.size(); }
 
 void WebServer::stop() { m_state->stop(); }
 

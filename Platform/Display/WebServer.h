@@ -4,6 +4,7 @@
 // library stays inside WebServer.cpp; callers see only the records of
 // HttpExchange.h.
 
+#include "Platform/Base/Result.h"
 #include "Platform/Display/HttpExchange.h"
 #include "Platform/Display/TlsCredentials.h"
 
@@ -11,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -57,15 +57,9 @@ public:
     virtual HttpResponse handleRequest(const HttpRequest& request) = 0;
     virtual UpgradeAnswer checkUpgrade(const HttpRequest& request) = 0;
     virtual void onOpen(ConnectionId connection) = 0;
-    // Returns a reason to close this connection with, or nothing to go on.
-    virtual std::optional<std::string> onMessage(ConnectionId connection, std::string_view text) = 0;
+    // An error closes this connection, its text the reason given.
+    virtual base::Status onMessage(ConnectionId connection, std::string_view text) = 0;
     virtual void onClose(ConnectionId connection) = 0;
-};
-
-struct ListenResult {
-    bool ok = false;
-    std::uint16_t port = 0;
-    std::string error;
 };
 
 class ServerState;
@@ -79,14 +73,13 @@ public:
 
     // Binds and starts accepting; port 0 picks a free port. With `tls` the
     // listener speaks HTTPS and WSS only; without, plain HTTP and WS.
-    ListenResult listen(const std::string& address, std::uint16_t port, const TlsCredentials* tls = nullptr);
+    // Returns the port listened on.
+    base::Result<std::uint16_t> listen(const std::string& address, std::uint16_t port, const TlsCredentials* tls = nullptr);
 
     // Queues a text message; a shared buffer lets one batch go to every browser.
     void send(ConnectionId connection, std::shared_ptr<const std::string> text);
     // Closes one WebSocket with a policy-violation code and the reason.
     void close(ConnectionId connection, const std::string& reason);
-    // Open WebSockets.
-    std::size_t connectionCount() const;
 
     // Stops accepting and closes every connection.
     void stop();

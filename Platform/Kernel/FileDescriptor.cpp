@@ -23,15 +23,15 @@ FileDescriptor::~FileDescriptor()
         ::close(m_fd);
 }
 
-Result<FileDescriptor> openForReading(const std::filesystem::path& path)
+base::Result<FileDescriptor> openForReading(const std::filesystem::path& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return errnoError(errno, path.native());
+        return base::errnoError(errno, path.native());
     return FileDescriptor(fd);
 }
 
-Result<std::string> readAll(const FileDescriptor& file, std::string_view context)
+base::Result<std::string> readAll(const FileDescriptor& file, std::string_view context)
 {
     std::string text;
     char chunk[4096];
@@ -40,7 +40,7 @@ Result<std::string> readAll(const FileDescriptor& file, std::string_view context
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return errnoError(errno, context);
+            return base::errnoError(errno, context);
         }
         text.append(chunk, static_cast<std::size_t>(got));
         // A /proc file hands over all of its text in one read that fits;
@@ -50,7 +50,7 @@ Result<std::string> readAll(const FileDescriptor& file, std::string_view context
     }
 }
 
-Result<std::string> readTextFile(const std::filesystem::path& path)
+base::Result<std::string> readTextFile(const std::filesystem::path& path)
 {
     auto file = openForReading(path);
     if (!file)

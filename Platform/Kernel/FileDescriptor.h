@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "Platform/Kernel/Result.h"
+#include "Platform/Base/Result.h"
 
 namespace kernel {
 
@@ -27,12 +27,12 @@ private:
     int m_fd = -1;
 };
 
-Result<FileDescriptor> openForReading(const std::filesystem::path& path);
+base::Result<FileDescriptor> openForReading(const std::filesystem::path& path);
 
 // Reads from offset 0 to the end, stopping at the first short read (a /proc
 // file gives all its text in one read that has room for it).
-Result<std::string> readAll(const FileDescriptor& file, std::string_view context);
+base::Result<std::string> readAll(const FileDescriptor& file, std::string_view context);
 
-Result<std::string> readTextFile(const std::filesystem::path& path);
+base::Result<std::string> readTextFile(const std::filesystem::path& path);
 
 }  // namespace kernel

@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform/Kernel/Result.h"
+#include "Platform/Base/Result.h"
 
 namespace kernel {
 
@@ -93,7 +93,7 @@ struct ProcessEntry {
 
 // Whether a failed taskInfo is about the caller rather than the task: out
 // of descriptors or memory, it could not read any other task either.
-inline bool cannotQueryAnyTask(const Error& error)
+inline bool cannotQueryAnyTask(const base::Error& error)
 {
     return error.code == EMFILE || error.code == ENFILE || error.code == ENOMEM;
 }
@@ -103,36 +103,36 @@ public:
     virtual ~KernelInterface() = default;
 
     // Physical memory in bytes.
-    virtual Result<std::uint64_t> physicalMemory() = 0;
-    virtual Result<std::uint64_t> pageSize() = 0;
-    virtual Result<PageCounts> pageCounts() = 0;
-    virtual Result<CpuTicks> cpuTicks() = 0;
+    virtual base::Result<std::uint64_t> physicalMemory() = 0;
+    virtual base::Result<std::uint64_t> pageSize() = 0;
+    virtual base::Result<PageCounts> pageCounts() = 0;
+    virtual base::Result<CpuTicks> cpuTicks() = 0;
     // How many of cpuTicks' ticks make a second.
     virtual std::uint64_t ticksPerSecond() = 0;
 
     // Ids of every task on the machine.
-    virtual Result<std::vector<Pid>> taskIds() = 0;
+    virtual base::Result<std::vector<Pid>> taskIds() = 0;
     // One task's figures. Fails with ESRCH when the task has ended; with a
     // code for which cannotQueryAnyTask() holds when this process cannot
     // read tasks at all just now; with any other code when only this task's
     // files could not be read (they may be closed to this user, as on a
     // /proc mounted with hidepid).
-    virtual Result<TaskInfo> taskInfo(Pid pid) = 0;
+    virtual base::Result<TaskInfo> taskInfo(Pid pid) = 0;
     // Every process with its short name, in the kernel's order.
-    virtual Result<std::vector<ProcessEntry>> processTable() = 0;
+    virtual base::Result<std::vector<ProcessEntry>> processTable() = 0;
 
     // Id of the calling process, so the core can tell its own entry from
     // another running copy of the program.
     virtual Pid selfPid() = 0;
 
     // Login name of a user id; empty when the id has no account.
-    virtual Result<std::string> userName(Uid uid) = 0;
+    virtual base::Result<std::string> userName(Uid uid) = 0;
     // Signals one process; ids that are not one process's (0 and below) fail.
-    virtual Status sendSignal(Pid pid, int signal) = 0;
+    virtual base::Status sendSignal(Pid pid, int signal) = 0;
     // Signals the task `pid` that started at `startTime` (as TaskInfo gave
     // it) and no other: fails with ESRCH when that task has ended, also when
     // its id now belongs to a task started at another time.
-    virtual Status signalTask(Pid pid, std::uint64_t startTime, int signal) = 0;
+    virtual base::Status signalTask(Pid pid, std::uint64_t startTime, int signal) = 0;
 
     // Blocks the caller: the one way the program pauses, so that a fake
     // kernel can record every pause instead of waiting.

@@ -42,28 +42,28 @@ std::optional<Pid> pidFromName(const char* name)
 }
 
 // A pidfd for the process that holds `pid` now, or ESRCH when none does.
-Result<FileDescriptor> openPidfd(Pid pid)
+base::Result<FileDescriptor> openPidfd(Pid pid)
 {
 #ifdef SYS_pidfd_open
     const long fd = ::syscall(SYS_pidfd_open, pid, 0);
     if (fd < 0)
-        return errnoError(errno, "pidfd_open(" + std::to_string(pid) + ")");
+        return base::errnoError(errno, "pidfd_open(" + std::to_string(pid) + ")");
     return FileDescriptor(static_cast<int>(fd));
 #else
-    return Error{ENOSYS, "pidfd_open(" + std::to_string(pid) + "): not available on this system"};
+    return base::Error{ENOSYS, "pidfd_open(" + std::to_string(pid) + "): not available on this system"};
 #endif
 }
 
-Status sendThroughPidfd(const FileDescriptor& pidfd, Pid pid, int signal)
+base::Status sendThroughPidfd(const FileDescriptor& pidfd, Pid pid, int signal)
 {
 #ifdef SYS_pidfd_send_signal
     if (::syscall(SYS_pidfd_send_signal, pidfd.get(), signal, nullptr, 0) != 0)
-        return errnoError(errno, "pidfd_send_signal(" + std::to_string(pid) + ")");
-    return Done{};
+        return base::errnoError(errno, "pidfd_send_signal(" + std::to_string(pid) + ")");
+    return base::Done{};
 #else
     (void)pidfd;
     (void)signal;
-    return Error{ENOSYS, "pidfd_send_signal(" + std::to_string(pid) + "): not available on this system"};
+    return base::Error{ENOSYS, "pidfd_send_signal(" + std::to_string(pid) + "): not available on this system"};
 #endif
 }
 
@@ -81,20 +81,20 @@ LinuxKernel::LinuxKernel(TaskFilePolicy policy, std::filesystem::path procRoot)
 {
 }
 
-Result<std::uint64_t> LinuxKernel::physicalMemory()
+base::Result<std::uint64_t> LinuxKernel::physicalMemory()
 {
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     if (pages <= 0)
-        return errnoError(errno == 0 ? EINVAL : errno, "sysconf(_SC_PHYS_PAGES)");
+        return base::errnoError(errno == 0 ? EINVAL : errno, "sysconf(_SC_PHYS_PAGES)");
     return static_cast<std::uint64_t>(pages) * m_pageSize;
 }
 
-Result<std::uint64_t> LinuxKernel::pageSize()
+base::Result<std::uint64_t> LinuxKernel::pageSize()
 {
     return m_pageSize;
 }
 
-Result<PageCounts> LinuxKernel::pageCounts()
+base::Result<PageCounts> LinuxKernel::pageCounts()
 {
     const auto text = readTextFile(m_procRoot / "meminfo");
     if (!text)
@@ -111,7 +111,7 @@ Result<PageCounts> LinuxKernel::pageCounts()
     };
 }
 
-Result<CpuTicks> LinuxKernel::cpuTicks()
+base::Result<CpuTicks> LinuxKernel::cpuTicks()
 {
     const auto text = readTextFile(m_procRoot / "stat");
     if (!text)
@@ -119,11 +119,11 @@ Result<CpuTicks> LinuxKernel::cpuTicks()
     return parseCpuTicks(*text);
 }
 
-Result<std::vector<Pid>> LinuxKernel::taskIds()
+base::Result<std::vector<Pid>> LinuxKernel::taskIds()
 {
     const std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(m_procRoot.c_str()));
     if (!directory)
-        return errnoError(errno, m_procRoot.native());
+        return base::errnoError(errno, m_procRoot.native());
     std::vector<Pid> pids;
     errno = 0;
     while (const dirent* entry = ::readdir(directory.get())) {
@@ -131,13 +131,13 @@ Result<std::vector<Pid>> LinuxKernel::taskIds()
             pids.push_back(*pid);
     }
     if (errno != 0)
-        return errnoError(errno, m_procRoot.native());
+        return base::errnoError(errno, m_procRoot.native());
     std::sort(pids.begin(), pids.end());
     m_taskFiles.keepOnly(pids);
     return pids;
 }
 
-Result<StatFields> LinuxKernel::readStat(Pid pid)
+base::Result<StatFields> LinuxKernel::readStat(Pid pid)
 {
     std::array<char, kStatBufferBytes> buffer;
     const auto text = m_taskFiles.read(pid, TaskFile::Stat, buffer);
@@ -146,7 +146,7 @@ Result<StatFields> LinuxKernel::readStat(Pid pid)
     return parseStat(*text);
 }
 
-Result<TaskInfo> LinuxKernel::taskInfo(Pid pid)
+base::Result<TaskInfo> LinuxKernel::taskInfo(Pid pid)
 {
     const auto stat = readStat(pid);
     if (!stat)
@@ -177,7 +177,7 @@ Result<TaskInfo> LinuxKernel::taskInfo(Pid pid)
     };
 }
 
-Result<std::vector<ProcessEntry>> LinuxKernel::processTable()
+base::Result<std::vector<ProcessEntry>> LinuxKernel::processTable()
 {
     const auto pids = taskIds();
     if (!pids)
@@ -196,7 +196,7 @@ Result<std::vector<ProcessEntry>> LinuxKernel::processTable()
     return table;
 }
 
-Result<std::string> LinuxKernel::userName(Uid uid)
+base::Result<std::string> LinuxKernel::userName(Uid uid)
 {
     if (const auto it = m_userNames.find(uid); it != m_userNames.end())
         return it->second;
@@ -211,7 +211,7 @@ Result<std::string> LinuxKernel::userName(Uid uid)
             continue;
         }
         if (error != 0)
-            return errnoError(error, "getpwuid_r(" + std::to_string(uid) + ")");
+            return base::errnoError(error, "getpwuid_r(" + std::to_string(uid) + ")");
         if (!found)
             return std::string();
         return m_userNames.emplace(uid, found->pw_name).first->second;
@@ -223,21 +223,21 @@ Pid LinuxKernel::selfPid()
     return ::getpid();
 }
 
-Status LinuxKernel::sendSignal(Pid pid, int signal)
+base::Status LinuxKernel::sendSignal(Pid pid, int signal)
 {
     // kill(2) reads 0 and negative ids as process groups, -1 as every
     // process there is; none of them names one process.
     if (pid <= 0)
-        return Error{EINVAL, "kill(" + std::to_string(pid) + "): not the id of one process"};
+        return base::Error{EINVAL, "kill(" + std::to_string(pid) + "): not the id of one process"};
     if (::kill(pid, signal) != 0)
-        return errnoError(errno, "kill(" + std::to_string(pid) + ")");
-    return Done{};
+        return base::errnoError(errno, "kill(" + std::to_string(pid) + ")");
+    return base::Done{};
 }
 
-Status LinuxKernel::signalTask(Pid pid, std::uint64_t startTime, int signal)
+base::Status LinuxKernel::signalTask(Pid pid, std::uint64_t startTime, int signal)
 {
     if (pid <= 0)
-        return Error{EINVAL, "pidfd_open(" + std::to_string(pid) + "): not the id of one process"};
+        return base::Error{EINVAL, "pidfd_open(" + std::to_string(pid) + "): not the id of one process"};
     // The pidfd refers to the process that held the id when it was opened,
     // and a signal through it reaches only that process. A process keeps its
     // id for all its life, so when the id's start time read after opening is
@@ -247,12 +247,12 @@ Status LinuxKernel::signalTask(Pid pid, std::uint64_t startTime, int signal)
         return pidfd.error();
     const auto text = readTextFile(m_procRoot / std::to_string(pid) / "stat");
     if (!text)
-        return text.error().code == ENOENT ? errnoError(ESRCH, "stat of " + std::to_string(pid)) : text.error();
+        return text.error().code == ENOENT ? base::errnoError(ESRCH, "stat of " + std::to_string(pid)) : text.error();
     const auto stat = parseStat(*text);
     if (!stat)
         return stat.error();
     if (stat->startTime != startTime)
-        return Error{ESRCH, std::to_string(pid) + " now belongs to a process started at another time"};
+        return base::Error{ESRCH, std::to_string(pid) + " now belongs to a process started at another time"};
     return sendThroughPidfd(*pidfd, pid, signal);
 }
 

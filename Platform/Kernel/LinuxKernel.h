@@ -17,26 +17,26 @@ public:
     // folder of fixtures.
     explicit LinuxKernel(TaskFilePolicy policy = TaskFilePolicy::KeepOpen, std::filesystem::path procRoot = "/proc");
 
-    Result<std::uint64_t> physicalMemory() override;
-    Result<std::uint64_t> pageSize() override;
-    Result<PageCounts> pageCounts() override;
-    Result<CpuTicks> cpuTicks() override;
+    base::Result<std::uint64_t> physicalMemory() override;
+    base::Result<std::uint64_t> pageSize() override;
+    base::Result<PageCounts> pageCounts() override;
+    base::Result<CpuTicks> cpuTicks() override;
     std::uint64_t ticksPerSecond() override { return m_ticksPerSecond; }
 
-    Result<std::vector<Pid>> taskIds() override;
-    Result<TaskInfo> taskInfo(Pid pid) override;
-    Result<std::vector<ProcessEntry>> processTable() override;
+    base::Result<std::vector<Pid>> taskIds() override;
+    base::Result<TaskInfo> taskInfo(Pid pid) override;
+    base::Result<std::vector<ProcessEntry>> processTable() override;
 
     Pid selfPid() override;
-    Result<std::string> userName(Uid uid) override;
-    Status sendSignal(Pid pid, int signal) override;
-    Status signalTask(Pid pid, std::uint64_t startTime, int signal) override;
+    base::Result<std::string> userName(Uid uid) override;
+    base::Status sendSignal(Pid pid, int signal) override;
+    base::Status signalTask(Pid pid, std::uint64_t startTime, int signal) override;
 
     void sleep(std::chrono::seconds duration) override;
     bool fillAndRelease(std::size_t bytes) override;
 
 private:
-    Result<StatFields> readStat(Pid pid);
+    base::Result<StatFields> readStat(Pid pid);
 
     std::filesystem::path m_procRoot;
     std::uint64_t m_pageSize;

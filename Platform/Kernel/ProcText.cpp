@@ -8,9 +8,9 @@
 namespace kernel {
 namespace {
 
-Error malformed(std::string_view what)
+base::Error malformed(std::string_view what)
 {
-    return Error{EINVAL, std::string("malformed ") + std::string(what)};
+    return base::Error{EINVAL, std::string("malformed ") + std::string(what)};
 }
 
 std::optional<std::uint64_t> parseNumber(std::string_view text)
@@ -48,7 +48,7 @@ RunState toRunState(std::string_view word)
 
 }  // namespace
 
-Result<StatFields> parseStat(std::string_view text)
+base::Result<StatFields> parseStat(std::string_view text)
 {
     const auto open = text.find('(');
     const auto close = text.rfind(')');
@@ -88,7 +88,7 @@ Result<StatFields> parseStat(std::string_view text)
     return fields;
 }
 
-Result<std::uint64_t> parseStatmResident(std::string_view text)
+base::Result<std::uint64_t> parseStatmResident(std::string_view text)
 {
     nextWord(text);  // total size
     if (const auto resident = parseNumber(nextWord(text)))
@@ -115,7 +115,7 @@ std::optional<Uid> parseEffectiveUid(std::string_view statusText)
     return static_cast<Uid>(*effective);
 }
 
-Result<MemInfoKb> parseMemInfo(std::string_view text)
+base::Result<MemInfoKb> parseMemInfo(std::string_view text)
 {
     MemInfoKb info;
     struct Key {
@@ -154,12 +154,12 @@ Result<MemInfoKb> parseMemInfo(std::string_view text)
     }
     for (std::size_t k = 0; k < kKeys.size(); ++k) {
         if (!seen[k])
-            return Error{EINVAL, "meminfo has no " + std::string(kKeys[k].name) + " line"};
+            return base::Error{EINVAL, "meminfo has no " + std::string(kKeys[k].name) + " line"};
     }
     return info;
 }
 
-Result<CpuTicks> parseCpuTicks(std::string_view statText)
+base::Result<CpuTicks> parseCpuTicks(std::string_view statText)
 {
     if (!statText.starts_with("cpu "))
         return malformed("stat: no cpu line first");

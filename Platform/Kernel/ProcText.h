@@ -27,10 +27,10 @@ struct StatFields {
 // Parses one /proc/<pid>/stat line. The name sits between the first "(" and
 // the last ")", since it may itself hold spaces and parentheses; names longer
 // than the kernel's short name (kernel threads show more) are cut to it.
-Result<StatFields> parseStat(std::string_view text);
+base::Result<StatFields> parseStat(std::string_view text);
 
 // The resident size in pages: the second figure of /proc/<pid>/statm.
-Result<std::uint64_t> parseStatmResident(std::string_view text);
+base::Result<std::uint64_t> parseStatmResident(std::string_view text);
 
 // The effective user id from the "Uid:" line of /proc/<pid>/status (its
 // second figure), or nothing when the line is missing or malformed.
@@ -47,9 +47,9 @@ struct MemInfoKb {
     std::uint64_t pageTables = 0;
 };
 
-Result<MemInfoKb> parseMemInfo(std::string_view text);
+base::Result<MemInfoKb> parseMemInfo(std::string_view text);
 
 // The aggregate "cpu" line of /proc/stat, folded into four counters.
-Result<CpuTicks> parseCpuTicks(std::string_view statText);
+base::Result<CpuTicks> parseCpuTicks(std::string_view statText);
 
 }  // namespace kernel

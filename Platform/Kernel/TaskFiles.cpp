@@ -53,9 +53,9 @@ bool directoryShowsEffectiveUser()
     return major > 4 || (major == 4 && minor >= 11);
 }
 
-Error ended(Pid pid)
+base::Error ended(Pid pid)
 {
-    return Error{ESRCH, "task " + std::to_string(pid) + " has ended"};
+    return base::Error{ESRCH, "task " + std::to_string(pid) + " has ended"};
 }
 
 const char* fileName(TaskFile file)
@@ -63,7 +63,7 @@ const char* fileName(TaskFile file)
     return file == TaskFile::Stat ? "stat" : "statm";
 }
 
-Result<std::string_view> readInto(const FileDescriptor& file, std::span<char> buffer, Pid pid, TaskFile which)
+base::Result<std::string_view> readInto(const FileDescriptor& file, std::span<char> buffer, Pid pid, TaskFile which)
 {
     for (;;) {
         const ssize_t got = ::pread(file.get(), buffer.data(), buffer.size(), 0);
@@ -72,7 +72,7 @@ Result<std::string_view> readInto(const FileDescriptor& file, std::span<char> bu
         if (got == 0 || errno == ESRCH)
             return ended(pid);
         if (errno != EINTR)
-            return errnoError(errno, std::string(fileName(which)) + " of task " + std::to_string(pid));
+            return base::errnoError(errno, std::string(fileName(which)) + " of task " + std::to_string(pid));
     }
 }
 
@@ -96,17 +96,17 @@ TaskFiles::TaskPath::TaskPath(Pid pid, std::string_view file)
     *end = '\0';
 }
 
-Result<int> TaskFiles::procDirectory()
+base::Result<int> TaskFiles::procDirectory()
 {
     if (!m_procDirectory.valid()) {
         m_procDirectory = FileDescriptor(::open(m_procRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!m_procDirectory.valid())
-            return errnoError(errno, m_procRoot.native());
+            return base::errnoError(errno, m_procRoot.native());
     }
     return m_procDirectory.get();
 }
 
-Result<FileDescriptor> TaskFiles::openTaskFile(Pid pid, std::string_view file)
+base::Result<FileDescriptor> TaskFiles::openTaskFile(Pid pid, std::string_view file)
 {
     const auto directory = procDirectory();
     if (!directory)
@@ -115,10 +115,10 @@ Result<FileDescriptor> TaskFiles::openTaskFile(Pid pid, std::string_view file)
     const int fd = ::openat(*directory, path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0)
         return FileDescriptor(fd);
-    return errno == ENOENT ? ended(pid) : errnoError(errno, m_procRoot.native() + "/" + path.c_str());
+    return errno == ENOENT ? ended(pid) : base::errnoError(errno, m_procRoot.native() + "/" + path.c_str());
 }
 
-Result<std::string_view> TaskFiles::read(Pid pid, TaskFile file, std::span<char> buffer)
+base::Result<std::string_view> TaskFiles::read(Pid pid, TaskFile file, std::span<char> buffer)
 {
     const auto index = static_cast<std::size_t>(file);
     if (const auto it = m_entries.find(pid); it != m_entries.end() && it->second.files[index].valid()) {
@@ -139,7 +139,7 @@ Result<std::string_view> TaskFiles::read(Pid pid, TaskFile file, std::span<char>
     return text;
 }
 
-Result<Uid> TaskFiles::owner(Pid pid, std::uint64_t startTime)
+base::Result<Uid> TaskFiles::owner(Pid pid, std::uint64_t startTime)
 {
     Entry& entry = m_entries[pid];
     if (entry.ownerStartTime != startTime) {
@@ -152,14 +152,14 @@ Result<Uid> TaskFiles::owner(Pid pid, std::uint64_t startTime)
     return entry.owner;
 }
 
-Result<Uid> TaskFiles::readOwner(Pid pid)
+base::Result<Uid> TaskFiles::readOwner(Pid pid)
 {
     const auto directory = procDirectory();
     if (!directory)
         return directory.error();
     struct stat info {};
     if (::fstatat(*directory, TaskPath(pid, "").c_str(), &info, 0) != 0)
-        return errno == ENOENT ? ended(pid) : errnoError(errno, "owner of task " + std::to_string(pid));
+        return errno == ENOENT ? ended(pid) : base::errnoError(errno, "owner of task " + std::to_string(pid));
     if (info.st_uid != 0 || m_directoryShowsEffectiveUser)
         return static_cast<Uid>(info.st_uid);
     // An older kernel gives a non-dumpable task's directory to root as well,
@@ -172,7 +172,7 @@ Result<Uid> TaskFiles::readOwner(Pid pid)
         return status.error();
     if (const auto uid = parseEffectiveUid(*status))
         return *uid;
-    return Error{EINVAL, "no Uid line in the status of task " + std::to_string(pid)};
+    return base::Error{EINVAL, "no Uid line in the status of task " + std::to_string(pid)};
 }
 
 void TaskFiles::keepOnly(std::span<const Pid> livingPids)

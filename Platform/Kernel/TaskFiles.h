@@ -31,11 +31,11 @@ public:
 
     // The text of the task's file, in `buffer`. Fails with ESRCH when the
     // task has ended.
-    Result<std::string_view> read(Pid pid, TaskFile file, std::span<char> buffer);
+    base::Result<std::string_view> read(Pid pid, TaskFile file, std::span<char> buffer);
 
     // The effective user id of the task `pid` started at `startTime`, read
     // once per task.
-    Result<Uid> owner(Pid pid, std::uint64_t startTime);
+    base::Result<Uid> owner(Pid pid, std::uint64_t startTime);
 
     // Closes the files of tasks not in `livingPids` (sorted ascending).
     void keepOnly(std::span<const Pid> livingPids);
@@ -58,10 +58,10 @@ private:
         char m_text[32];
     };
 
-    Result<int> procDirectory();
+    base::Result<int> procDirectory();
     // Opens a file of the task; ESRCH when the task has ended.
-    Result<FileDescriptor> openTaskFile(Pid pid, std::string_view file);
-    Result<Uid> readOwner(Pid pid);
+    base::Result<FileDescriptor> openTaskFile(Pid pid, std::string_view file);
+    base::Result<Uid> readOwner(Pid pid);
 
     std::filesystem::path m_procRoot;
     FileDescriptor m_procDirectory;  // opened on first use

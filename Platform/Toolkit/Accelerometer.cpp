@@ -1,13 +1,13 @@
 #include "Platform/Toolkit/Accelerometer.h"
 
+#include "Platform/Toolkit/Context.h"
 #include "Platform/Toolkit/RunLoop.h"
 
 namespace toolkit {
 
 Accelerometer& Accelerometer::shared()
 {
-    static Accelerometer accelerometer;
-    return accelerometer;
+    return Context::current().accelerometer();
 }
 
 void Accelerometer::setUpdateInterval(Duration interval)

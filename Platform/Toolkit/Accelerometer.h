@@ -29,6 +29,7 @@ enum class AccelerometerSource { Simulated, External };
 
 class Accelerometer {
 public:
+    // The current context's accelerometer.
     static Accelerometer& shared();
 
     Duration updateInterval() const { return m_interval; }

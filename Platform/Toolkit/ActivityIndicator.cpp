@@ -18,11 +18,6 @@ void ActivityIndicator::inspect(PropertyList& properties) const
     properties.add("hidesWhenStopped", m_hidesWhenStopped);
 }
 
-void ActivityIndicator::setStyle(ActivityIndicatorStyle style)
-{
-    updateProperty(m_style, style, "style");
-}
-
 void ActivityIndicator::startAnimating()
 {
     updateProperty(m_animating, true, "animating");

@@ -15,7 +15,6 @@ public:
     void inspect(PropertyList& properties) const override;
 
     ActivityIndicatorStyle style() const { return m_style; }
-    void setStyle(ActivityIndicatorStyle style);
     bool isAnimating() const { return m_animating; }
     void startAnimating();
     void stopAnimating();

@@ -2,16 +2,13 @@
 
 #include "Platform/Toolkit/ApplicationDelegate.h"
 #include "Platform/Toolkit/ChangeTracker.h"
+#include "Platform/Toolkit/Context.h"
 #include "Platform/Toolkit/PropertyList.h"
 #include "Platform/Toolkit/RunLoop.h"
 
 #include <memory>
 
 namespace toolkit {
-
-namespace {
-Application* s_shared = nullptr;
-} // namespace
 
 Application::Application()
 {
@@ -20,14 +17,14 @@ Application::Application()
 
 Application::~Application()
 {
-    if (s_shared == this)
-        s_shared = nullptr;
+    if (Context& context = Context::current(); context.application() == this)
+        context.setApplication(nullptr);
     ChangeTracker::shared().objectDestroyed(*this);
 }
 
 Application* Application::shared()
 {
-    return s_shared;
+    return Context::current().application();
 }
 
 void Application::inspect(PropertyList& properties) const
@@ -92,7 +89,8 @@ int applicationMain(int argc, char** argv, Ref<Application> application, Applica
         ownLoop = std::make_unique<RunLoop>();
     RunLoop& loop = RunLoop::main();
 
-    s_shared = application.get();
+    Context& context = Context::current();
+    context.setApplication(application.get());
     application->setDelegate(delegate);
     loop.handleTerminationSignals([app = application.get()](int) { app->terminate(); });
     loop.post([app = application.get()] { app->finishLaunching(); });
@@ -100,7 +98,7 @@ int applicationMain(int argc, char** argv, Ref<Application> application, Applica
     ChangeTracker::shared().scheduleFlush();
     loop.run();
     loop.handleTerminationSignals(nullptr);
-    s_shared = nullptr;
+    context.setApplication(nullptr);
     return 0;
 }
 

@@ -15,7 +15,8 @@ class Application : public Object {
 public:
     Application();
 
-    // The running application, or nullptr outside applicationMain.
+    // The current context's running application, or nullptr outside
+    // applicationMain.
     static Application* shared();
 
     const char* kindName() const override { return "Application"; }

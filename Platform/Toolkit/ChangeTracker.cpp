@@ -1,5 +1,6 @@
 #include "Platform/Toolkit/ChangeTracker.h"
 
+#include "Platform/Toolkit/Context.h"
 #include "Platform/Toolkit/RedrawQueue.h"
 #include "Platform/Toolkit/RunLoop.h"
 
@@ -14,8 +15,7 @@ bool ObjectChange::changed(std::string_view property) const
 
 ChangeTracker& ChangeTracker::shared()
 {
-    static ChangeTracker tracker;
-    return tracker;
+    return Context::current().changeTracker();
 }
 
 ObjectChange& ChangeTracker::entryFor(const Object& object)

@@ -36,7 +36,7 @@ class ChangeTracker {
 public:
     using Listener = std::function<void(const ChangeBatch&)>;
 
-    // The tracker of the main thread; display objects report to it.
+    // The current context's tracker; display objects report to it.
     static ChangeTracker& shared();
 
     void objectCreated(const Object& object);

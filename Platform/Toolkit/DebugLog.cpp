@@ -18,11 +18,6 @@ bool& debugFlag()
 }
 } // namespace
 
-bool isDebugLogging()
-{
-    return debugFlag();
-}
-
 void setDebugLogging(bool on)
 {
     debugFlag() = on;

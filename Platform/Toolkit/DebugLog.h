@@ -5,7 +5,6 @@
 
 namespace toolkit {
 
-bool isDebugLogging();
 void setDebugLogging(bool on);
 
 // printf-style; prefixed with "toolkit: " and ended with a new line.

@@ -39,16 +39,6 @@ void Layer::setTransform(AffineTransform transform)
     m_view.propertyChanged("transform");
 }
 
-float Layer::opacity() const
-{
-    return m_view.alpha();
-}
-
-void Layer::setOpacity(float opacity)
-{
-    m_view.setAlpha(opacity);
-}
-
 void Layer::addAnimation(const Animation& animation, std::string key)
 {
     RunLoop* loop = RunLoop::current();

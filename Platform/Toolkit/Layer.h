@@ -31,9 +31,6 @@ public:
     void setPosition(Point position);
     AffineTransform transform() const { return m_transform; }
     void setTransform(AffineTransform transform);
-    // The view's alpha, as layers call it.
-    float opacity() const;
-    void setOpacity(float opacity);
 
     // Runs a copy of `animation` under `key`, replacing (and stopping) one
     // already running under it. Needs the main run loop for its callbacks.

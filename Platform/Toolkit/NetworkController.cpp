@@ -1,5 +1,7 @@
 #include "Platform/Toolkit/NetworkController.h"
 
+#include "Platform/Toolkit/Context.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -23,8 +25,7 @@ NetworkController::NetworkController(InterfaceLister lister) : m_lister(std::mov
 
 NetworkController& NetworkController::shared()
 {
-    static NetworkController controller;
-    return controller;
+    return Context::current().networkController();
 }
 
 bool NetworkController::isCellularName(const std::string& name)

@@ -27,6 +27,7 @@ public:
     // Answers from `lister` instead; for tests.
     explicit NetworkController(InterfaceLister lister);
 
+    // The current context's controller, on the machine's interfaces.
     static NetworkController& shared();
 
     bool isNetworkUp() const;

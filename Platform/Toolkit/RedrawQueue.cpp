@@ -1,6 +1,7 @@
 #include "Platform/Toolkit/RedrawQueue.h"
 
 #include "Platform/Toolkit/ChangeTracker.h"
+#include "Platform/Toolkit/Context.h"
 #include "Platform/Toolkit/View.h"
 
 namespace toolkit {
@@ -11,8 +12,7 @@ constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 
 RedrawQueue& RedrawQueue::shared()
 {
-    static RedrawQueue queue;
-    return queue;
+    return Context::current().redrawQueue();
 }
 
 void RedrawQueue::add(View& view)

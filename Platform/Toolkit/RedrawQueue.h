@@ -11,6 +11,7 @@ class View;
 
 class RedrawQueue {
 public:
+    // The current context's queue.
     static RedrawQueue& shared();
 
     void add(View& view);

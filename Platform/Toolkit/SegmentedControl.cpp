@@ -42,15 +42,6 @@ std::optional<std::string> SegmentedControl::titleForSegment(int index) const
     return m_segments[static_cast<std::size_t>(index)].title;
 }
 
-bool SegmentedControl::setTitleForSegment(int index, std::string title)
-{
-    if (!isSegment(index))
-        return false;
-    m_segments[static_cast<std::size_t>(index)].title = std::move(title);
-    propertyChanged("segmentTitles");
-    return true;
-}
-
 bool SegmentedControl::setWidthForSegment(int index, float width)
 {
     if (!isSegment(index) || width < 0)

@@ -25,7 +25,6 @@ public:
     std::size_t numberOfSegments() const { return m_segments.size(); }
     // The title, or nullopt for a segment that does not exist.
     std::optional<std::string> titleForSegment(int index) const;
-    bool setTitleForSegment(int index, std::string title);
     // 0 means an automatic width. False for a segment that does not exist.
     bool setWidthForSegment(int index, float width);
     std::optional<float> widthForSegment(int index) const;

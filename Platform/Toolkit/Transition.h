@@ -18,9 +18,7 @@ public:
 
     const char* kindName() const override { return "Transition"; }
     TransitionType type() const { return m_type; }
-    void setType(TransitionType type) { m_type = type; }
     TransitionSubtype subtype() const { return m_subtype; }
-    void setSubtype(TransitionSubtype subtype) { m_subtype = subtype; }
 
     Ref<Animation> clone() const override;
     AnimationInfo describe() const override;

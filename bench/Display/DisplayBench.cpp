@@ -68,7 +68,7 @@ void BM_InputToLastByteOfBatch(benchmark::State& state)
     display::Display display(loop, display::AccessToken::fromText(kToken), {VELMARK_WEB_CLIENT_DIR, {}}, {});
     auto listening = display.start();
     display::bench::RawWebSocket browser;
-    if (!listening.ok || !browser.open(listening.port, kToken)) {
+    if (!listening || !browser.open(*listening, kToken)) {
         state.SkipWithError("cannot connect");
         return;
     }

@@ -11,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     auto result = display::parseInput(std::string_view(reinterpret_cast<const char*>(data), size));
-    if (auto* event = std::get_if<display::InputEvent>(&result)) {
-        if (static_cast<int>(event->type) < 0 || event->type > display::InputType::Orientation)
+    if (result) {
+        if (static_cast<int>(result->type) < 0 || result->type > display::InputType::Orientation)
             std::abort();
     }
     return 0;

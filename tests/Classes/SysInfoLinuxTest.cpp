@@ -112,7 +112,7 @@ TEST_F(SysInfoLinuxTest, KillProcEndsTheChosenOfTwoSameNamedChildrenAndNoLaterHo
     // got the id: it is refused, and the child lives.
     ProcessInfo later = chosen;
     later.startTime += 1;
-    const kernel::Status refused = sysInfo.killProc(later);
+    const base::Status refused = sysInfo.killProc(later);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code, ESRCH);
     EXPECT_TRUE(second.running());
@@ -120,7 +120,7 @@ TEST_F(SysInfoLinuxTest, KillProcEndsTheChosenOfTwoSameNamedChildrenAndNoLaterHo
     ASSERT_TRUE(sysInfo.killProc(chosen).ok());
     EXPECT_TRUE(second.endsWithin(std::chrono::seconds(10)));
     EXPECT_TRUE(first.running());
-    const kernel::Status again = sysInfo.killProc(chosen);
+    const base::Status again = sysInfo.killProc(chosen);
     ASSERT_FALSE(again.ok()) << "ended and reaped";
     EXPECT_EQ(again.error().code, ESRCH);
 }

@@ -252,7 +252,7 @@ TEST_F(SysInfoTest, KillProcEndsThatProcessByIdAndStartTimeOnly)
     kernel::TaskInfo later = makeTask(11, "worker");
     later.startTime += 1;
     fake.addTask(later);
-    const kernel::Status reused = sysInfo().killProc(first);
+    const base::Status reused = sysInfo().killProc(first);
     ASSERT_FALSE(reused.ok());
     EXPECT_EQ(reused.error().code, ESRCH);
     EXPECT_EQ(fake.signalsSent(), (std::vector<std::pair<kernel::Pid, int>>{{13, SIGKILL}}));
@@ -286,7 +286,7 @@ TEST_F(SysInfoTest, MemFreeRetriesElevenTimesAndCountsTenOfThem)
 // exactly the last complete refresh (the walk failed); the next clean
 // refresh recovers.
 
-const kernel::Error kIoError{EIO, "Input/output error"};
+const base::Error kIoError{EIO, "Input/output error"};
 
 const std::vector<std::string> kFirstNames{"task1", "task2", "task3", "task4", "task5"};
 const std::vector<std::string> kSecondNames{"task1", "task3", "task4", "task5", "task6"};
@@ -459,7 +459,7 @@ TEST(SysInfoFault, ATaskThatEndedOrCannotBeReadIsSkippedAndTheRestAreListed)
         std::function<void(kernel::FakeKernel&, kernel::Pid)> disturb;
         std::optional<std::string> logged; // at debug level; an ended task is not worth a line
     };
-    const auto failing = [](kernel::Error error) {
+    const auto failing = [](base::Error error) {
         return [error](kernel::FakeKernel& k, kernel::Pid pid) { k.failTask(pid, error); };
     };
     const auto inState = [](kernel::RunState runState) {
@@ -517,7 +517,7 @@ TEST(SysInfoFault, AFailedSignalIsHandedUpWithItsCode)
 {
     TwoRefreshes state;
     state.kernel.fail(Call::SignalTask, {EPERM, "Operation not permitted"});
-    const kernel::Status killed = state.info.killProc(*entryOf(state.info, 3));
+    const base::Status killed = state.info.killProc(*entryOf(state.info, 3));
     ASSERT_FALSE(killed.ok());
     EXPECT_EQ(killed.error().code, EPERM);
     EXPECT_TRUE(state.kernel.signalsSent().empty());

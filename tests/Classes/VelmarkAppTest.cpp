@@ -393,7 +393,7 @@ TEST_F(VelmarkAppTest, TheWhiteListProtectsTheExactNameOfTheChosenProcessOnly)
 TEST_F(VelmarkAppTest, ARefusedSignalIsExplained)
 {
     struct Case {
-        kernel::Error error;
+        base::Error error;
         std::string message;
     };
     const Case cases[] = {

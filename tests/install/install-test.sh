@@ -103,6 +103,14 @@ chmod 644 "$work/velmark.conf"
   fail "the command line does not win over the configuration"
 [[ $("$velmark" --config "$work/velmark.conf" --listen 192.0.2.2 --print-address) == "https://192.0.2.2:8124/#token=$token" ]] ||
   fail "--print-address does not give the https address beyond loopback"
+# The file's options and the command line's are checked together, and a
+# refusal names the file.
+printf 'cert %s\nkey %s\n' "$work/screen.pem" "$work/screen.key" >"$work/tls.conf"
+chmod 644 "$work/tls.conf"
+status=0
+"$velmark" --config "$work/tls.conf" --insecure-http --print-address >/dev/null 2>"$work/err" || status=$?
+[[ $status == 2 ]] && grep -q "^velmark: $work/tls.conf and the command line: --insecure-http and --cert contradict" "$work/err" ||
+  fail "a configuration the command line contradicts ended with $status: $(cat "$work/err")"
 chmod 666 "$work/velmark.conf"
 status=0
 "$velmark" --config "$work/velmark.conf" --print-address >/dev/null 2>"$work/err" || status=$?

@@ -26,7 +26,7 @@ TaskInfo* FakeKernel::task(Pid pid)
     return it == m_tasks.end() ? nullptr : &it->info;
 }
 
-void FakeKernel::fail(Call call, Error error, std::optional<int> times)
+void FakeKernel::fail(Call call, base::Error error, std::optional<int> times)
 {
     if (times && *times <= 0)
         m_failures.erase(call);
@@ -34,7 +34,7 @@ void FakeKernel::fail(Call call, Error error, std::optional<int> times)
         m_failures[call] = ScriptedFailure{std::move(error), times};
 }
 
-void FakeKernel::failTask(Pid pid, Error error)
+void FakeKernel::failTask(Pid pid, base::Error error)
 {
     if (const auto it = find(pid); it != m_tasks.end())
         it->failure = std::move(error);
@@ -46,13 +46,13 @@ int FakeKernel::callCount(Call call) const
     return it == m_calls.end() ? 0 : it->second;
 }
 
-std::optional<Error> FakeKernel::enter(Call call)
+std::optional<base::Error> FakeKernel::enter(Call call)
 {
     ++m_calls[call];
     const auto it = m_failures.find(call);
     if (it == m_failures.end())
         return std::nullopt;
-    Error error = it->second.error;
+    base::Error error = it->second.error;
     if (it->second.remaining && --*it->second.remaining == 0)
         m_failures.erase(it);
     return error;
@@ -63,35 +63,35 @@ std::vector<FakeKernel::Task>::iterator FakeKernel::find(Pid pid)
     return std::find_if(m_tasks.begin(), m_tasks.end(), [pid](const Task& task) { return task.info.pid == pid; });
 }
 
-Result<std::uint64_t> FakeKernel::physicalMemory()
+base::Result<std::uint64_t> FakeKernel::physicalMemory()
 {
     if (auto error = enter(Call::PhysicalMemory))
         return *error;
     return physicalBytes;
 }
 
-Result<std::uint64_t> FakeKernel::pageSize()
+base::Result<std::uint64_t> FakeKernel::pageSize()
 {
     if (auto error = enter(Call::PageSize))
         return *error;
     return pageBytes;
 }
 
-Result<PageCounts> FakeKernel::pageCounts()
+base::Result<PageCounts> FakeKernel::pageCounts()
 {
     if (auto error = enter(Call::PageCounts))
         return *error;
     return pages;
 }
 
-Result<CpuTicks> FakeKernel::cpuTicks()
+base::Result<CpuTicks> FakeKernel::cpuTicks()
 {
     if (auto error = enter(Call::CpuTicks))
         return *error;
     return ticks;
 }
 
-Result<std::vector<Pid>> FakeKernel::taskIds()
+base::Result<std::vector<Pid>> FakeKernel::taskIds()
 {
     if (auto error = enter(Call::TaskIds))
         return *error;
@@ -101,19 +101,19 @@ Result<std::vector<Pid>> FakeKernel::taskIds()
     return pids;
 }
 
-Result<TaskInfo> FakeKernel::taskInfo(Pid pid)
+base::Result<TaskInfo> FakeKernel::taskInfo(Pid pid)
 {
     if (auto error = enter(Call::TaskInfo))
         return *error;
     const auto it = find(pid);
     if (it == m_tasks.end())
-        return Error{ESRCH, "No such process"};
+        return base::Error{ESRCH, "No such process"};
     if (it->failure)
         return *it->failure;
     return it->info;
 }
 
-Result<std::vector<ProcessEntry>> FakeKernel::processTable()
+base::Result<std::vector<ProcessEntry>> FakeKernel::processTable()
 {
     if (auto error = enter(Call::ProcessTable))
         return *error;
@@ -123,7 +123,7 @@ Result<std::vector<ProcessEntry>> FakeKernel::processTable()
     return table;
 }
 
-Result<std::string> FakeKernel::userName(Uid uid)
+base::Result<std::string> FakeKernel::userName(Uid uid)
 {
     if (auto error = enter(Call::UserName))
         return *error;
@@ -131,31 +131,31 @@ Result<std::string> FakeKernel::userName(Uid uid)
     return it == accounts.end() ? std::string() : it->second;
 }
 
-Status FakeKernel::sendSignal(Pid pid, int signal)
+base::Status FakeKernel::sendSignal(Pid pid, int signal)
 {
     if (auto error = enter(Call::SendSignal))
         return *error;
     if (pid <= 0)
-        return Error{EINVAL, "not the id of one process"};
+        return base::Error{EINVAL, "not the id of one process"};
     if (find(pid) == m_tasks.end())
-        return Error{ESRCH, "No such process"};
+        return base::Error{ESRCH, "No such process"};
     m_signals.emplace_back(pid, signal);
     if (signal == SIGKILL)
         removeTask(pid);
-    return Done{};
+    return base::Done{};
 }
 
-Status FakeKernel::signalTask(Pid pid, std::uint64_t startTime, int signal)
+base::Status FakeKernel::signalTask(Pid pid, std::uint64_t startTime, int signal)
 {
     if (auto error = enter(Call::SignalTask))
         return *error;
     const auto it = find(pid);
     if (it == m_tasks.end() || it->info.startTime != startTime)
-        return Error{ESRCH, "No such process"};
+        return base::Error{ESRCH, "No such process"};
     m_signals.emplace_back(pid, signal);
     if (signal == SIGKILL)
         m_tasks.erase(it);
-    return Done{};
+    return base::Done{};
 }
 
 void FakeKernel::sleep(std::chrono::seconds duration)

@@ -47,9 +47,9 @@ public:
 
     // The next `times` calls of `call` fail with `error` (every call when
     // `times` is empty).
-    void fail(Call call, Error error, std::optional<int> times = std::nullopt);
+    void fail(Call call, base::Error error, std::optional<int> times = std::nullopt);
     // taskInfo of this one task fails with `error` until the task is removed.
-    void failTask(Pid pid, Error error);
+    void failTask(Pid pid, base::Error error);
 
     // The signals sent by either call, in order. SIGKILL also ends the task.
     // signalTask finds a task only with its start time: a task removed, or
@@ -58,33 +58,33 @@ public:
     const std::vector<std::chrono::seconds>& sleeps() const { return m_sleeps; }
     int callCount(Call call) const;
 
-    Result<std::uint64_t> physicalMemory() override;
-    Result<std::uint64_t> pageSize() override;
-    Result<PageCounts> pageCounts() override;
-    Result<CpuTicks> cpuTicks() override;
+    base::Result<std::uint64_t> physicalMemory() override;
+    base::Result<std::uint64_t> pageSize() override;
+    base::Result<PageCounts> pageCounts() override;
+    base::Result<CpuTicks> cpuTicks() override;
     std::uint64_t ticksPerSecond() override { return tickRate; }
-    Result<std::vector<Pid>> taskIds() override;
-    Result<TaskInfo> taskInfo(Pid pid) override;
+    base::Result<std::vector<Pid>> taskIds() override;
+    base::Result<TaskInfo> taskInfo(Pid pid) override;
     Pid selfPid() override { return ownPid; }
-    Result<std::vector<ProcessEntry>> processTable() override;
-    Result<std::string> userName(Uid uid) override;
-    Status sendSignal(Pid pid, int signal) override;
-    Status signalTask(Pid pid, std::uint64_t startTime, int signal) override;
+    base::Result<std::vector<ProcessEntry>> processTable() override;
+    base::Result<std::string> userName(Uid uid) override;
+    base::Status sendSignal(Pid pid, int signal) override;
+    base::Status signalTask(Pid pid, std::uint64_t startTime, int signal) override;
     void sleep(std::chrono::seconds duration) override;
     bool fillAndRelease(std::size_t bytes) override;
 
 private:
     struct ScriptedFailure {
-        Error error;
+        base::Error error;
         std::optional<int> remaining;
     };
     struct Task {
         TaskInfo info;
-        std::optional<Error> failure;
+        std::optional<base::Error> failure;
     };
 
     // Counts the call and gives the failure scripted for it, if any.
-    std::optional<Error> enter(Call call);
+    std::optional<base::Error> enter(Call call);
     std::vector<Task>::iterator find(Pid pid);
 
     std::vector<Task> m_tasks;

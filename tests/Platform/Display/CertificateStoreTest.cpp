@@ -55,7 +55,7 @@ TEST_F(CertificateStoreTest, MakesThePrivateFileOnceAndReusesIt)
     // Missing ancestors are made private too, as configuration folders are.
     m_folder = m_home / "deeper" / "velmark";
     auto first = store();
-    ASSERT_TRUE(first.result.credentials) << first.result.error;
+    ASSERT_TRUE(first.result) << first.result.error().text;
     EXPECT_TRUE(first.made);
     EXPECT_EQ(first.file, m_folder / kStoredCredentialsName);
     EXPECT_EQ(modeOf(m_home / "deeper"), 0700);
@@ -65,16 +65,16 @@ TEST_F(CertificateStoreTest, MakesThePrivateFileOnceAndReusesIt)
     const std::string written = contentsOf(first.file);
 
     auto second = store();
-    ASSERT_TRUE(second.result.credentials) << second.result.error;
+    ASSERT_TRUE(second.result) << second.result.error().text;
     EXPECT_FALSE(second.made);
-    EXPECT_EQ(second.result.credentials->fingerprint, first.result.credentials->fingerprint);
+    EXPECT_EQ(second.result->fingerprint, first.result->fingerprint);
     EXPECT_EQ(contentsOf(first.file), written);
 }
 
 // What is not private to this user is refused, and left as it was.
 TEST_F(CertificateStoreTest, RefusesAFolderOrFileOthersCouldReachAndKeepsIt)
 {
-    ASSERT_TRUE(store().result.credentials);
+    ASSERT_TRUE(store().result);
     const fs::path file = m_folder / kStoredCredentialsName;
     const std::string kept = contentsOf(file);
     struct Row {
@@ -95,16 +95,16 @@ TEST_F(CertificateStoreTest, RefusesAFolderOrFileOthersCouldReachAndKeepsIt)
         SCOPED_TRACE(row.what);
         row.spoil(m_folder, file);
         auto refused = store();
-        EXPECT_FALSE(refused.result.credentials);
-        EXPECT_NE(refused.result.error.find(m_folder.string()), std::string::npos) << refused.result.error;
+        ASSERT_FALSE(refused.result);
+        EXPECT_NE(refused.result.error().text.find(m_folder.string()), std::string::npos) << refused.result.error().text;
         row.mend(m_folder, file);
         EXPECT_EQ(contentsOf(file), kept);
     }
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
         auto refused = store();
-        EXPECT_FALSE(refused.result.credentials);
-        EXPECT_NE(refused.result.error.find("another user"), std::string::npos) << refused.result.error;
+        ASSERT_FALSE(refused.result);
+        EXPECT_NE(refused.result.error().text.find("another user"), std::string::npos) << refused.result.error().text;
     }
 }
 
@@ -115,8 +115,8 @@ TEST_F(CertificateStoreTest, ABrokenFileIsReportedNotReplaced)
     const fs::path file = m_folder / kStoredCredentialsName;
     write(file, "not a certificate\n", 0600);
     auto refused = store();
-    EXPECT_FALSE(refused.result.credentials);
-    EXPECT_NE(refused.result.error.find("remove the file"), std::string::npos) << refused.result.error;
+    ASSERT_FALSE(refused.result);
+    EXPECT_NE(refused.result.error().text.find("remove the file"), std::string::npos) << refused.result.error().text;
     EXPECT_EQ(contentsOf(file), "not a certificate\n");
 }
 
@@ -124,17 +124,17 @@ TEST_F(CertificateStoreTest, ReadsTheUsersOwnFilesAndSaysWhatIsWrong)
 {
     auto made = makeSelfSigned({"192.0.2.2"});
     auto other = makeSelfSigned({"192.0.2.2"});
-    ASSERT_TRUE(made.credentials && other.credentials);
+    ASSERT_TRUE(made && other);
     const fs::path certificate = m_home / "cert.pem";
     const fs::path key = m_home / "key.pem";
     const fs::path otherKey = m_home / "other-key.pem";
-    write(certificate, made.credentials->certificatePem, 0644);
-    write(key, made.credentials->privateKeyPem.text(), 0600);
-    write(otherKey, other.credentials->privateKeyPem.text(), 0600);
+    write(certificate, made->certificatePem, 0644);
+    write(key, made->privateKeyPem.text(), 0600);
+    write(otherKey, other->privateKeyPem.text(), 0600);
 
     auto read = readCredentialFiles(certificate, key);
-    ASSERT_TRUE(read.credentials) << read.error;
-    EXPECT_EQ(read.credentials->fingerprint, made.credentials->fingerprint);
+    ASSERT_TRUE(read) << read.error().text;
+    EXPECT_EQ(read->fingerprint, made->fingerprint);
 
     struct Row {
         fs::path certificate;
@@ -148,8 +148,8 @@ TEST_F(CertificateStoreTest, ReadsTheUsersOwnFilesAndSaysWhatIsWrong)
     };
     for (const auto& row : rows) {
         auto refused = readCredentialFiles(row.certificate, row.key);
-        EXPECT_FALSE(refused.credentials);
-        EXPECT_NE(refused.error.find(row.said), std::string::npos) << refused.error;
+        ASSERT_FALSE(refused);
+        EXPECT_NE(refused.error().text.find(row.said), std::string::npos) << refused.error().text;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,22 +32,25 @@ TEST(CheckedFile, ReadsSettingsOnlyTheirOwnerMayChange)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.mode);
         ::chmod(file.c_str(), row.mode);
-        const FileText text = readCheckedFile(file, FileTrust::Settings, 100);
-        EXPECT_EQ(text.text.has_value(), row.read) << text.error;
+        const auto text = readCheckedFile(file, FileTrust::Settings, 100);
+        ASSERT_EQ(text.ok(), row.read) << (text ? *text : text.error().text);
         if (row.read) {
-            EXPECT_EQ(*text.text, "port 8443\n");
+            EXPECT_EQ(*text, "port 8443\n");
         }
     }
     ::chmod(file.c_str(), 0644);
-    const FileText tooLong = readCheckedFile(file, FileTrust::Settings, 5);
-    EXPECT_FALSE(tooLong.text);
-    EXPECT_NE(tooLong.error.find("larger than 5 bytes"), std::string::npos) << tooLong.error;
-    const FileText missing = readCheckedFile(dir / "none", FileTrust::Settings, 100);
-    EXPECT_TRUE(missing.missing);
+    const auto tooLong = readCheckedFile(file, FileTrust::Settings, 5);
+    ASSERT_FALSE(tooLong);
+    EXPECT_NE(tooLong.error().text.find("larger than 5 bytes"), std::string::npos) << tooLong.error().text;
+    const auto missing = readCheckedFile(dir / "none", FileTrust::Settings, 100);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, ENOENT);
 
-    EXPECT_FALSE(createPrivateFile(dir / "new", "x"));
-    EXPECT_TRUE(createPrivateFile(dir / "new", "y")) << "an existing file is never replaced";
-    EXPECT_EQ(readCheckedFile(dir / "new", FileTrust::Private, 100).text, "x");
+    EXPECT_TRUE(createPrivateFile(dir / "new", "x"));
+    EXPECT_FALSE(createPrivateFile(dir / "new", "y")) << "an existing file is never replaced";
+    const auto kept = readCheckedFile(dir / "new", FileTrust::Private, 100);
+    ASSERT_TRUE(kept) << kept.error().text;
+    EXPECT_EQ(*kept, "x");
     fs::remove_all(dir);
 }
 

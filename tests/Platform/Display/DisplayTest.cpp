@@ -1,6 +1,7 @@
 #include "Platform/Display/Display.h"
 
 #include "Platform/Toolkit/Accelerometer.h"
+#include "Platform/Toolkit/Context.h"
 #include "Platform/Toolkit/RunLoop.h"
 #include "Platform/Toolkit/Testing/TestClock.h"
 #include "Platform/Toolkit/Testing/TestDriver.h"
@@ -25,10 +26,11 @@ struct Readings : toolkit::AccelerometerDelegate {
 // device at rest ten times a second.
 TEST(Display, TakesAccelerometerReadingsFromTheBrowserOnly)
 {
+    toolkit::Context context;
     auto clock = std::make_unique<toolkit::TestClock>();
     toolkit::RunLoop loop(std::move(clock));
     Readings readings;
-    toolkit::Accelerometer& accelerometer = toolkit::Accelerometer::shared();
+    toolkit::Accelerometer& accelerometer = context.accelerometer();
     {
         display::Display screen(loop, display::AccessToken::fromText("token"), {}, {});
         accelerometer.setDelegate(&readings);
@@ -43,7 +45,6 @@ TEST(Display, TakesAccelerometerReadingsFromTheBrowserOnly)
     accelerometer.setDelegate(&readings);
     loop.advanceBy(1s);
     EXPECT_GT(readings.received.size(), 1u);
-    accelerometer.setDelegate(nullptr);
 }
 
 }  // namespace

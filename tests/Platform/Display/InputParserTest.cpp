@@ -8,9 +8,11 @@ namespace {
 InputEvent parsed(const std::string& message)
 {
     auto result = parseInput(message);
-    if (auto* error = std::get_if<InputError>(&result))
-        ADD_FAILURE() << message << ": " << error->reason;
-    return std::get_if<InputEvent>(&result) ? std::get<InputEvent>(result) : InputEvent{};
+    if (!result) {
+        ADD_FAILURE() << message << ": " << result.error().text;
+        return InputEvent{};
+    }
+    return *result;
 }
 
 TEST(InputParser, DecodesEachKindOfInput)
@@ -83,8 +85,8 @@ TEST(InputParser, RefusesMalformedInputWithAReason)
          }) {
         SCOPED_TRACE(message);
         auto result = parseInput(message);
-        ASSERT_TRUE(std::holds_alternative<InputError>(result));
-        EXPECT_FALSE(std::get<InputError>(result).reason.empty());
+        ASSERT_FALSE(result);
+        EXPECT_FALSE(result.error().text.empty());
     }
 }
 

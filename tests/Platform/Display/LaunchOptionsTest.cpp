@@ -8,10 +8,10 @@ namespace {
 TEST(LaunchOptions, DefaultsToLoopbackAndAFreePort)
 {
     auto parse = parseLaunchOptions({});
-    ASSERT_TRUE(parse.options);
-    EXPECT_EQ(parse.options->listenAddress, "127.0.0.1");
-    EXPECT_EQ(parse.options->port, 0);
-    EXPECT_EQ(parse.options->openBrowser, BrowserLaunch::No);
+    ASSERT_TRUE(parse);
+    EXPECT_EQ(parse->listenAddress, "127.0.0.1");
+    EXPECT_EQ(parse->port, 0);
+    EXPECT_EQ(parse->openBrowser, BrowserLaunch::No);
 }
 
 TEST(LaunchOptions, ReadsEveryOption)
@@ -19,20 +19,20 @@ TEST(LaunchOptions, ReadsEveryOption)
     auto parse = parseLaunchOptions({"--listen", "0.0.0.0", "--port", "8080", "--open-browser", "--config", "c.conf",
                                      "--token-file=/var/lib/velmark/token", "--lists", "l.xml", "--print-address",
                                      "--metrics-token-file", "/etc/velmark/metrics-token"});
-    ASSERT_TRUE(parse.options) << parse.error;
-    EXPECT_EQ(parse.options->listenAddress, "0.0.0.0");
-    EXPECT_EQ(parse.options->port, 8080);
-    EXPECT_EQ(parse.options->openBrowser, BrowserLaunch::Yes);
-    EXPECT_EQ(parse.options->configFile, "c.conf");
-    EXPECT_EQ(parse.options->tokenFile, "/var/lib/velmark/token");
-    EXPECT_EQ(parse.options->listsFile, "l.xml");
-    EXPECT_TRUE(parse.options->printAddress);
-    EXPECT_EQ(parse.options->metricsTokenFile, "/etc/velmark/metrics-token");
-    EXPECT_TRUE(parseLaunchOptions({"--help"}).options->helpRequested);
-    EXPECT_TRUE(parseLaunchOptions({"-h"}).options->helpRequested);
-    EXPECT_TRUE(parseLaunchOptions({"--version"}).options->versionRequested);
+    ASSERT_TRUE(parse) << parse.error().text;
+    EXPECT_EQ(parse->listenAddress, "0.0.0.0");
+    EXPECT_EQ(parse->port, 8080);
+    EXPECT_EQ(parse->openBrowser, BrowserLaunch::Yes);
+    EXPECT_EQ(parse->configFile, "c.conf");
+    EXPECT_EQ(parse->tokenFile, "/var/lib/velmark/token");
+    EXPECT_EQ(parse->listsFile, "l.xml");
+    EXPECT_TRUE(parse->printAddress);
+    EXPECT_EQ(parse->metricsTokenFile, "/etc/velmark/metrics-token");
+    EXPECT_TRUE(parseLaunchOptions({"--help"})->helpRequested);
+    EXPECT_TRUE(parseLaunchOptions({"-h"})->helpRequested);
+    EXPECT_TRUE(parseLaunchOptions({"--version"})->versionRequested);
     // A configuration file's options come first: the command line's win.
-    EXPECT_EQ(parseLaunchOptions({"--port", "1", "--port=2"}).options->port, 2);
+    EXPECT_EQ(parseLaunchOptions({"--port", "1", "--port=2"})->port, 2);
 }
 
 TEST(LaunchOptions, HelpListsEveryOptionOnce)
@@ -51,11 +51,9 @@ TEST(LaunchOptions, HelpListsEveryOptionOnce)
 
 TEST(LaunchOptions, ConfigurationLinesBecomeOptions)
 {
-    std::string error;
     auto arguments = configArguments("# the service\n\nport 8443\n  listen\t0.0.0.0  \r\nopen-browser\n"
-                                     "lists /etc/velmark/My Lists.xml\nmetrics-token-file /etc/velmark/metrics-token\n",
-                                     error);
-    ASSERT_TRUE(arguments) << error;
+                                     "lists /etc/velmark/My Lists.xml\nmetrics-token-file /etc/velmark/metrics-token\n");
+    ASSERT_TRUE(arguments) << arguments.error().text;
     EXPECT_EQ(*arguments, (std::vector<std::string>{"--port", "8443", "--listen", "0.0.0.0", "--open-browser",
                                                     "--lists", "/etc/velmark/My Lists.xml",
                                                     "--metrics-token-file", "/etc/velmark/metrics-token"}));
@@ -72,8 +70,9 @@ TEST(LaunchOptions, ConfigurationLinesBecomeOptions)
     };
     for (const auto& row : bad) {
         SCOPED_TRACE(row.text);
-        EXPECT_FALSE(configArguments(row.text, error));
-        EXPECT_EQ(error, row.error);
+        auto arguments = configArguments(row.text);
+        ASSERT_FALSE(arguments);
+        EXPECT_EQ(arguments.error().text, row.error);
     }
 }
 
@@ -81,10 +80,8 @@ TEST(LaunchOptions, ConfigurationLinesBecomeOptions)
 // service's settings, so a configuration file may hold them.
 TEST(LaunchOptions, ConfigurationLinesHoldTheTlsOptions)
 {
-    std::string error;
-    auto arguments = configArguments("cert /etc/velmark/screen.pem\nkey /etc/velmark/screen.key\nno-qr\ninsecure-http\n",
-                                     error);
-    ASSERT_TRUE(arguments) << error;
+    auto arguments = configArguments("cert /etc/velmark/screen.pem\nkey /etc/velmark/screen.key\nno-qr\ninsecure-http\n");
+    ASSERT_TRUE(arguments) << arguments.error().text;
     EXPECT_EQ(*arguments, (std::vector<std::string>{"--cert", "/etc/velmark/screen.pem", "--key",
                                                     "/etc/velmark/screen.key", "--no-qr", "--insecure-http"}));
 }
@@ -92,12 +89,12 @@ TEST(LaunchOptions, ConfigurationLinesHoldTheTlsOptions)
 TEST(LaunchOptions, ReadsTheTlsOptions)
 {
     auto parse = parseLaunchOptions({"--listen", "::", "--cert", "c.pem", "--key", "k.pem", "--no-qr"});
-    ASSERT_TRUE(parse.options) << parse.error;
-    EXPECT_EQ(parse.options->certificateFile, "c.pem");
-    EXPECT_EQ(parse.options->keyFile, "k.pem");
-    EXPECT_FALSE(parse.options->showQrCode);
-    EXPECT_FALSE(parse.options->insecureHttp);
-    EXPECT_TRUE(parseLaunchOptions({}).options->showQrCode);
+    ASSERT_TRUE(parse) << parse.error().text;
+    EXPECT_EQ(parse->certificateFile, "c.pem");
+    EXPECT_EQ(parse->keyFile, "k.pem");
+    EXPECT_FALSE(parse->showQrCode);
+    EXPECT_FALSE(parse->insecureHttp);
+    EXPECT_TRUE(parseLaunchOptions({})->showQrCode);
 }
 
 // HTTPS beyond loopback unless plain HTTP is asked for; loopback stays plain
@@ -121,8 +118,8 @@ TEST(LaunchOptions, ServesTlsBeyondLoopbackOrWithACertificate)
     };
     for (const auto& row : rows) {
         auto parse = parseLaunchOptions(row.arguments);
-        ASSERT_TRUE(parse.options) << parse.error;
-        EXPECT_EQ(servesTls(*parse.options), row.tls) << (row.arguments.empty() ? "" : row.arguments.back());
+        ASSERT_TRUE(parse) << parse.error().text;
+        EXPECT_EQ(servesTls(*parse), row.tls) << (row.arguments.empty() ? "" : row.arguments.back());
     }
 }
 
@@ -139,8 +136,8 @@ TEST(LaunchOptions, RefusesBadInputWithAMessage)
     for (const auto& arguments : bad) {
         SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));
         auto parse = parseLaunchOptions(arguments);
-        EXPECT_FALSE(parse.options);
-        EXPECT_FALSE(parse.error.empty());
+        ASSERT_FALSE(parse);
+        EXPECT_FALSE(parse.error().text.empty());
     }
 }
 

@@ -50,8 +50,8 @@ TEST_F(MetricsTokenFileTest, ReadsOneLineOfTokenAndLeavesTheLineEndOut)
 {
     for (const std::string& contents : {std::string(kToken), std::string(kToken) + "\n", std::string(kToken) + "\r\n"}) {
         auto read = readBearerTokenFile(write(contents, 0400));
-        ASSERT_TRUE(read.token) << read.error;
-        EXPECT_EQ(read.token->text(), kToken);
+        ASSERT_TRUE(read) << read.error().text;
+        EXPECT_EQ(read->text(), kToken);
     }
 }
 
@@ -79,10 +79,10 @@ TEST_F(MetricsTokenFileTest, RefusesUnsafeOrMalformedFilesWithoutQuotingThem)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file.string());
         auto read = readBearerTokenFile(row.file);
-        EXPECT_FALSE(read.token);
-        EXPECT_NE(read.error.find(row.file.string()), std::string::npos) << read.error;
-        EXPECT_NE(read.error.find(row.says), std::string::npos) << read.error;
-        EXPECT_EQ(read.error.find(secret), std::string::npos);
+        ASSERT_FALSE(read);
+        EXPECT_NE(read.error().text.find(row.file.string()), std::string::npos) << read.error().text;
+        EXPECT_NE(read.error().text.find(row.says), std::string::npos) << read.error().text;
+        EXPECT_EQ(read.error().text.find(secret), std::string::npos);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "Platform/Display/ResourceResolver.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <unistd.h>
@@ -49,7 +48,7 @@ TEST_F(PageAddressesTest, WebAddressesPassAndEverythingElseIsRefused)
                                 "file://localhost/..%2f..%2fetc/passwd", "javascript:alert(1)", "ftp://x/y",
                                 "", "file://localhost"}) {
         SCOPED_TRACE(address);
-        EXPECT_TRUE(m_addresses.browserAddress(address).is_null());
+        EXPECT_FALSE(m_addresses.browserAddress(address));
     }
     for (const char* path : {"/res/0/../../etc/passwd", "/main.js", "/res/9/x.html"}) {
         SCOPED_TRACE(path);

@@ -45,8 +45,8 @@ std::string encrypted(const std::string& keyPem)
 TlsCredentials made(const std::vector<std::string>& addresses = {"192.0.2.2"})
 {
     auto result = makeSelfSigned(addresses);
-    EXPECT_TRUE(result.credentials) << result.error;
-    return std::move(*result.credentials);
+    EXPECT_TRUE(result) << result.error().text;
+    return std::move(*result);
 }
 
 TEST(TlsCredentials, SelfSignedCertificateIsForItsAddressesAndSignedByItsKey)
@@ -80,16 +80,16 @@ TEST(TlsCredentials, ReadBackFromPemTheyKeepTheirFingerprint)
 {
     auto original = made();
     auto separate = credentialsFromPem(original.certificatePem, original.privateKeyPem.text());
-    ASSERT_TRUE(separate.credentials) << separate.error;
-    EXPECT_EQ(separate.credentials->fingerprint, original.fingerprint);
+    ASSERT_TRUE(separate) << separate.error().text;
+    EXPECT_EQ(separate->fingerprint, original.fingerprint);
 
     // One text holding the key and then the certificate, as the store keeps
     // them, and a chain after the server's certificate.
     const std::string combined = original.privateKeyPem.text() + original.certificatePem + made().certificatePem;
     auto together = credentialsFromPem(combined, combined);
-    ASSERT_TRUE(together.credentials) << together.error;
-    EXPECT_EQ(together.credentials->fingerprint, original.fingerprint);
-    const std::string& chain = together.credentials->certificatePem;
+    ASSERT_TRUE(together) << together.error().text;
+    EXPECT_EQ(together->fingerprint, original.fingerprint);
+    const std::string& chain = together->certificatePem;
     EXPECT_EQ(chain.find("PRIVATE KEY"), std::string::npos);
     EXPECT_NE(chain.find("BEGIN CERTIFICATE", chain.find("END CERTIFICATE")), std::string::npos);
 }
@@ -113,8 +113,8 @@ TEST(TlsCredentials, RefusesWhatCannotServe)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         auto result = credentialsFromPem(row.certificate, row.key);
-        EXPECT_FALSE(result.credentials);
-        EXPECT_FALSE(result.error.empty());
+        ASSERT_FALSE(result);
+        EXPECT_FALSE(result.error().text.empty());
     }
 }
 

@@ -42,30 +42,30 @@ const std::string kToken = "0123456789abcdef0123456789abcdef";
 TEST_F(TokenFileTest, MakesAPrivateFileOnceAndReadsItBackOnEveryStart)
 {
     const fs::path file = m_dir / "token";
-    const TokenLoad first = loadTokenFile(file, TokenCreation::Allowed);
-    ASSERT_TRUE(first.token) << first.error;
-    EXPECT_TRUE(isTokenText(first.token->text()));
+    const auto first = loadTokenFile(file, TokenCreation::Allowed);
+    ASSERT_TRUE(first) << first.error().text;
+    EXPECT_TRUE(isTokenText(first->text()));
     struct stat status {};
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
 
-    const TokenLoad again = loadTokenFile(file, TokenCreation::Allowed);
-    ASSERT_TRUE(again.token) << again.error;
-    EXPECT_EQ(again.token->text(), first.token->text());
+    const auto again = loadTokenFile(file, TokenCreation::Allowed);
+    ASSERT_TRUE(again) << again.error().text;
+    EXPECT_EQ(again->text(), first->text());
 }
 
 TEST_F(TokenFileTest, AcceptsAHandWrittenTokenWithItsLineEnd)
 {
-    const TokenLoad load = loadTokenFile(write("token", kToken + "-x_Y\r\n", 0600), TokenCreation::Refused);
-    ASSERT_TRUE(load.token) << load.error;
-    EXPECT_EQ(load.token->text(), kToken + "-x_Y");
+    const auto load = loadTokenFile(write("token", kToken + "-x_Y\r\n", 0600), TokenCreation::Refused);
+    ASSERT_TRUE(load) << load.error().text;
+    EXPECT_EQ(load->text(), kToken + "-x_Y");
 }
 
 TEST_F(TokenFileTest, MakesNothingWhenCreationIsRefused)
 {
-    const TokenLoad load = loadTokenFile(m_dir / "token", TokenCreation::Refused);
-    EXPECT_FALSE(load.token);
-    EXPECT_NE(load.error.find("No such file"), std::string::npos) << load.error;
+    const auto load = loadTokenFile(m_dir / "token", TokenCreation::Refused);
+    ASSERT_FALSE(load);
+    EXPECT_NE(load.error().text.find("No such file"), std::string::npos) << load.error().text;
     EXPECT_FALSE(fs::exists(m_dir / "token"));
 }
 
@@ -91,22 +91,23 @@ TEST_F(TokenFileTest, RefusesFilesOthersCouldReadOrSwapWithoutShowingTheirText)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file.filename().string());
-        const TokenLoad load = loadTokenFile(row.file, TokenCreation::Allowed);
-        EXPECT_FALSE(load.token);
-        EXPECT_NE(load.error.find(row.why), std::string::npos) << load.error;
-        EXPECT_EQ(load.error.find("secretpart"), std::string::npos) << load.error;
+        const auto load = loadTokenFile(row.file, TokenCreation::Allowed);
+        ASSERT_FALSE(load);
+        EXPECT_NE(load.error().text.find(row.why), std::string::npos) << load.error().text;
+        EXPECT_EQ(load.error().text.find("secretpart"), std::string::npos) << load.error().text;
     }
 }
 
 TEST_F(TokenFileTest, MakesNoSecretInAFolderOthersMayWrite)
 {
     ::chmod(m_dir.c_str(), 0777);
-    const TokenLoad load = loadTokenFile(m_dir / "token", TokenCreation::Allowed);
-    EXPECT_FALSE(load.token);
-    EXPECT_NE(load.error.find("may be changed by others"), std::string::npos) << load.error;
+    const auto load = loadTokenFile(m_dir / "token", TokenCreation::Allowed);
+    ASSERT_FALSE(load);
+    EXPECT_NE(load.error().text.find("may be changed by others"), std::string::npos) << load.error().text;
     EXPECT_FALSE(fs::exists(m_dir / "token"));
-    const TokenLoad missingFolder = loadTokenFile(m_dir / "none" / "token", TokenCreation::Allowed);
-    EXPECT_NE(missingFolder.error.find("No such file"), std::string::npos) << missingFolder.error;
+    const auto missingFolder = loadTokenFile(m_dir / "none" / "token", TokenCreation::Allowed);
+    ASSERT_FALSE(missingFolder);
+    EXPECT_NE(missingFolder.error().text.find("No such file"), std::string::npos) << missingFolder.error().text;
 }
 
 }  // namespace

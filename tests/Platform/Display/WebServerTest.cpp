@@ -33,7 +33,7 @@ public:
     HttpResponse handleRequest(const HttpRequest&) override { return HttpResponse::plain(404, "no"); }
     UpgradeAnswer checkUpgrade(const HttpRequest&) override { return {}; }
     void onOpen(ConnectionId connection) override { opened = connection; }
-    std::optional<std::string> onMessage(ConnectionId, std::string_view) override { return std::nullopt; }
+    base::Status onMessage(ConnectionId, std::string_view) override { return base::Done{}; }
     void onClose(ConnectionId) override { closed = true; }
 
     std::optional<ConnectionId> opened;
@@ -91,10 +91,10 @@ TEST(WebServer, ABrowserThatStopsReadingIsDroppedAndWhatWasBeingWrittenStaysVali
     ServerLimits limits;
     limits.pendingOutputBytes = 1 << 20;
     WebServer server(runLoop.ioContext(), handler, limits);
-    const ListenResult listening = server.listen("127.0.0.1", 0);
-    ASSERT_TRUE(listening.ok) << listening.error;
+    const auto listening = server.listen("127.0.0.1", 0);
+    ASSERT_TRUE(listening) << listening.error().text;
 
-    SlowClient client(listening.port);
+    SlowClient client(*listening);
     ASSERT_TRUE(client.connected());
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     while (!handler.opened && Clock::now() < deadline) {
@@ -186,13 +186,13 @@ TEST(WebServer, ConnectionsAreCappedAndTheLongestWaitingGivesWayToANewcomer)
     limits.connections = 8;
     limits.httpConnections = 4;
     WebServer server(runLoop.ioContext(), handler, limits);
-    const ListenResult listening = server.listen("127.0.0.1", 0);
-    ASSERT_TRUE(listening.ok) << listening.error;
+    const auto listening = server.listen("127.0.0.1", 0);
+    ASSERT_TRUE(listening) << listening.error().text;
 
     // Thirty connections that never send a request: all but the last four go.
     std::vector<std::unique_ptr<IdleClient>> idle;
     for (int i = 0; i < 30; ++i) {
-        idle.push_back(std::make_unique<IdleClient>(listening.port));
+        idle.push_back(std::make_unique<IdleClient>(*listening));
         ASSERT_TRUE(idle.back()->connected());
         runLoop.runUntilIdle();
     }
@@ -205,10 +205,10 @@ TEST(WebServer, ConnectionsAreCappedAndTheLongestWaitingGivesWayToANewcomer)
         EXPECT_FALSE(idle[static_cast<std::size_t>(i)]->closedByServer()) << i;
 
     // A newcomer is served at once, and a WebSocket still opens.
-    IdleClient page(listening.port);
+    IdleClient page(*listening);
     page.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     EXPECT_TRUE(runUntil(runLoop, [&] { page.closedByServer(); return page.answer().find("\r\n\r\nno") != std::string::npos; }));
-    SlowClient browser(listening.port);
+    SlowClient browser(*listening);
     ASSERT_TRUE(browser.connected());
     EXPECT_TRUE(runUntil(runLoop, [&] { return handler.opened.has_value(); }));
     server.stop();

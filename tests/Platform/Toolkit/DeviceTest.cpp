@@ -2,6 +2,7 @@
 #include "Platform/Toolkit/Device.h"
 #include "Platform/Toolkit/Testing/TestDriver.h"
 
+#include "AccelerometerReadings.h"
 #include "ToolkitFixture.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,6 @@ using namespace toolkit;
 using namespace std::chrono_literals;
 
 namespace {
-struct Readings : AccelerometerDelegate {
-    void accelerometerDidAccelerate(const Acceleration& a) override { received.push_back(a); }
-    std::vector<Acceleration> received;
-};
 struct Orientations : OrientationObserver {
     void orientationDidChange(DeviceOrientation orientation) override { seen.push_back(orientation); }
     std::vector<DeviceOrientation> seen;
@@ -25,12 +22,7 @@ struct Orientations : OrientationObserver {
 
 class DeviceTest : public ToolkitFixture {
 protected:
-    ~DeviceTest() override
-    {
-        Accelerometer::shared().setDelegate(nullptr);
-        Accelerometer::shared().setSource(AccelerometerSource::Simulated);
-    }
-    Readings readings;
+    AccelerometerReadings readings;
 };
 
 TEST_F(DeviceTest, SimulatedReadingsArriveAtTheUpdateInterval)

@@ -1,8 +1,9 @@
-// A main run loop on a test clock for each test, and the change batches
-// the end-of-turn flushes deliver.
+// A fresh toolkit context and a main run loop on a test clock for each test,
+// and the change batches the end-of-turn flushes deliver.
 #pragma once
 
 #include "Platform/Toolkit/ChangeTracker.h"
+#include "Platform/Toolkit/Context.h"
 #include "Platform/Toolkit/RunLoop.h"
 #include "Platform/Toolkit/Testing/TestClock.h"
 
@@ -12,21 +13,17 @@
 #include <vector>
 
 class ToolkitFixture : public ::testing::Test {
+    // First, so that it outlives the run loop and all the test makes.
+    toolkit::Context m_context;
+
 protected:
     ToolkitFixture()
     {
         auto clock = std::make_unique<toolkit::TestClock>();
         m_clock = clock.get();
         m_loop = std::make_unique<toolkit::RunLoop>(std::move(clock));
-        toolkit::ChangeTracker::shared().takeChanges();
-        toolkit::ChangeTracker::shared().setListener(
+        m_context.changeTracker().setListener(
             [this](const toolkit::ChangeBatch& batch) { m_batches.push_back(batch); });
-    }
-    ~ToolkitFixture() override
-    {
-        toolkit::ChangeTracker::shared().setListener(nullptr);
-        m_loop.reset();
-        toolkit::ChangeTracker::shared().takeChanges();
     }
 
     toolkit::RunLoop& loop() { return *m_loop; }

@@ -131,7 +131,6 @@ TEST_F(UserInputTest, AShownSheetTakesAllInputAndEachButtonOnce)
 
     // Closed, the sheet holds nothing back.
     EXPECT_TRUE(UserInput::pressButton(*end));
-    Accelerometer::shared().setDelegate(nullptr);
 }
 
 TEST_F(UserInputTest, AnAlertOverASheetTakesInputAlone)

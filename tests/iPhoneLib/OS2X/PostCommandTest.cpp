@@ -4,6 +4,7 @@
 #include "ViewTestSupport.h"
 
 #include "Platform/Toolkit/Accelerometer.h"
+#include "Platform/Toolkit/Context.h"
 #include "Platform/Toolkit/Device.h"
 #include "Platform/Toolkit/Testing/TestDriver.h"
 
@@ -42,16 +43,14 @@ protected:
         m_root.create({0, 20, 320, 480}, nullptr);
         m_app.setMainView(&m_root);
     }
-    ~PApplicationTest() override
-    {
-        toolkit::Accelerometer::shared().setSource(toolkit::AccelerometerSource::Simulated);
-    }
     void launch(toolkit::DeviceOrientation orientation = toolkit::DeviceOrientation::Portrait)
     {
         toolkit::TestDriver::changeOrientation(orientation);
         m_native->applicationDidFinishLaunching(*m_native);
     }
 
+    // First, so that it outlives the run loop and all the test makes.
+    toolkit::Context m_context;
     toolkit::RunLoop m_loop;
     LaunchedApp m_app;
     CView m_root;
