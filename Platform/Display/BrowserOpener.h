@@ -16,8 +16,9 @@ public:
     BrowserOpener(const BrowserOpener&) = delete;
     BrowserOpener& operator=(const BrowserOpener&) = delete;
 
-    // Returns what went wrong, or nothing once the browser was started.
-    std::optional<std::string> open(const std::string& address);
+    // Returns what went wrong, or nothing once the browser was started; the
+    // browser shows `title` while it forwards to the address.
+    std::optional<std::string> open(const std::string& address, const std::string& title);
 
 private:
     std::filesystem::path m_forwardFile;  // removed when the program ends

@@ -137,7 +137,8 @@ std::filesystem::path configFolder(const char* xdgConfigHome, const char* home)
     return {};
 }
 
-StoredCredentials storedCredentials(const std::filesystem::path& folder, const std::vector<std::string>& addresses)
+StoredCredentials storedCredentials(const std::filesystem::path& folder, const std::vector<std::string>& addresses,
+                                    const std::string& commonName)
 {
     const auto file = folder / kStoredCredentialsName;
     StoredCredentials stored{{}, file, false};
@@ -170,7 +171,7 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const s
         return stored;
     }
 
-    auto made = makeSelfSigned(addresses);
+    auto made = makeSelfSigned(addresses, commonName);
     if (!made.credentials)
         return fail(made.error);
     // Written under a name of its own, then linked into place: linking fails
@@ -192,7 +193,7 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const s
     const int linkError = errno;
     ::unlinkat(directory.get(), partName.c_str(), 0);
     if (!linked && linkError == EEXIST)
-        return storedCredentials(folder, addresses);  // another start made one: use that
+        return storedCredentials(folder, addresses, commonName);  // another start made one: use that
     if (!linked)
         return fail(describe(file, "cannot write: " + systemError(linkError)));
     ::fsync(directory.get());

@@ -52,7 +52,8 @@ LaunchParse parseLaunchOptions(const std::vector<std::string>& arguments);
 // `error`, for an unknown option or one a file may not set.
 std::optional<std::vector<std::string>> configArguments(const std::string& text, std::string& error);
 
-// "usage:" and every option of the table with its help.
-std::string launchUsage(const std::string& program);
+// "usage:", what the command does for the program called `title`, and every
+// option of the table with its help.
+std::string launchUsage(const std::string& program, const std::string& title);
 
 }  // namespace display

@@ -54,6 +54,18 @@ IniFile* CApplication::getSkinFile(const StringData& name)
     return cached.get();
 }
 
+int CApplication::run(int argc, char** argv, const toolkit::ScreenLauncher* screen)
+{
+    CApplication* before = g_app;
+    g_app = this;
+    auto native = toolkit::makeRef<PApplication>();
+    PApplication* delegate = native.get();
+    const int status = screen ? screen->launch(argc, argv, std::move(native), delegate)
+                              : toolkit::applicationMain(argc, argv, std::move(native), delegate);
+    g_app = before;
+    return status;
+}
+
 PApplication* CApplication::getApp()
 {
     return g_UIApp;
