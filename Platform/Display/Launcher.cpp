@@ -228,7 +228,6 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
                 std::cout << line << "\n";
         }
     }
-    // Readers find the address as what follows the line's first ": ".
     std::cout << m_names.title << " screen: " << shownAddress(display.address(), options) << std::endl;
     if (!std::cout) {
         const int error = errno;

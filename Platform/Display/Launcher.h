@@ -23,6 +23,8 @@ using ApplicationSetup = std::function<void(const LaunchOptions&)>;
 struct ProgramNames {
     // Shown to people: "<title> screen: ADDRESS", the help text, the title of
     // the page that opens the browser, the subject of a self-made certificate.
+    // Without a colon: readers of the start-up line take the address as what
+    // follows its first ": ".
     std::string title;
     // The command's own name: --version's line, and the name in messages
     // when the command line gives none.

@@ -60,8 +60,11 @@ int CApplication::run(int argc, char** argv, const toolkit::ScreenLauncher* scre
     g_app = this;
     auto native = toolkit::makeRef<PApplication>();
     PApplication* delegate = native.get();
-    const int status = screen ? screen->launch(argc, argv, std::move(native), delegate)
-                              : toolkit::applicationMain(argc, argv, std::move(native), delegate);
+    int status = 0;
+    if (screen)
+        status = screen->launch(argc, argv, std::move(native), delegate);
+    else
+        status = toolkit::applicationMain(argc, argv, std::move(native), delegate);
     g_app = before;
     return status;
 }
