@@ -1,7 +1,8 @@
-// Entry point of Velmark_1: builds the root view below the status bar, makes
-// VelmarkApp the application object and runs it with its screen served to
-// web browsers; the display prints the address to open, and serves the
-// host's metrics to a scraper when asked to.
+// Entry point of Velmark_1: lets the process keep a file open per task,
+// builds the root view below the status bar, makes VelmarkApp the
+// application object and runs it with its screen served to web browsers;
+// the display prints the address to open, and serves the host's metrics to
+// a scraper when asked to.
 #include "Classes/FleetMetrics.h"
 #include "Classes/ProcListPath.h"
 #include "Classes/VelmarkApp.h"
@@ -10,7 +11,7 @@
 #include "iPhoneLib/OS2X/View.h"
 
 #include "Platform/Display/Launcher.h"
-#include "Platform/Toolkit/Ref.h"
+#include "Platform/Kernel/TaskFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,21 @@ private:
     kernel::KernelInterface& m_kernel;
 };
 
+// Refreshes keep each task's files open; on a machine with more tasks than
+// the soft open-files limit allows they would otherwise reopen most of them.
+// Said on standard error, where the address's line is not.
+void raiseOpenFileLimitAndSay()
+{
+    const auto limit = kernel::raiseOpenFileLimit();
+    if (!limit)
+        std::fprintf(stderr, "Velmark open files: the limit stays as it is: %s\n", limit.error().text.c_str());
+    else if (limit->now != limit->before)
+        std::fprintf(stderr, "Velmark open files: up to %llu (raised from %llu)\n",
+                     static_cast<unsigned long long>(limit->now), static_cast<unsigned long long>(limit->before));
+    else
+        std::fprintf(stderr, "Velmark open files: up to %llu\n", static_cast<unsigned long long>(limit->now));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -73,16 +89,19 @@ int main(int argc, char** argv)
     // application directory beside the program.
     const std::filesystem::path bundle = display::programFolder();
     const display::DisplayFolders folders{bundle / "web", {bundle / "skins"}};
-    auto native = toolkit::makeRef<PApplication>();
-    PApplication* delegate = native.get();
-    const auto takeLists = [&](const display::LaunchOptions& options) {
+    // Once the options say the screen is served (not after --help), and
+    // before the screen's server, which sizes its share of descriptors by
+    // the open-files limit it finds.
+    const auto startUp = [&](const display::LaunchOptions& options) {
+        raiseOpenFileLimitAndSay();
         const std::string lists = chooseProcListPath(options.listsFile, bundle.string());
         app->setProcListPath(StringData(lists.c_str()));
         // Said before the screen's address, which stays the last line.
         std::fprintf(stderr, "Velmark lists: %s\n", lists.c_str());
     };
     KernelMetrics metrics(VelmarkApp::machine());
-    const int status = display::runWithDisplay(argc, argv, std::move(native), delegate, folders, takeLists, &metrics);
+    const display::Launcher screen({"Velmark", "velmark"}, folders, startUp, &metrics);
+    const int status = app->run(argc, argv, &screen);
 
     // The run loop has ended: the views go before the root they hang from.
     delete g_app;

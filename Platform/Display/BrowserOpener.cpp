@@ -20,7 +20,7 @@ BrowserOpener::~BrowserOpener()
     }
 }
 
-base::Status BrowserOpener::open(const std::string& address)
+base::Status BrowserOpener::open(const std::string& address, const std::string& title)
 {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string pattern = std::string(runtime && *runtime ? runtime : "/tmp") + "/velmark-open-XXXXXX.html";
@@ -28,7 +28,7 @@ base::Status BrowserOpener::open(const std::string& address)
     int fd = ::mkstemps(pattern.data(), 5);
     if (fd < 0)
         return base::errnoError(errno, "cannot create a file to open the browser with");
-    std::string page = "<!doctype html><meta http-equiv=\"refresh\" content=\"0;url=" + address + "\"><title>Velmark</title>\n";
+    std::string page = "<!doctype html><meta http-equiv=\"refresh\" content=\"0;url=" + address + "\"><title>" + title + "</title>\n";
     bool written = ::write(fd, page.data(), page.size()) == static_cast<ssize_t>(page.size());
     ::close(fd);
     m_forwardFile = pattern;

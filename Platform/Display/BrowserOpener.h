@@ -17,8 +17,9 @@ public:
     BrowserOpener(const BrowserOpener&) = delete;
     BrowserOpener& operator=(const BrowserOpener&) = delete;
 
-    // Done once the browser was started.
-    base::Status open(const std::string& address);
+    // Done once the browser was started; the browser shows `title` while
+    // it forwards to the address.
+    base::Status open(const std::string& address, const std::string& title);
 
 private:
     std::filesystem::path m_forwardFile;  // removed when the program ends

@@ -133,7 +133,8 @@ std::filesystem::path configFolder(const char* xdgConfigHome, const char* home)
     return {};
 }
 
-StoredCredentials storedCredentials(const std::filesystem::path& folder, const std::vector<std::string>& addresses)
+StoredCredentials storedCredentials(const std::filesystem::path& folder, const std::vector<std::string>& addresses,
+                                    const std::string& commonName)
 {
     const auto file = folder / kStoredCredentialsName;
     auto fail = [&](base::Error error) { return StoredCredentials{std::move(error), file, false}; };
@@ -162,7 +163,7 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const s
         return StoredCredentials{fromStoredText(readRegular(existing.get(), file), file), file, false};
     }
 
-    auto made = makeSelfSigned(addresses);
+    auto made = makeSelfSigned(addresses, commonName);
     if (!made)
         return fail(made.error());
     // Written under a name of its own, then linked into place: linking fails
@@ -184,7 +185,7 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const s
     const int linkError = errno;
     ::unlinkat(directory.get(), partName.c_str(), 0);
     if (!linked && linkError == EEXIST)
-        return storedCredentials(folder, addresses);  // another start made one: use that
+        return storedCredentials(folder, addresses, commonName);  // another start made one: use that
     if (!linked)
         return fail(base::errnoError(linkError, file.string() + ": cannot write"));
     ::fsync(directory.get());

@@ -30,10 +30,12 @@ struct StoredCredentials {
     bool made = false;  // this start made the certificate
 };
 
-// The stored certificate, or a new one for `addresses` when there is none.
+// The stored certificate, or a new one for `addresses` named `commonName`
+// when there is none.
 // The folder is made with mode 0700 and the file with 0600; a folder or
 // file that is not the user's own, or that others may read, is refused
 // rather than used or replaced.
-StoredCredentials storedCredentials(const std::filesystem::path& folder, const std::vector<std::string>& addresses);
+StoredCredentials storedCredentials(const std::filesystem::path& folder, const std::vector<std::string>& addresses,
+                                    const std::string& commonName);
 
 }  // namespace display

@@ -1,6 +1,5 @@
 #include "Platform/Display/Display.h"
 
-#include "Platform/Toolkit/Accelerometer.h"
 #include "Platform/Toolkit/ChangeTracker.h"
 #include "Platform/Toolkit/RunLoop.h"
 
@@ -30,15 +29,10 @@ Display::Display(toolkit::RunLoop& runLoop, AccessToken token, const DisplayFold
         if (m_server.browserCount() > 0)
             m_server.publish(m_screen.encodeChanges(batch));
     });
-    // The browser is the device: its motion sensor, where it has one, gives
-    // the readings. Without one there are none, as on a device lying still,
-    // and an untouched screen wakes the program for nothing.
-    toolkit::Accelerometer::shared().setSource(toolkit::AccelerometerSource::External);
 }
 
 Display::~Display()
 {
-    toolkit::Accelerometer::shared().setSource(toolkit::AccelerometerSource::Simulated);
     toolkit::ChangeTracker::shared().setListener(nullptr);
 }
 

@@ -196,7 +196,7 @@ base::Result<std::vector<std::string>> configArguments(const std::string& text)
     return arguments;
 }
 
-std::string launchUsage(const std::string& program)
+std::string launchUsage(const std::string& program, const std::string& title)
 {
     std::vector<std::string> heads;
     std::size_t width = 0;
@@ -204,8 +204,8 @@ std::string launchUsage(const std::string& program)
         heads.push_back(std::string("--") + row.name + (row.value ? std::string(" ") + row.value : std::string()));
         width = std::max(width, heads.back().size());
     }
-    std::string usage = "usage: " + program + " [OPTION]...\n"
-                        "Serves the Velmark screen to web browsers and prints the address to open.\n\n";
+    std::string usage = "usage: " + program + " [OPTION]...\nServes the " + title +
+                        " screen to web browsers and prints the address to open.\n\n";
     for (std::size_t i = 0; i < heads.size(); ++i) {
         std::string help = kOptions[i].help;
         std::string indent = "\n  " + std::string(width + 2, ' ');

@@ -49,7 +49,8 @@ base::Result<LaunchOptions> parseLaunchOptions(const std::vector<std::string>& a
 // option or one a file may not set.
 base::Result<std::vector<std::string>> configArguments(const std::string& text);
 
-// "usage:" and every option of the table with its help.
-std::string launchUsage(const std::string& program);
+// "usage:", what the command does for the program called `title`, and every
+// option of the table with its help.
+std::string launchUsage(const std::string& program, const std::string& title);
 
 }  // namespace display

@@ -8,6 +8,7 @@
 #include "Platform/Display/QrCode.h"
 #include "Platform/Display/TokenFile.h"
 
+#include "Platform/Toolkit/Accelerometer.h"
 #include "Platform/Toolkit/Application.h"
 #include "Platform/Toolkit/RunLoop.h"
 
@@ -28,15 +29,16 @@ struct ScreenCredentials {
     std::string note;  // where a self-made certificate is kept
 };
 
-// The user's certificate, or the program's own, made on first start.
-ScreenCredentials screenCredentials(const LaunchOptions& options)
+// The user's certificate, or the program's own, made on first start and
+// named after the program's title.
+ScreenCredentials screenCredentials(const LaunchOptions& options, const std::string& title)
 {
     if (!options.certificateFile.empty())
         return {readCredentialFiles(options.certificateFile, options.keyFile), {}};
     auto folder = configFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (folder.empty())
         return {base::Error{0, "no folder for the screen's certificate: set XDG_CONFIG_HOME or HOME, or give --cert and --key"}, {}};
-    auto stored = storedCredentials(folder, reachableAddresses(options.listenAddress));
+    auto stored = storedCredentials(folder, reachableAddresses(options.listenAddress), title + " screen");
     std::string note = " (" + std::string(stored.made ? "new, kept in " : "kept in ") + stored.file.string() + ")";
     return {std::move(stored.result), std::move(note)};
 }
@@ -125,22 +127,26 @@ std::string shownAddress(const std::string& address, const LaunchOptions& option
 
 }  // namespace
 
-int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> application,
-                   toolkit::ApplicationDelegate* delegate, const DisplayFolders& folders,
-                   const ApplicationSetup& setup, MetricsSource* metrics)
+Launcher::Launcher(ProgramNames names, DisplayFolders folders, ApplicationSetup setup, MetricsSource* metrics)
+    : m_names(std::move(names)), m_folders(std::move(folders)), m_setup(std::move(setup)), m_metrics(metrics)
+{
+}
+
+int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> application,
+                     toolkit::ApplicationDelegate* delegate) const
 {
     const std::string program =
-        argc > 0 && *argv[0] ? std::filesystem::path(argv[0]).filename().string() : std::string("velmark");
+        argc > 0 && *argv[0] ? std::filesystem::path(argv[0]).filename().string() : m_names.name;
     const Launch launch = readOptions(program, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (!launch.options)
         return launch.status;
     const LaunchOptions& options = *launch.options;
     if (options.helpRequested) {
-        std::cout << launchUsage(program);
+        std::cout << launchUsage(program, m_names.title);
         return 0;
     }
     if (options.versionRequested) {
-        std::cout << "velmark " VELMARK_VERSION "\n";
+        std::cout << m_names.name << " " VELMARK_VERSION "\n";
         return 0;
     }
     if (options.printAddress && (options.port == 0 || options.tokenFile.empty()))
@@ -162,21 +168,21 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
     // The scraper's token is read once, before anything is served.
     std::optional<MetricsEndpoint> metricsEndpoint;
     if (!options.metricsTokenFile.empty()) {
-        if (!metrics)
+        if (!m_metrics)
             return refuse(program, "this program has no metrics to serve", 2);
         auto metricsToken = readBearerTokenFile(options.metricsTokenFile);
         if (!metricsToken)
             return refuse(program, metricsToken.error().text, 1);
-        metricsEndpoint.emplace(std::move(*metricsToken), *metrics);
+        metricsEndpoint.emplace(std::move(*metricsToken), *m_metrics);
     }
-    if (setup)
-        setup(options);
+    if (m_setup)
+        m_setup(options);
 
     const bool beyondLoopback = !isLoopbackAddress(options.listenAddress);
     ServerSettings settings{options.listenAddress, options.port, {}, metricsEndpoint ? &*metricsEndpoint : nullptr, {}};
     std::string certificateNote;
     if (servesTls(options)) {
-        auto credentials = screenCredentials(options);
+        auto credentials = screenCredentials(options, m_names.title);
         if (!credentials.result)
             return refuse(program, credentials.result.error().text, 1);
         settings.tls = std::move(*credentials.result);
@@ -186,11 +192,13 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
     }
 
     toolkit::RunLoop runLoop;
+    // The display's sockets are served by the loop the application runs on.
+    runLoop.makeMain();
     // SIGINT and SIGTERM are caught from here on and held for the run loop,
     // whose handler (set by the application's main) ends the program
     // normally: whoever read the address may stop the program at once.
     runLoop.handleTerminationSignals({});
-    Display display(runLoop, std::move(*token), folders, std::move(settings));
+    Display display(runLoop, std::move(*token), m_folders, std::move(settings));
     auto listening = display.start();
     if (!listening) {
         std::cerr << program << ": " << listening.error().text << "\n";
@@ -200,7 +208,7 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
     // last line on the terminal whatever the opener has to say.
     BrowserOpener opener;
     if (options.openBrowser == BrowserLaunch::Yes) {
-        if (auto opened = opener.open(display.address()); !opened)
+        if (auto opened = opener.open(display.address(), m_names.title); !opened)
             std::cerr << program << ": " << opened.error().text << "; open the address below by hand\n";
     }
     // The one place the token is shown: whoever runs the program may open it.
@@ -209,7 +217,7 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
     // the last line and stays in view below the code.
     errno = 0;
     if (!certificateNote.empty())
-        std::cout << "Velmark screen certificate: " << certificateNote << "\n";
+        std::cout << m_names.title << " screen certificate: " << certificateNote << "\n";
     // In a terminal only: written to a log or a pipe, the blocks are noise.
     if (beyondLoopback && options.showQrCode && ::isatty(STDOUT_FILENO) == 1) {
         if (auto code = encodeQr(display.address())) {
@@ -217,16 +225,24 @@ int runWithDisplay(int argc, char** argv, toolkit::Ref<toolkit::Application> app
                 std::cout << line << "\n";
         }
     }
-    std::cout << "Velmark screen: " << shownAddress(display.address(), options) << std::endl;
+    std::cout << m_names.title << " screen: " << shownAddress(display.address(), options) << std::endl;
     if (!std::cout) {
         const int error = errno;
         std::cerr << program << ": cannot print the screen's address on standard output"
                   << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
         return 1;
     }
+    // The browser is the device: its motion sensor, where it has one, gives
+    // the readings. Without one there are none, as on a device lying still,
+    // and an untouched screen wakes the program for nothing.
+    toolkit::Accelerometer& accelerometer = toolkit::Accelerometer::shared();
+    accelerometer.setSource(toolkit::AccelerometerSource::External);
     // The application sees none of the display's options.
     char* applicationArguments[] = {argc > 0 ? argv[0] : nullptr, nullptr};
-    return toolkit::applicationMain(argc > 0 ? 1 : 0, applicationArguments, std::move(application), delegate);
+    const int status =
+        toolkit::applicationMain(argc > 0 ? 1 : 0, applicationArguments, std::move(application), delegate);
+    accelerometer.setSource(toolkit::AccelerometerSource::Simulated);
+    return status;
 }
 
 }  // namespace display

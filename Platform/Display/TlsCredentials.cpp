@@ -133,7 +133,7 @@ base::Result<TlsCredentials> credentialsFromPem(const std::string& certificatePe
     return TlsCredentials{textOf(chain.get()), std::move(*keyPemText), std::move(fingerprint)};
 }
 
-base::Result<TlsCredentials> makeSelfSigned(const std::vector<std::string>& ipAddresses)
+base::Result<TlsCredentials> makeSelfSigned(const std::vector<std::string>& ipAddresses, const std::string& commonName)
 {
     ERR_clear_error();
     Key key(EVP_EC_gen("P-256"));
@@ -151,7 +151,7 @@ base::Result<TlsCredentials> makeSelfSigned(const std::vector<std::string>& ipAd
     X509_NAME* name = X509_get_subject_name(certificate.get());
     made = made &&
            X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                      reinterpret_cast<const unsigned char*>("Velmark screen"), -1, -1, 0) == 1 &&
+                                      reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0) == 1 &&
            X509_set_issuer_name(certificate.get(), name) == 1;
     // Browsers match the address against the subject's alternative names only.
     std::string names;

@@ -45,8 +45,9 @@ struct TlsCredentials {
 base::Result<TlsCredentials> credentialsFromPem(const std::string& certificatePem, const std::string& keyPem);
 
 // A new ECDSA P-256 key and a certificate signed by it, valid from an hour
-// ago (clocks differ) for `kSelfSignedDays`, naming these IP addresses.
+// ago (clocks differ) for `kSelfSignedDays`, naming these IP addresses; its
+// subject and issuer are `commonName`.
 inline constexpr int kSelfSignedDays = 825;
-base::Result<TlsCredentials> makeSelfSigned(const std::vector<std::string>& ipAddresses);
+base::Result<TlsCredentials> makeSelfSigned(const std::vector<std::string>& ipAddresses, const std::string& commonName);
 
 }  // namespace display

@@ -21,17 +21,6 @@ namespace {
 // numbers stay free for code that needs them below FD_SETSIZE (select).
 constexpr int kFirstKeptDescriptor = 1024;
 
-// A machine with thousands of tasks needs thousands of kept files; the soft
-// limit is often 1024 while the hard one is far higher.
-void raiseOpenFileLimit()
-{
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max)
-        return;
-    limit.rlim_cur = limit.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 // Moves `file` above the low numbers; gives an invalid descriptor when the
 // limit leaves no room there, and the caller then reads without keeping.
 FileDescriptor keepable(FileDescriptor file)
@@ -78,12 +67,24 @@ base::Result<std::string_view> readInto(const FileDescriptor& file, std::span<ch
 
 }  // namespace
 
+base::Result<OpenFileLimit> raiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return base::errnoError(errno, "reading the open-files limit");
+    const OpenFileLimit before{limit.rlim_cur, limit.rlim_cur};
+    if (limit.rlim_cur >= limit.rlim_max)
+        return before;
+    limit.rlim_cur = limit.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return base::errnoError(errno, "raising the open-files limit to " + std::to_string(limit.rlim_max));
+    return OpenFileLimit{before.before, limit.rlim_cur};
+}
+
 TaskFiles::TaskFiles(std::filesystem::path procRoot, TaskFilePolicy policy)
     : m_procRoot(std::move(procRoot)), m_policy(policy),
       m_directoryShowsEffectiveUser(directoryShowsEffectiveUser())
 {
-    if (m_policy == TaskFilePolicy::KeepOpen)
-        raiseOpenFileLimit();
 }
 
 TaskFiles::TaskPath::TaskPath(Pid pid, std::string_view file)

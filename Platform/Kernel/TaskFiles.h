@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -15,6 +16,18 @@
 #include "Platform/Kernel/KernelInterface.h"
 
 namespace kernel {
+
+// The soft open-files limit before and after raiseOpenFileLimit.
+struct OpenFileLimit {
+    std::uint64_t before = 0;
+    std::uint64_t now = 0;
+};
+
+// Raises the process's soft open-files limit to its hard one. A machine with
+// thousands of tasks needs thousands of kept files, and the soft limit is
+// often 1024 while the hard one is far higher. Kept files do without it:
+// where no descriptor can be spared, a task's files are read and closed.
+base::Result<OpenFileLimit> raiseOpenFileLimit();
 
 // Whether task files stay open for the next refresh. A program that reads
 // the tasks only once saves the descriptor work by closing them at once.

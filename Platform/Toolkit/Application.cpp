@@ -85,8 +85,10 @@ int applicationMain(int argc, char** argv, Ref<Application> application, Applica
     (void)argc;
     (void)argv;
     std::unique_ptr<RunLoop> ownLoop;
-    if (!RunLoop::current())
+    if (!RunLoop::current()) {
         ownLoop = std::make_unique<RunLoop>();
+        ownLoop->makeMain();
+    }
     RunLoop& loop = RunLoop::main();
 
     Context& context = Context::current();

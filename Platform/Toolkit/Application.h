@@ -49,10 +49,11 @@ private:
     bool m_terminating = false;
 };
 
-// Makes `application` the shared one, runs the main run loop (the one that
-// exists, or a new one on the system clock), calls the delegate's
-// did-finish-launching on its first turn, and returns 0 once terminated.
-// SIGINT and SIGTERM terminate the application.
+// The toolkit's plain main loop: makes `application` the shared one, runs
+// the main run loop (the one made main, or a new one on the system clock,
+// main for the run), calls the delegate's did-finish-launching on its first
+// turn, and returns 0 once terminated. SIGINT and SIGTERM terminate the
+// application.
 int applicationMain(int argc, char** argv, Ref<Application> application, ApplicationDelegate* delegate);
 
 } // namespace toolkit

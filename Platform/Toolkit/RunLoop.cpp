@@ -56,8 +56,6 @@ struct RunLoop::Impl {
 RunLoop::RunLoop(std::unique_ptr<Clock> clock)
     : m_clock(std::move(clock)), m_impl(std::make_unique<Impl>()), m_generation(s_nextGeneration++)
 {
-    if (!s_main)
-        s_main = this;
 }
 
 RunLoop::~RunLoop()
@@ -75,6 +73,15 @@ RunLoop::~RunLoop()
     m_impl.reset(); // drops queued tasks and what they hold
 }
 
+void RunLoop::makeMain()
+{
+    if (s_main && s_main != this) {
+        std::fprintf(stderr, "toolkit: another run loop is already the main one\n");
+        std::abort();
+    }
+    s_main = this;
+}
+
 RunLoop* RunLoop::current()
 {
     return s_main;
@@ -83,7 +90,7 @@ RunLoop* RunLoop::current()
 RunLoop& RunLoop::main()
 {
     if (!s_main) {
-        std::fprintf(stderr, "toolkit: no run loop exists\n");
+        std::fprintf(stderr, "toolkit: no run loop was made the main one\n");
         std::abort();
     }
     return *s_main;

@@ -22,15 +22,20 @@ class Timer;
 
 class RunLoop {
 public:
-    // The first run loop alive becomes the main one; pass a manual clock in tests.
+    // Pass a manual clock in tests. A new loop is not the main one until
+    // makeMain() says so.
     explicit RunLoop(std::unique_ptr<Clock> clock = std::make_unique<SystemClock>());
     ~RunLoop();
     RunLoop(const RunLoop&) = delete;
     RunLoop& operator=(const RunLoop&) = delete;
 
-    // The main run loop, or nullptr when none exists.
+    // Makes this the main run loop until it is destroyed: the one the
+    // toolkit's timers, animations and posts use. A fatal error while
+    // another loop is the main one, since the toolkit has one main thread.
+    void makeMain();
+    // The main run loop, or nullptr when none was made main.
     static RunLoop* current();
-    // The main run loop; a fatal error when none exists.
+    // The main run loop; a fatal error when none was made main.
     static RunLoop& main();
     // Tells run loops apart even when one reuses another's address.
     std::uint64_t generation() const { return m_generation; }

@@ -64,6 +64,7 @@ struct ProcessScreen {
 void BM_InputToLastByteOfBatch(benchmark::State& state)
 {
     toolkit::RunLoop loop;
+    loop.makeMain();
     ProcessScreen screen;
     display::Display display(loop, display::AccessToken::fromText(kToken), {VELMARK_WEB_CLIENT_DIR, {}}, {});
     auto listening = display.start();
@@ -94,6 +95,7 @@ BENCHMARK(BM_InputToLastByteOfBatch)->Unit(benchmark::kMicrosecond);
 void BM_FullTreeMessage(benchmark::State& state)
 {
     toolkit::RunLoop loop;
+    loop.makeMain();
     ProcessScreen screen;
     display::ResourceResolver resources;
     display::ToolkitScreen source(resources);

@@ -54,6 +54,21 @@ IniFile* CApplication::getSkinFile(const StringData& name)
     return cached.get();
 }
 
+int CApplication::run(int argc, char** argv, const toolkit::ScreenLauncher* screen)
+{
+    CApplication* before = g_app;
+    g_app = this;
+    auto native = toolkit::makeRef<PApplication>();
+    PApplication* delegate = native.get();
+    int status = 0;
+    if (screen)
+        status = screen->launch(argc, argv, std::move(native), delegate);
+    else
+        status = toolkit::applicationMain(argc, argv, std::move(native), delegate);
+    g_app = before;
+    return status;
+}
+
 PApplication* CApplication::getApp()
 {
     return g_UIApp;

@@ -1,6 +1,7 @@
 // The application object of the framework: the root view, the resource
-// directories and the cache of opened skin files, and the final receiver of
-// every command. Also the shake detector fed by the accelerometer.
+// directories and the cache of opened skin files, the final receiver of
+// every command, and the run that starts it. Also the shake detector fed by
+// the accelerometer.
 #ifndef IPHONELIB_OS2X_APPLICATION_H
 #define IPHONELIB_OS2X_APPLICATION_H
 
@@ -11,6 +12,7 @@
 #include "Platform/Toolkit/ApplicationDelegate.h"
 #include "Platform/Toolkit/Device.h"
 #include "Platform/Toolkit/Ref.h"
+#include "Platform/Toolkit/ScreenLauncher.h"
 #include "Platform/Toolkit/Timer.h"
 #include "Platform/Toolkit/Window.h"
 
@@ -55,6 +57,13 @@ public:
     // The native application object, which posted commands are delivered
     // through; null until launching finished.
     static PApplication* getApp();
+
+    // Runs this application object with a native application of its own
+    // until it terminates, its screen shown by `screen` (or by nothing, on
+    // the toolkit's plain main loop, when null); returns the exit status.
+    // This is the application object (g_app) for the run and what was
+    // before it afterwards.
+    int run(int argc, char** argv, const toolkit::ScreenLauncher* screen = nullptr);
 
     // Called once, after the window is on screen; the derived application
     // builds its views here.

@@ -15,7 +15,11 @@ class RotateViewTest : public testing::Test
 {
 protected:
     // The needle's place on the memory page: centre (158.5, 102.5).
-    RotateViewTest() { m_needle.create({152, 50, 165, 155}, &m_page); }
+    RotateViewTest()
+    {
+        m_loop.makeMain();
+        m_needle.create({152, 50, 165, 155}, &m_page);
+    }
 
     toolkit::Point centre() const { return m_needle.getView()->layer().position(); }
 

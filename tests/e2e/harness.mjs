@@ -11,6 +11,10 @@ import { chromium } from 'playwright-core';
 export const buildDir = process.env.VELMARK_BUILD_DIR ?? path.resolve(import.meta.dirname, '../../build-test');
 const STARTUP_LIMIT_MS = 30000;
 
+// The start-up line: what is served, named by each program its own way
+// ("Velmark screen"), a colon, and the address to open to the line's end.
+export const ADDRESS_LINE = /^[^:]+: (https?:\/\/\S+)$/;
+
 // The demo prints what the toolkit saw, one line per callback; tests wait
 // for those lines to know the input arrived.
 // `program` is one of the demo programs built in tests/e2e.
@@ -71,7 +75,7 @@ export async function startProgram(programPath, extraArgs = [], env = {}, launch
 
   const exited = once(child, 'exit');
   const [, address] = await Promise.race([
-    waitForLine(/^Velmark screen: (https?:\/\/\S+)$/, STARTUP_LIMIT_MS),
+    waitForLine(ADDRESS_LINE, STARTUP_LIMIT_MS),
     exited.then(([code]) => { throw new Error(`${path.basename(programPath)} exited with ${code}: ${stderr}`); }),
   ]);
   const url = new URL(address);

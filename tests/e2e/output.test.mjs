@@ -9,7 +9,7 @@ import { once } from 'node:events';
 import { closeSync, openSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { buildDir } from './harness.mjs';
+import { ADDRESS_LINE, buildDir } from './harness.mjs';
 import { RawSocket } from './rawsocket.mjs';
 
 const demoPath = path.join(buildDir, 'tests/e2e/velmark-display-demo');
@@ -31,7 +31,7 @@ async function startAndReadAddress() {
   run.address = await bounded(new Promise((resolve) => {
     child.stdout.on('data', (chunk) => {
       seen += chunk;
-      const match = seen.match(/Velmark screen: (\S+)\n/);
+      const match = seen.split('\n').slice(0, -1).map((line) => line.match(ADDRESS_LINE)).find(Boolean);
       if (match) resolve(match[1]);
     });
   }), 30000, 'the address line');

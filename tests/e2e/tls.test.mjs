@@ -56,7 +56,7 @@ function testCertificate(name) {
 const certificateIn = (pem) => new X509Certificate(pem.match(/-----BEGIN CERTIFICATE-----[^-]+-----END CERTIFICATE-----/)[0]);
 // What Chromium's --ignore-certificate-errors-spki-list takes.
 const spkiHash = (x509) => createHash('sha256').update(x509.publicKey.export({ type: 'spki', format: 'der' })).digest('base64');
-const printedFingerprint = (demo) => demo.waitForLine(/^Velmark screen certificate: SHA-256 ([0-9A-F:]+)(.*)$/, LIMIT_MS);
+const printedFingerprint = (demo) => demo.waitForLine(/^[^:]+ certificate: SHA-256 ([0-9A-F:]+)(.*)$/, LIMIT_MS);
 const modeOf = (file) => statSync(file).mode & 0o777;
 
 // The demo program with a configuration folder of the test's, never the user's.

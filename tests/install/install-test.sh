@@ -54,7 +54,7 @@ start() {
   "$velmark" "$@" >"$work/out" 2>"$work/err" &
   pid=$!
   for _ in $(seq 300); do
-    grep -q '^Velmark screen: ' "$work/out" 2>/dev/null && return 0
+    grep -Eq '^[^:]+: https?://' "$work/out" 2>/dev/null && return 0
     kill -0 "$pid" 2>/dev/null || fail "velmark $* ended: $(cat "$work/err")"
     sleep 0.1
   done
@@ -74,7 +74,7 @@ grep -q "^Velmark lists: $work/config/velmark/ProcList.xml\$" "$work/err" || fai
 [[ $(tail -n 1 "$work/out") =~ ^Velmark\ screen:\ http://127\.0\.0\.1:[0-9]+/#token=[0-9a-f]{32}$ ]] ||
   fail "the address is not the last line: $(cat "$work/out")"
 # The page comes from the installed bundle's web client.
-port=$(sed -n 's|^Velmark screen: http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/out")
+port=$(sed -n 's|^[^:]*: http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/out")
 exec 3<>"/dev/tcp/127.0.0.1/$port"
 printf 'GET / HTTP/1.1\r\nHost: 127.0.0.1:%s\r\nConnection: close\r\n\r\n' "$port" >&3
 head -n 1 <&3 | grep -q '^HTTP/1.1 200' || fail "the installed screen serves no page"

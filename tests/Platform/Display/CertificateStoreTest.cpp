@@ -44,7 +44,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_home); }
 
-    StoredCredentials store() { return storedCredentials(m_folder, {"192.0.2.2"}); }
+    StoredCredentials store() { return storedCredentials(m_folder, {"192.0.2.2"}, "Test screen"); }
 
     fs::path m_home;
     fs::path m_folder;
@@ -122,8 +122,8 @@ TEST_F(CertificateStoreTest, ABrokenFileIsReportedNotReplaced)
 
 TEST_F(CertificateStoreTest, ReadsTheUsersOwnFilesAndSaysWhatIsWrong)
 {
-    auto made = makeSelfSigned({"192.0.2.2"});
-    auto other = makeSelfSigned({"192.0.2.2"});
+    auto made = makeSelfSigned({"192.0.2.2"}, "Test screen");
+    auto other = makeSelfSigned({"192.0.2.2"}, "Test screen");
     ASSERT_TRUE(made && other);
     const fs::path certificate = m_home / "cert.pem";
     const fs::path key = m_home / "key.pem";

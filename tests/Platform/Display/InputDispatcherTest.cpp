@@ -27,6 +27,7 @@ class InputDispatcherTest : public ::testing::Test,
 protected:
     InputDispatcherTest()
     {
+        m_loop.makeMain();
         m_window = toolkit::makeRef<toolkit::Window>();
         m_button = toolkit::makeRef<toolkit::Button>(toolkit::ButtonType::RoundedRect, toolkit::Rect{0, 0, 100, 30});
         m_button->addTarget(this, toolkit::ControlEvent::TouchUpInside);

@@ -37,8 +37,8 @@ TEST(LaunchOptions, ReadsEveryOption)
 
 TEST(LaunchOptions, HelpListsEveryOptionOnce)
 {
-    const std::string usage = launchUsage("velmark");
-    EXPECT_EQ(usage.rfind("usage: velmark ", 0), 0u);
+    const std::string usage = launchUsage("velmark", "Velmark");
+    EXPECT_EQ(usage.rfind("usage: velmark [OPTION]...\nServes the Velmark screen to web browsers", 0), 0u);
     for (const char* option : {"--listen ADDRESS", "--port N", "--open-browser", "--config FILE", "--token-file FILE",
                                "--lists FILE", "--metrics-token-file FILE", "--print-address", "--help", "--version",
                                "--cert FILE", "--key FILE", "--insecure-http", "--no-qr"}) {

@@ -60,6 +60,7 @@ class ScreenEncoderTest : public ::testing::Test {
 protected:
     ScreenEncoderTest()
     {
+        m_loop.makeMain();
         std::filesystem::copy_file(kData / "dot.png", outsidePath(), std::filesystem::copy_options::overwrite_existing);
         m_resources.mount("/res/0/", kData);
         m_window = toolkit::makeRef<toolkit::Window>();

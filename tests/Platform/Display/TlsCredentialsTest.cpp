@@ -44,7 +44,7 @@ std::string encrypted(const std::string& keyPem)
 
 TlsCredentials made(const std::vector<std::string>& addresses = {"192.0.2.2"})
 {
-    auto result = makeSelfSigned(addresses);
+    auto result = makeSelfSigned(addresses, "Test screen");
     EXPECT_TRUE(result) << result.error().text;
     return std::move(*result);
 }
@@ -66,6 +66,11 @@ TEST(TlsCredentials, SelfSignedCertificateIsForItsAddressesAndSignedByItsKey)
     EXPECT_EQ(EVP_PKEY_get_bits(key), 256);
     EXPECT_EQ(X509_verify(certificate.get(), key), 1);
     EXPECT_EQ(X509_check_purpose(certificate.get(), X509_PURPOSE_SSL_SERVER, 0), 1);
+    // Named as its caller says, by itself.
+    char subject[64] = {};
+    X509_NAME_get_text_by_NID(X509_get_subject_name(certificate.get()), NID_commonName, subject, sizeof subject);
+    EXPECT_STREQ(subject, "Test screen");
+    EXPECT_EQ(X509_NAME_cmp(X509_get_subject_name(certificate.get()), X509_get_issuer_name(certificate.get())), 0);
     int days = 0;
     int seconds = 0;
     ASSERT_EQ(ASN1_TIME_diff(&days, &seconds, X509_get0_notBefore(certificate.get()), X509_get0_notAfter(certificate.get())), 1);

@@ -44,6 +44,7 @@ public:
 TEST(Application, LaunchesOnTheFirstTurnAndTerminatesOnSignal)
 {
     RunLoop loop;
+    loop.makeMain();
     auto guard = Timer::schedule(loop, 5s, Repeats::No, [&](Timer&) { loop.stop(); });
     RecordingDelegate delegate;
     auto application = makeRef<Application>();

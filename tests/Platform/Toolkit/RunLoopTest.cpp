@@ -167,3 +167,20 @@ TEST(RunLoopSystemClock, TerminationSignalReachesTheHandler)
     loop.run();
     EXPECT_EQ(received, SIGTERM);
 }
+
+// The toolkit's timers, animations and posts go to the main loop, which is
+// the loop made main: a loop merely made is not, so a second one (a test's,
+// a tool's) takes nothing over by being made first.
+TEST(RunLoopMain, OnlyTheLoopMadeMainIsMainUntilItGoes)
+{
+    {
+        RunLoop first;
+        EXPECT_EQ(RunLoop::current(), nullptr);
+        first.makeMain();
+        first.makeMain();
+        RunLoop other;
+        EXPECT_EQ(RunLoop::current(), &first);
+        EXPECT_DEATH(other.makeMain(), "another run loop is already the main one");
+    }
+    EXPECT_EQ(RunLoop::current(), nullptr);
+}

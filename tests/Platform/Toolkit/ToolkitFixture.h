@@ -22,6 +22,7 @@ protected:
         auto clock = std::make_unique<toolkit::TestClock>();
         m_clock = clock.get();
         m_loop = std::make_unique<toolkit::RunLoop>(std::move(clock));
+        m_loop->makeMain();
         m_context.changeTracker().setListener(
             [this](const toolkit::ChangeBatch& batch) { m_batches.push_back(batch); });
     }

@@ -6,5 +6,5 @@
 int main(int argc, char** argv)
 {
     ControlsPage page(VELMARK_PAGE_RESOURCES_DIR "/");
-    return runDemoPage(argc, argv, page, VELMARK_PAGE_RESOURCES_DIR);
+    return runDemoPage(argc, argv, page, {"Controls demo", "velmark-controls-demo"}, VELMARK_PAGE_RESOURCES_DIR);
 }

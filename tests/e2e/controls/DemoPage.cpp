@@ -21,13 +21,8 @@ bool DemoPage::OnCommand(const StringData& name, std::vector<StringData> params,
     return true;
 }
 
-int runDemoPage(int argc, char** argv, CApplication& page, const char* resources)
+int runDemoPage(int argc, char** argv, CApplication& page, display::ProgramNames names, const char* resources)
 {
-    g_app = &page;
-    auto application = toolkit::makeRef<PApplication>();
-    PApplication* delegate = application.get();
-    display::DisplayFolders folders{VELMARK_WEB_CLIENT_DIR, {resources}};
-    const int status = display::runWithDisplay(argc, argv, std::move(application), delegate, folders);
-    g_app = nullptr;
-    return status;
+    const display::Launcher screen(std::move(names), {VELMARK_WEB_CLIENT_DIR, {resources}});
+    return page.run(argc, argv, &screen);
 }

@@ -7,6 +7,8 @@
 
 #include "iPhoneLib/OS2X/Application.h"
 
+#include "Platform/Display/Launcher.h"
+
 #include <string>
 
 class DemoPage : public CApplication
@@ -22,6 +24,6 @@ public:
 
 // Runs page as the application object under the display, which serves the
 // web client and the files of resources; returns the exit status.
-int runDemoPage(int argc, char** argv, CApplication& page, const char* resources);
+int runDemoPage(int argc, char** argv, CApplication& page, display::ProgramNames names, const char* resources);
 
 #endif

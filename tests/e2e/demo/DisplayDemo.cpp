@@ -10,6 +10,7 @@
 int main(int argc, char** argv)
 {
     demo::DemoScreen screen(VELMARK_DEMO_RESOURCES_DIR);
-    display::DisplayFolders folders{VELMARK_WEB_CLIENT_DIR, {VELMARK_DEMO_RESOURCES_DIR}};
-    return display::runWithDisplay(argc, argv, toolkit::makeRef<toolkit::Application>(), &screen, folders);
+    const display::Launcher launcher({"Display demo", "velmark-display-demo"},
+                                     {VELMARK_WEB_CLIENT_DIR, {VELMARK_DEMO_RESOURCES_DIR}});
+    return launcher.launch(argc, argv, toolkit::makeRef<toolkit::Application>(), &screen);
 }

@@ -6,5 +6,5 @@
 int main(int argc, char** argv)
 {
     ListsPage page(VELMARK_PAGE_RESOURCES_DIR "/");
-    return runDemoPage(argc, argv, page, VELMARK_PAGE_RESOURCES_DIR);
+    return runDemoPage(argc, argv, page, {"Lists demo", "velmark-lists-demo"}, VELMARK_PAGE_RESOURCES_DIR);
 }

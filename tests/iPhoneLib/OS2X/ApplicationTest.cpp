@@ -3,7 +3,11 @@
 #include "LogCapture.h"
 #include "TempDir.h"
 
+#include "Platform/Toolkit/Application.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -171,6 +175,76 @@ TEST(ShakeDetector, RingWrapsAfterTheLastSlot)
     // The pair spans slot 99 and slot 0.
     EXPECT_TRUE(detectShake(buffer, endPos, last, tick, 3, 0, 0));
     EXPECT_EQ(last, 51);
+}
+
+// Builds nothing: ends the run it is launched by at once.
+class EndingApp : public CApplication
+{
+public:
+    void initinstance() override
+    {
+        launched = g_app == this && getApp() != nullptr;
+        toolkit::Application::shared()->terminate();
+    }
+    bool launched = false;
+};
+
+TEST(CApplicationRun, WithoutAScreenRunsOnThePlainMainLoopAsTheApplicationObject)
+{
+    // Bound: a run that never reaches its first turn fails instead of hanging.
+    ::alarm(60);
+    EndingApp app;
+    char name[] = "run-test";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(app.run(1, argv), 0);
+    ::alarm(0);
+    EXPECT_TRUE(app.launched);
+    EXPECT_EQ(g_app, nullptr);
+    EXPECT_EQ(CApplication::getApp(), nullptr);
+}
+
+// What a launch was handed.
+struct Launched {
+    std::vector<std::string> arguments;
+    CApplication* app = nullptr;  // the application object during the launch
+    bool nativeIsTheDelegate = false;
+};
+
+// Stands in for the display: notes what it was handed instead of showing it.
+class RecordingLauncher : public toolkit::ScreenLauncher
+{
+public:
+    explicit RecordingLauncher(Launched& seen) : m_seen(seen) {}
+    int launch(int argc, char** argv, toolkit::Ref<toolkit::Application> application,
+               toolkit::ApplicationDelegate* delegate) const override
+    {
+        m_seen.arguments.assign(argv, argv + argc);
+        m_seen.app = g_app;
+        m_seen.nativeIsTheDelegate = application && dynamic_cast<PApplication*>(application.get()) == delegate;
+        return 7;
+    }
+
+private:
+    Launched& m_seen;
+};
+
+TEST(CApplicationRun, AScreenLaunchesTheNativeApplicationAndGivesTheStatus)
+{
+    CApplication before;
+    g_app = &before;
+    CApplication app;
+    char name[] = "run-test";
+    char option[] = "--port";
+    char* argv[] = {name, option, nullptr};
+    Launched seen;
+    const RecordingLauncher screen(seen);
+    EXPECT_EQ(app.run(2, argv, &screen), 7);
+    EXPECT_EQ(seen.arguments, (std::vector<std::string>{"run-test", "--port"}));
+    EXPECT_EQ(seen.app, &app);
+    EXPECT_TRUE(seen.nativeIsTheDelegate);
+    // What was the application object before the run is it again.
+    EXPECT_EQ(g_app, &before);
+    g_app = nullptr;
 }
 
 } // namespace

@@ -39,6 +39,7 @@ class PApplicationTest : public ::testing::Test
 protected:
     PApplicationTest() : m_loop(std::make_unique<toolkit::TestClock>()), m_native(toolkit::makeRef<PApplication>())
     {
+        m_loop.makeMain();
         toolkit::Accelerometer::shared().setSource(toolkit::AccelerometerSource::External);
         m_root.create({0, 20, 320, 480}, nullptr);
         m_app.setMainView(&m_root);
@@ -166,6 +167,7 @@ TEST_F(PApplicationTest, ReadingsFeedTheShakeDetector)
 TEST(PApplication, AGoneNativeObjectHearsNoMoreDeviceEvents)
 {
     toolkit::RunLoop loop(std::make_unique<toolkit::TestClock>());
+    loop.makeMain();
     RecordingApp app;
     {
         auto native = toolkit::makeRef<PApplication>();
@@ -183,6 +185,7 @@ TEST(PApplication, AGoneNativeObjectHearsNoMoreDeviceEvents)
 TEST(PostCommandToApp, BeforeLaunchTheCommandIsDropped)
 {
     toolkit::RunLoop loop(std::make_unique<toolkit::TestClock>());
+    loop.makeMain();
     RecordingApp app;
     PostCommandToApp("early", 0, 0, 0);
     PostCommandToApp("early", 0, 0, 1);

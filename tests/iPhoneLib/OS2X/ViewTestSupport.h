@@ -114,7 +114,7 @@ public:
 class ViewTest : public ::testing::Test
 {
 protected:
-    ViewTest() : m_loop(std::make_unique<toolkit::TestClock>()) {}
+    ViewTest() : m_loop(std::make_unique<toolkit::TestClock>()) { m_loop.makeMain(); }
 
     static std::string dataPath(const std::string& name)
     {
