@@ -20,7 +20,6 @@
 #include "SysLib/util/StringData.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // A rectangle in the parent's coordinates, in points.
@@ -131,7 +130,6 @@ protected:
     StringData m_backImgName;
     bool m_bOwnNative = true;
     bool m_bBackImgFullPath = false;
-    mutable std::string m_viewName;
     toolkit::Ref<toolkit::Timer> m_hideTimer;
     toolkit::Ref<toolkit::BasicAnimation> m_fadeAnim;
 };
