@@ -1,7 +1,5 @@
 #include "Platform/Toolkit/BlockPool.h"
 
-#include <algorithm>
-
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 // A kept block is poisoned, so that a use after delete still fails as it
@@ -15,15 +13,13 @@
 
 namespace toolkit {
 
-BlockPool::BlockPool(std::size_t blockSize) : m_blockSize(std::max(blockSize, sizeof(FreeBlock))) {}
+BlockPool::BlockPool(std::size_t blockSize) : m_blockSize(blockSize) {}
 
 BlockPool::~BlockPool()
 {
-    while (m_free) {
-        VELMARK_UNPOISON(m_free, m_blockSize);
-        FreeBlock* next = m_free->next;
-        ::operator delete(m_free, m_blockSize);
-        m_free = next;
+    for (void* block : m_kept) {
+        VELMARK_UNPOISON(block, m_blockSize);
+        ::operator delete(block, m_blockSize);
     }
 }
 
@@ -31,10 +27,10 @@ void* BlockPool::allocate()
 {
     {
         const std::lock_guard lock(m_mutex);
-        if (FreeBlock* block = m_free) {
+        if (!m_kept.empty()) {
+            void* block = m_kept.back();
+            m_kept.pop_back();
             VELMARK_UNPOISON(block, m_blockSize);
-            m_free = block->next;
-            --m_kept;
             return block;
         }
     }
@@ -44,17 +40,20 @@ void* BlockPool::allocate()
 void BlockPool::deallocate(void* block) noexcept
 {
     const std::lock_guard lock(m_mutex);
-    auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = m_free;
-    VELMARK_POISON(freed, m_blockSize);
-    m_free = freed;
-    ++m_kept;
+    try {
+        m_kept.push_back(block);
+    } catch (const std::bad_alloc&) {
+        // No room to keep it: it goes back to the heap instead.
+        ::operator delete(block, m_blockSize);
+        return;
+    }
+    VELMARK_POISON(block, m_blockSize);
 }
 
 std::size_t BlockPool::keptBlocks() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_kept;
+    return m_kept.size();
 }
 
 } // namespace toolkit

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace toolkit {
 
@@ -28,14 +29,12 @@ public:
     std::size_t keptBlocks() const;
 
 private:
-    struct FreeBlock {
-        FreeBlock* next;
-    };
-
     const std::size_t m_blockSize;
     mutable std::mutex m_mutex;
-    FreeBlock* m_free = nullptr;
-    std::size_t m_kept = 0;
+    // Listed here rather than linked through the blocks: a kept block's
+    // memory is poisoned under the address sanitizer, whose leak checker
+    // reads no pointer there.
+    std::vector<void*> m_kept;
 };
 
 // Makes `new T` and `delete` of a T go through a pool of T-sized blocks.

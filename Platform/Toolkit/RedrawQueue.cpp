@@ -8,6 +8,9 @@
 
 namespace toolkit {
 
+namespace {
+constexpr std::size_t kKeptCapacity = 256;
+} // namespace
 
 RedrawQueue& RedrawQueue::shared()
 {
@@ -49,7 +52,12 @@ void RedrawQueue::drawPending()
         Ref<View> keep(view);
         view->displayIfNeeded();
     }
-    m_pending.clear();
+    // A new list queues every one of its thousands of views once; the room
+    // that took is not kept for the few redraws of an ordinary turn.
+    if (m_pending.capacity() > kKeptCapacity)
+        m_pending = {};
+    else
+        m_pending.clear();
 }
 
 } // namespace toolkit

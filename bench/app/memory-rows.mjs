@@ -7,7 +7,7 @@
 // VELMARK_LAUNCHER="heaptrack -o /tmp/velmark" for a heap profile; the
 // figures are then read from the program below the wrapper.
 
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { launchBrowser, startProgram } from '../../tests/e2e/harness.mjs';
 import { descendants, processCount, programPath, residentKiB, sleep } from './common.mjs';
 
@@ -37,16 +37,35 @@ try {
     await sleep(SETTLE_MS);
   }
   const steady = residentKiB(pid);
+  const parts = residentParts(pid);
   const perRow = (kib) => ((kib - before.now) * 1024 / rows).toFixed(0);
   console.log(`processes on the machine: ${processCount()}, rows listed: ${rows}`);
   console.log(`before any list: VmRSS ${before.now} kB VmHWM ${before.peak} kB`);
   console.log(`first list: VmRSS ${first.now} kB VmHWM ${first.peak} kB`);
   console.log(`after ${refreshes} refreshes: VmRSS ${steady.now} kB VmHWM ${steady.peak} kB; ` +
               `per row over the start: steady ${perRow(steady.now)} B, peak ${perRow(steady.peak)} B`);
+  console.log(`resident after the refreshes: malloc heap ${parts.heap} kB, other anonymous ${parts.anonymous} kB, ` +
+              `files ${parts.files} kB`);
 } finally {
   await browser.close();
   // Ended itself, so that a wrapper sees it exit and writes what it gathered.
-  process.kill(pid, 'SIGTERM');
+  try {
+    process.kill(pid, 'SIGTERM');
+  } catch { /* it ended already; stop() reports how */ }
   for (let waited = 0; waited < WRAPPER_LIMIT_MS && existsSync(`/proc/${program.pid}`); waited += 100) await sleep(100);
   await program.stop();
+}
+
+// Resident KiB of the main heap, of the other anonymous mappings (thread
+// stacks, large buffers mapped on their own) and of mapped files.
+function residentParts(target) {
+  const parts = { heap: 0, anonymous: 0, files: 0 };
+  let part = 'anonymous';
+  for (const line of readFileSync(`/proc/${target}/smaps`, 'utf8').split('\n')) {
+    const mapping = line.match(/^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \d+\s*(.*)$/);
+    if (mapping) part = mapping[1] === '[heap]' ? 'heap' : mapping[1].startsWith('/') ? 'files' : 'anonymous';
+    const rss = line.match(/^Rss:\s+(\d+) kB/);
+    if (rss) parts[part] += Number(rss[1]);
+  }
+  return parts;
 }
