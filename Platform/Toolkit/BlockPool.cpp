@@ -19,7 +19,7 @@ BlockPool::~BlockPool()
 {
     for (void* block : m_kept) {
         VELMARK_UNPOISON(block, m_blockSize);
-        ::operator delete(block, m_blockSize);
+        ::operator delete(block);
     }
 }
 
@@ -44,7 +44,7 @@ void BlockPool::deallocate(void* block) noexcept
         m_kept.push_back(block);
     } catch (const std::bad_alloc&) {
         // No room to keep it: it goes back to the heap instead.
-        ::operator delete(block, m_blockSize);
+        ::operator delete(block);
         return;
     }
     VELMARK_POISON(block, m_blockSize);

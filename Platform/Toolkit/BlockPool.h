@@ -52,7 +52,7 @@ public:
         if (size == sizeof(T))
             pool().deallocate(block);
         else
-            ::operator delete(block, size);
+            ::operator delete(block);
     }
 
     static BlockPool& pool()

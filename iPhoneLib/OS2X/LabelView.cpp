@@ -22,7 +22,7 @@ void CLabelView::setFontSize(int size)
 {
     toolkit::Font font = m_pLabel->font();
     font.size = static_cast<float>(size);
-    m_pLabel->setFont(std::move(font));
+    m_pLabel->setFont(font);
 }
 
 void CLabelView::setTextColor(float red, float green, float blue, float alpha)
