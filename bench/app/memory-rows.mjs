@@ -1,5 +1,6 @@
 // Resident memory of the program per process row: before any list, with the
-// process page shown, and after a few refreshes, with a browser connected.
+// process page shown, and after a few refreshes, with a browser connected;
+// and the program's CPU time per refresh, as memory work shows there too.
 //
 // usage: node bench/app/memory-rows.mjs [refreshes]
 // Run with the population wanted already started (bench/app/run-all.sh).
@@ -9,7 +10,7 @@
 
 import { existsSync, readFileSync } from 'node:fs';
 import { launchBrowser, startProgram } from '../../tests/e2e/harness.mjs';
-import { descendants, processCount, programPath, residentKiB, sleep } from './common.mjs';
+import { cpuNs, descendants, processCount, programPath, residentKiB, sleep } from './common.mjs';
 
 const refreshes = Number(process.argv[2] ?? 5);
 const SETTLE_MS = 1500;
@@ -32,10 +33,12 @@ try {
   await sleep(SETTLE_MS);
   const rows = await page.locator('[data-kind="table"] [data-kind="label"]').count() / 4;
   const first = residentKiB(pid);
+  const cpuBefore = cpuNs(pid);
   for (let i = 0; i < refreshes; i++) {
     await page.getByRole('button', { name: 'Refresh' }).click();
     await sleep(SETTLE_MS);
   }
+  const refreshCpuMs = (cpuNs(pid) - cpuBefore) / 1e6 / refreshes;
   const steady = residentKiB(pid);
   const parts = residentParts(pid);
   const perRow = (kib) => ((kib - before.now) * 1024 / rows).toFixed(0);
@@ -44,6 +47,7 @@ try {
   console.log(`first list: VmRSS ${first.now} kB VmHWM ${first.peak} kB`);
   console.log(`after ${refreshes} refreshes: VmRSS ${steady.now} kB VmHWM ${steady.peak} kB; ` +
               `per row over the start: steady ${perRow(steady.now)} B, peak ${perRow(steady.peak)} B`);
+  console.log(`program CPU per refresh, with the browser's input and the sending: ${refreshCpuMs.toFixed(1)} ms`);
   console.log(`resident after the refreshes: malloc heap ${parts.heap} kB, other anonymous ${parts.anonymous} kB, ` +
               `files ${parts.files} kB`);
 } finally {

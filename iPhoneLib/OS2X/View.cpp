@@ -64,7 +64,7 @@ unsigned packPoint(float x, float y)
 CView::CView() = default;
 
 CView::CView(toolkit::View* native, CView* parent, bool own)
-    : m_pParent(parent), m_pNativeView(native), m_bOwnNative(own)
+    : m_pParent(parent), m_bOwnNative(own), m_pNativeView(native)
 {
 }
 
