@@ -18,6 +18,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <malloc.h>
+
 namespace {
 
 // The string tables speak English when the user's settings name no
@@ -74,11 +76,23 @@ void raiseOpenFileLimitAndSay()
         std::fprintf(stderr, "Velmark open files: up to %llu\n", static_cast<unsigned long long>(limit->now));
 }
 
+// A refresh of a long list builds megabytes of message text and change
+// records for a moment. Once such a mapped buffer is freed, glibc raises its
+// mapping threshold and serves the next ones from the heap, whose pages stay
+// with the program after they are freed; a fixed threshold keeps every large
+// buffer mapped on its own, so that its memory goes back when it is freed.
+void returnLargeBuffersWhenFreed()
+{
+    constexpr int LARGE_BUFFER = 256 * 1024;
+    mallopt(M_MMAP_THRESHOLD, LARGE_BUFFER);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     speakEnglishWithoutALanguage();
+    returnLargeBuffersWhenFreed();
     CView root;
     root.create({0, 20, 320, 480}, nullptr);
     // instance() makes a VelmarkApp whenever there is none yet.

@@ -77,7 +77,7 @@ Color Button::titleColor(ControlState state) const
 
 void Button::setFont(Font font)
 {
-    updateProperty(m_font, std::move(font), "font");
+    updateProperty(m_font, font, "font");
 }
 
 } // namespace toolkit

@@ -2,20 +2,22 @@
 // the system font is the family "System".
 #pragma once
 
-#include <string>
+#include "Platform/Toolkit/FontFamily.h"
+
+#include <cstdint>
 
 namespace toolkit {
 
-enum class FontWeight { Regular, Bold };
+enum class FontWeight : std::uint8_t { Regular, Bold };
 
 struct Font {
-    std::string family = "System";
+    FontFamily family;
     float size = 12;
     FontWeight weight = FontWeight::Regular;
 
-    static Font named(std::string family, float size) { return {std::move(family), size, FontWeight::Regular}; }
-    static Font system(float size) { return {"System", size, FontWeight::Regular}; }
-    static Font boldSystem(float size) { return {"System", size, FontWeight::Bold}; }
+    static Font named(FontFamily family, float size) { return {family, size, FontWeight::Regular}; }
+    static Font system(float size) { return {{}, size, FontWeight::Regular}; }
+    static Font boldSystem(float size) { return {{}, size, FontWeight::Bold}; }
 
     friend bool operator==(const Font&, const Font&) = default;
 };

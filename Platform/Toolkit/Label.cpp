@@ -28,7 +28,7 @@ void Label::setText(std::string text)
 
 void Label::setFont(Font font)
 {
-    updateProperty(m_font, std::move(font), "font");
+    updateProperty(m_font, font, "font");
 }
 
 void Label::setTextColor(Color color)

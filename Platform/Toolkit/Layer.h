@@ -8,6 +8,8 @@
 #include "Platform/Toolkit/Geometry.h"
 #include "Platform/Toolkit/Ref.h"
 
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +31,7 @@ public:
 
     Point position() const;
     void setPosition(Point position);
-    AffineTransform transform() const { return m_transform; }
+    AffineTransform transform() const { return m_extras ? m_extras->transform : AffineTransform{}; }
     void setTransform(AffineTransform transform);
 
     // Runs a copy of `animation` under `key`, replacing (and stopping) one
@@ -49,14 +51,23 @@ private:
         Ref<Animation> animation;
         Ref<Timer> stopTimer;
     };
+    // Made by the first transform or animation: most layers never have
+    // either, and a long list has thousands of layers.
+    struct Extras {
+        AffineTransform transform;
+        std::vector<Running> running;
+        // Copies whose stop callback has not been delivered yet, running or not.
+        std::vector<Ref<Animation>> awaitingStop;
+    };
+    // The layer's running animations; empty when it has never had one.
+    std::span<const Running> running() const;
     void stopRunning(std::size_t index, bool finished);
     void deliverStop(const Ref<Animation>& animation, bool finished);
 
+    Extras& extras();
+
     View& m_view;
-    AffineTransform m_transform;
-    std::vector<Running> m_running;
-    // Copies whose stop callback has not been delivered yet, running or not.
-    std::vector<Ref<Animation>> m_awaitingStop;
+    std::unique_ptr<Extras> m_extras;
 };
 
 } // namespace toolkit

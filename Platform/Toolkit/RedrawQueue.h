@@ -2,6 +2,8 @@
 // them, so many redraw requests in one turn cost one drawing.
 #pragma once
 
+#include "Platform/Toolkit/Geometry.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -14,14 +16,22 @@ public:
     // The current context's queue.
     static RedrawQueue& shared();
 
-    void add(View& view);
-    // Forgets a view that goes away before it was drawn.
-    void remove(View& view);
+    // Queues the view to redraw `rect` (its own coordinates); a view queued
+    // already redraws the union of its areas.
+    void add(View& view, Rect rect);
+    // Takes the view off the queue (it was drawn, or goes away before it
+    // was) and gives the area it was to redraw. The queue holds the areas,
+    // so that the views that need no drawing carry none.
+    Rect remove(View& view);
     // Draws every queued view, those queued while drawing included.
     void drawPending();
 
 private:
-    std::vector<View*> m_pending; // a removed view leaves a null slot
+    struct Pending {
+        View* view; // null once removed
+        Rect area;
+    };
+    std::vector<Pending> m_pending;
 };
 
 } // namespace toolkit

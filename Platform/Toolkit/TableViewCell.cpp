@@ -35,7 +35,7 @@ void TableViewCell::setTextColor(Color color)
 
 void TableViewCell::setFont(Font font)
 {
-    updateProperty(m_font, std::move(font), "font");
+    updateProperty(m_font, font, "font");
 }
 
 void TableViewCell::setImage(Ref<Image> image)

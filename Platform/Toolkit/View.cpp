@@ -329,31 +329,21 @@ void View::setNeedsDisplay()
 
 void View::setNeedsDisplayInRect(Rect rect)
 {
-    if (m_needsDisplay) {
-        const float left = std::min(m_dirtyRect.x(), rect.x());
-        const float top = std::min(m_dirtyRect.y(), rect.y());
-        m_dirtyRect = {left, top, std::max(m_dirtyRect.maxX(), rect.maxX()) - left,
-                       std::max(m_dirtyRect.maxY(), rect.maxY()) - top};
-        return;
-    }
-    m_needsDisplay = true;
-    m_dirtyRect = rect;
-    RedrawQueue::shared().add(*this);
+    RedrawQueue::shared().add(*this, rect);
 }
 
 void View::displayIfNeeded()
 {
-    if (!m_needsDisplay)
+    if (!needsDisplay())
         return;
-    m_needsDisplay = false;
-    RedrawQueue::shared().remove(*this);
+    const Rect dirtyRect = RedrawQueue::shared().remove(*this);
     // Recorded on the stack first: most views draw nothing, and those need
     // no list of their own.
     DisplayList list;
     {
         GraphicsContext context(list);
         GraphicsContext::Scope current(context);
-        draw(context, m_dirtyRect);
+        draw(context, dirtyRect);
     }
     if (list.empty() && m_displayList->empty())
         return;

@@ -13,6 +13,7 @@
 #include "Platform/Toolkit/Touch.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -103,7 +104,7 @@ public:
     // Redraws only `rect` (own coordinates); several requests in a turn
     // draw their union.
     void setNeedsDisplayInRect(Rect rect);
-    bool needsDisplay() const { return m_needsDisplay; }
+    bool needsDisplay() const { return m_redrawSlot != kNoRedrawSlot; }
     void displayIfNeeded();
     const DisplayList& displayList() const { return *m_displayList; }
 
@@ -136,18 +137,20 @@ private:
     Point toSuperview(Point point) const;
     Point fromSuperview(Point point) const;
 
+    // Where the view waits in the redraw queue, which also holds the area
+    // to redraw; none while it needs no drawing.
+    static constexpr std::uint32_t kNoRedrawSlot = static_cast<std::uint32_t>(-1);
+
     Rect m_frame;
     Rect m_bounds;
     View* m_superview = nullptr;
     std::vector<Ref<View>> m_subviews;
     Color m_backgroundColor = Color::clear();
     float m_alpha = 1;
+    int m_tag = 0;
+    std::uint32_t m_redrawSlot = kNoRedrawSlot;
     bool m_hidden = false;
     bool m_userInteractionEnabled = true;
-    bool m_needsDisplay = false;
-    Rect m_dirtyRect; // what the pending redraw covers
-    int m_tag = 0;
-    std::size_t m_redrawSlot = static_cast<std::size_t>(-1);
     std::shared_ptr<const DisplayList> m_displayList;
     Layer m_layer;
 };

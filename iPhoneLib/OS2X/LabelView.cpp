@@ -10,14 +10,9 @@ bool CLabelView::create(const TRECT& rect, CView* parent)
     m_pNativeView = label;
     if (parent)
         parent->addChildView(this);
-    m_nFontSize = TEXT_FONT_SIZE;
-    m_fontName = TEXT_FONT_NAME;
-    m_nLines = 0;
-    m_nAlignment = 0;
-    m_pFont = toolkit::Font::named(TEXT_FONT_NAME, TEXT_FONT_SIZE);
-    m_pLabel->setFont(m_pFont);
-    m_pLabel->setNumberOfLines(m_nLines);
-    m_pLabel->setTextAlignment(static_cast<toolkit::TextAlignment>(m_nAlignment));
+    m_pLabel->setFont(toolkit::Font::named(TEXT_FONT_NAME, TEXT_FONT_SIZE));
+    m_pLabel->setNumberOfLines(0);
+    m_pLabel->setTextAlignment(toolkit::TextAlignment::Left);
     return true;
 }
 
@@ -25,9 +20,9 @@ void CLabelView::setText(const StringData& text) { m_pLabel->setText(std::string
 
 void CLabelView::setFontSize(int size)
 {
-    m_nFontSize = size;
-    m_pFont = toolkit::Font::named(m_fontName.getData(), static_cast<float>(size));
-    m_pLabel->setFont(m_pFont);
+    toolkit::Font font = m_pLabel->font();
+    font.size = static_cast<float>(size);
+    m_pLabel->setFont(font);
 }
 
 void CLabelView::setTextColor(float red, float green, float blue, float alpha)
@@ -37,6 +32,5 @@ void CLabelView::setTextColor(float red, float green, float blue, float alpha)
 
 void CLabelView::setTextAlignment(UITextAlignment align)
 {
-    m_nAlignment = align;
     m_pLabel->setTextAlignment(static_cast<toolkit::TextAlignment>(align));
 }

@@ -1,19 +1,20 @@
-// A native text label. Text, colour, size and alignment go straight into the
-// label; only the font size, font name, line count and alignment are kept.
+// A native text label. Text, colour, font and alignment go straight into the
+// label and are read back from it: a list shows thousands of these, so the
+// wrapper keeps nothing the label already holds.
 #ifndef IPHONELIB_OS2X_LABELVIEW_H
 #define IPHONELIB_OS2X_LABELVIEW_H
 
 #include "iPhoneLib/OS2X/View.h"
 
-#include "Platform/Toolkit/Font.h"
+#include "Platform/Toolkit/BlockPool.h"
 #include "Platform/Toolkit/Label.h"
 #include "Platform/Toolkit/Ref.h"
-#include "Platform/Toolkit/TextStyle.h"
 
 #include "SysLib/util/StringData.h"
 
-// The label's native peer; it adds nothing to the toolkit's label.
-class PLabelView : public toolkit::Label
+// The label's native peer; it adds nothing to the toolkit's label. Pooled,
+// as is its wrapper: a process list replaces thousands of each on every refresh.
+class PLabelView : public toolkit::Label, public toolkit::Pooled<PLabelView>
 {
 public:
     using toolkit::Label::Label;
@@ -22,7 +23,7 @@ public:
 // The handheld toolkit's alignment numbers: 0 left, 1 centre, 2 right.
 typedef int UITextAlignment;
 
-class CLabelView : public CView
+class CLabelView : public CView, public toolkit::Pooled<CLabelView>
 {
 public:
     CLabelView() = default;
@@ -40,18 +41,16 @@ public:
     void setTextAlignment(UITextAlignment align);
 
     PLabelView* getLabel() const { return m_pLabel; }
-    int getFontSize() const { return m_nFontSize; }
-    const StringData& getFontName() const { return m_fontName; }
-    int getAlignment() const { return m_nAlignment; }
+    // 0 before create.
+    int getFontSize() const { return m_pLabel ? static_cast<int>(m_pLabel->font().size) : 0; }
+    UITextAlignment getAlignment() const
+    {
+        return m_pLabel ? static_cast<UITextAlignment>(m_pLabel->textAlignment()) : 0;
+    }
 
 private:
     // Also the view's native view, which owns it.
     PLabelView* m_pLabel = nullptr;
-    toolkit::Font m_pFont;
-    int m_nFontSize = 0;
-    int m_nLines = 0;
-    StringData m_fontName;
-    UITextAlignment m_nAlignment = 0;
 };
 
 #endif

@@ -11,7 +11,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace {
 
@@ -62,7 +64,7 @@ unsigned packPoint(float x, float y)
 CView::CView() = default;
 
 CView::CView(toolkit::View* native, CView* parent, bool own)
-    : m_pParent(parent), m_pNativeView(native), m_bOwnNative(own)
+    : m_pParent(parent), m_bOwnNative(own), m_pNativeView(native)
 {
 }
 
@@ -201,9 +203,13 @@ void CView::ChangeSkin(StringData) {}
 
 const char* CView::viewName() const
 {
-    if (m_viewName.empty())
-        m_viewName = plainClassName(typeid(*this));
-    return m_viewName.c_str();
+    // One name per class, shared by all its views (a list has thousands);
+    // a map's entries stay where they are, so the text outlives every view.
+    static std::unordered_map<std::type_index, std::string> names;
+    auto [entry, inserted] = names.try_emplace(typeid(*this));
+    if (inserted)
+        entry->second = plainClassName(typeid(*this));
+    return entry->second.c_str();
 }
 
 PView::PView(toolkit::Rect frame) : toolkit::View(frame) {}

@@ -20,7 +20,6 @@
 #include "SysLib/util/StringData.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // A rectangle in the parent's coordinates, in points.
@@ -124,14 +123,14 @@ protected:
 
     CView* m_pParent = nullptr;
     TRECT m_rect = {0, 0, 0, 0};
+    // The flags side by side, so that they share one word of every view.
     bool m_bVisible = true;
     bool m_bFadeVisible = true;
     bool m_bAnimating = false;
-    toolkit::Ref<toolkit::View> m_pNativeView;
-    StringData m_backImgName;
     bool m_bOwnNative = true;
     bool m_bBackImgFullPath = false;
-    mutable std::string m_viewName;
+    toolkit::Ref<toolkit::View> m_pNativeView;
+    StringData m_backImgName;
     toolkit::Ref<toolkit::Timer> m_hideTimer;
     toolkit::Ref<toolkit::BasicAnimation> m_fadeAnim;
 };
