@@ -3,7 +3,7 @@
 
 import { applyCommon, playAnimations, snapshotIfTransition } from './common.js';
 import { kindOf } from './kinds.js';
-import { resolveLikes } from './likes.js';
+import { renamedState, resolveLikes, takeOvers } from './likes.js';
 import { planPlacements } from './placement.js';
 import { relabel } from './views/overlaid.js';
 import { text, useTexts } from './texts.js';
@@ -39,7 +39,10 @@ export class Scene {
   }
 
   apply(message) {
-    if (message.objects) message = { ...message, objects: resolveLikes(message.objects) };
+    if (message.reused) this.takeOver(takeOvers(message.reused));
+    if (message.objects) {
+      message = { ...message, objects: resolveLikes(message.objects, (id) => this.nodes.get(id)?.state) };
+    }
     this.clockOffset = message.time - performance.now() / 1000;
     if (message.root) this.rootId = message.root;
     const objects = message.objects ?? [];
@@ -60,6 +63,19 @@ export class Scene {
       if (!node?.element) continue;
       playAnimations(node.element, state.animations ?? [], this.displayNow(), node.snapshot);
       node.snapshot = null;
+    }
+  }
+
+  // Views made in place of views the page shows take over their elements
+  // and states under the new ids; the message then says what differs.
+  takeOver(renamed) {
+    for (const [from, to] of renamed) {
+      const node = this.nodes.get(from);
+      if (!node) continue;
+      this.nodes.delete(from);
+      node.state = renamedState(node.state, renamed);
+      this.nodes.set(to, node);
+      if (node.element) renameElement(node.element, from, to);
     }
   }
 
@@ -188,6 +204,15 @@ export class Scene {
 
   input(type, fields) {
     this.send({ type, ...fields });
+  }
+}
+
+// The element's id, and those of its parts named after it (a tab, a
+// segment, a dialog's button: `ID.index`).
+function renameElement(element, from, to) {
+  element.dataset.id = String(to);
+  for (const part of element.querySelectorAll(`[data-id^="${from}."]`)) {
+    part.dataset.id = `${to}${part.dataset.id.slice(String(from).length)}`;
   }
 }
 
