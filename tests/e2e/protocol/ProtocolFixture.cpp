@@ -55,6 +55,10 @@ public:
                 label->setFont(toolkit::Font::system(column % 2 == 0 ? 16 : 12));
                 if (column >= 2)
                     label->setTextAlignment(toolkit::TextAlignment::Right);
+                // The later rows lack the tag of the first two, so a label
+                // written like one of those says null for it.
+                if (row < 2)
+                    label->setTag(7);
                 m_table->addSubview(*label);
                 m_labels.push_back(label);
             }
@@ -108,13 +112,24 @@ public:
             step();
             const std::string changes = m_encoder.changesMessage(toolkit::ChangeTracker::shared().takeChanges());
             nlohmann::json full = nlohmann::json::array();
-            addFull(*m_window, full);
+            addFull(*toolkit::Window::keyWindow(), full);
             scenario["steps"].push_back({{"changes", nlohmann::json::parse(changes)}, {"tree", tree()}, {"full", full}});
         }
         std::cout << scenario.dump() << '\n';
     }
 
     List& list() { return m_list; }
+    // A second window with a little content, not yet the key one.
+    toolkit::Window& otherWindow()
+    {
+        if (!m_other) {
+            m_other = makeRef<toolkit::Window>();
+            auto content = makeRef<toolkit::View>(toolkit::Rect{0, 0, 10, 10});
+            content->addSubview(*makeRef<toolkit::Label>(toolkit::Rect{0, 0, 10, 10}));
+            m_other->addSubview(*content);
+        }
+        return *m_other;
+    }
     toolkit::View& page(std::size_t index) { return *m_pages.at(index); }
     void show(std::size_t index)
     {
@@ -123,7 +138,7 @@ public:
     }
 
 private:
-    nlohmann::json tree() { return nlohmann::json::parse(m_encoder.treeMessage(m_window.get())); }
+    nlohmann::json tree() { return nlohmann::json::parse(m_encoder.treeMessage(toolkit::Window::keyWindow())); }
     void addFull(const toolkit::View& view, nlohmann::json& full)
     {
         full.push_back(m_encoder.encodeObject(view));
@@ -139,6 +154,7 @@ private:
     std::vector<Ref<toolkit::View>> m_pages{makeRef<toolkit::View>(toolkit::Rect{0, 0, 320, 460}),
                                             makeRef<toolkit::View>(toolkit::Rect{0, 0, 320, 460})};
     List m_list{*m_pages[0]};
+    Ref<toolkit::Window> m_other;
 };
 
 std::vector<std::string> withChanged(std::vector<std::string> rows, std::initializer_list<std::size_t> changed)
@@ -165,7 +181,18 @@ int main()
                      {[&] { screen.list().rebuild(names(15)); },
                       [&] { screen.list().rebuild(names(4, "other")); },
                       [&] { screen.list().rebuild({}); },
-                      [&] { screen.list().rebuild(names(6)); }});
+                      [&] { screen.list().rebuild(names(6)); },
+                      // Texts as they come: quotes, invalid UTF-8, control characters.
+                      [&] { screen.list().rebuild({"caf\xC3\xA9 \"q\"", "bad\xFF\xC3", "\n\t", "bash"}); },
+                      [&] { screen.list().rebuild({"caf\xC3\xA9", "bad\xFF", "\t", "bash"}); }});
+    }
+    {
+        // A window that becomes key is the screen's new root, all of it new
+        // to a browser that joined after the window was made.
+        Screen screen;
+        screen.print("a window that becomes key goes whole",
+                     {[&] { screen.otherWindow(); }, [&] { screen.otherWindow().makeKeyAndVisible(); },
+                      [&] { screen.list().rebuild(names(2)); }});
     }
     {
         Screen screen;
