@@ -39,7 +39,7 @@ export class Scene {
   }
 
   apply(message) {
-    if (message.reused) this.takeOver(takeOvers(message.reused));
+    const takenOver = message.reused ? this.takeOver(takeOvers(message.reused)) : [];
     if (message.objects) {
       message = { ...message, objects: resolveLikes(message.objects, (id) => this.nodes.get(id)?.state) };
     }
@@ -56,8 +56,13 @@ export class Scene {
     for (const state of objects) this.upsert(state, waiting.has(state.id));
     this.removeAll(message.removed ?? []);
     for (const state of objects) this.placeChildren(state, placements.get(state.id));
+    // A view taken over that says nothing new may still have subviews that
+    // waited to be placed under its old id.
+    const sent = new Set(objects.map((state) => state.id));
+    for (const state of takenOver) if (!sent.has(state.id) && state.subviews?.length) this.placeChildren(state);
     this.placeRoot();
-    relabel(this, new Set(objects.flatMap((state) => [state.id, state.superview])));
+    // Names given by labels (overlaid.js) refer to the labels' elements by id.
+    relabel(this, new Set([...objects, ...takenOver].flatMap((state) => [state.id, state.superview])));
     for (const state of objects) {
       const node = this.nodes.get(state.id);
       if (!node?.element) continue;
@@ -68,7 +73,9 @@ export class Scene {
 
   // Views made in place of views the page shows take over their elements
   // and states under the new ids; the message then says what differs.
+  // Returns the states taken over.
   takeOver(renamed) {
+    const states = [];
     for (const [from, to] of renamed) {
       const node = this.nodes.get(from);
       if (!node) continue;
@@ -76,7 +83,9 @@ export class Scene {
       node.state = renamedState(node.state, renamed);
       this.nodes.set(to, node);
       if (node.element) renameElement(node.element, from, to);
+      states.push(node.state);
     }
+    return states;
   }
 
   // A view whose element waits (see planPlacements) keeps only its state
@@ -207,12 +216,27 @@ export class Scene {
   }
 }
 
-// The element's id, and those of its parts named after it (a tab, a
-// segment, a dialog's button: `ID.index`).
+// What of a view's element is named after its id follows it: its `data-id`,
+// and the ids of its own parts and their references to one another (a
+// label's element id, a cell's text, a tab's `ID.index`, a dialog's title).
+// Its subviews' elements are theirs.
+const REFERENCES = ['aria-labelledby', 'aria-describedby', 'aria-controls', 'aria-activedescendant', 'aria-owns'];
+
 function renameElement(element, from, to) {
+  const named = new RegExp(`(^|\\D)${from}(?=\\D|$)`, 'g');
+  const rename = (text) => text.replace(named, `$1${to}`);
   element.dataset.id = String(to);
-  for (const part of element.querySelectorAll(`[data-id^="${from}."]`)) {
-    part.dataset.id = `${to}${part.dataset.id.slice(String(from).length)}`;
+  if (element.velmarkOwnTextId) element.velmarkOwnTextId = rename(element.velmarkOwnTextId);
+  const parts = document.createTreeWalker(element, NodeFilter.SHOW_ELEMENT, {
+    acceptNode: (node) => (node.classList.contains('native') ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT),
+  });
+  for (let part = element; part; part = parts.nextNode()) {
+    if (part.id) part.id = rename(part.id);
+    if (part !== element && part.dataset.id?.startsWith(`${from}.`)) part.dataset.id = `${to}${part.dataset.id.slice(String(from).length)}`;
+    for (const name of REFERENCES) {
+      const value = part.getAttribute(name);
+      if (value) part.setAttribute(name, rename(value));
+    }
   }
 }
 
