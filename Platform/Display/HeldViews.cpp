@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <unordered_set>
 
 namespace display {
 
@@ -13,14 +14,6 @@ constexpr int kDeepestChain = 256;
 
 }  // namespace
 
-bool HeldViews::View::holds(unsigned name, std::uint64_t hash) const
-{
-    if (name >= kNoName || !((present >> name) & 1U))
-        return false;
-    const auto below = present & ((std::uint64_t{1} << name) - 1);
-    return hashes[static_cast<std::size_t>(std::popcount(below))] == hash;
-}
-
 void HeldViews::Record::add(unsigned name, std::uint64_t hash)
 {
     if (name >= kNoName) {
@@ -29,16 +22,6 @@ void HeldViews::Record::add(unsigned name, std::uint64_t hash)
     }
     m_present |= std::uint64_t{1} << name;
     m_fields.emplace_back(name, hash);
-}
-
-HeldViews::View HeldViews::Record::finish()
-{
-    std::sort(m_fields.begin(), m_fields.end());
-    View view{.kind = m_kind, .superview = m_superview, .present = m_present,
-              .hashes = std::make_unique<std::uint64_t[]>(m_fields.size())};
-    for (std::size_t i = 0; i < m_fields.size(); ++i)
-        view.hashes[i] = m_fields[i].second;
-    return view;
 }
 
 // A 64-bit hash: a property that changed and still hashed the same would
@@ -65,8 +48,16 @@ std::string_view HeldViews::nameOf(std::string_view kind, unsigned index) const
 
 const HeldViews::View* HeldViews::find(toolkit::ObjectId id) const
 {
-    auto found = m_views.find(id);
-    return found == m_views.end() ? nullptr : &found->second;
+    auto found = std::lower_bound(m_views.begin(), m_views.end(), id, [](const View& view, toolkit::ObjectId key) { return view.id < key; });
+    return found == m_views.end() || found->id != id ? nullptr : &*found;
+}
+
+bool HeldViews::holds(const View& view, unsigned name, std::uint64_t hash) const
+{
+    if (name >= kNoName || !((view.present >> name) & 1U))
+        return false;
+    const auto below = view.present & ((std::uint64_t{1} << name) - 1);
+    return m_hashes[view.firstHash + static_cast<std::size_t>(std::popcount(below))] == hash;
 }
 
 bool HeldViews::shown(toolkit::ObjectId id) const
@@ -82,21 +73,64 @@ bool HeldViews::shown(toolkit::ObjectId id) const
     return false;
 }
 
-void HeldViews::setPosition(toolkit::ObjectId id, std::uint32_t position)
+void HeldViews::clear()
 {
-    auto found = m_views.find(id);
-    if (found != m_views.end())
-        found->second.position = position;
+    m_views = {};
+    m_hashes = {};
 }
 
-std::size_t HeldViews::bytes() const
+// The records are rebuilt end to end, the kept ones and the new ones merged
+// by id: a message that rewrites a long list's records replaces most of them
+// anyway, and the flat arrays cost no bytes beyond the records' own.
+void HeldViews::apply(Update& update)
 {
-    // A node of the map holds the key, the record and a link, and the table
-    // a bucket pointer per slot; the hashes are an array of their own.
-    std::size_t bytes = m_views.bucket_count() * sizeof(void*);
-    for (const auto& [id, view] : m_views)
-        bytes += sizeof(id) + sizeof(view) + sizeof(void*) + static_cast<std::size_t>(std::popcount(view.present)) * sizeof(std::uint64_t);
-    return bytes;
+    std::sort(update.records.begin(), update.records.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const std::unordered_set<toolkit::ObjectId> gone(update.gone.begin(), update.gone.end());
+    std::vector<View> views;
+    views.reserve(m_views.size() + update.records.size());
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(m_hashes.size());
+    auto keep = [&](const View& view) {
+        View copy = view;
+        copy.firstHash = static_cast<std::uint32_t>(hashes.size());
+        const auto count = static_cast<std::size_t>(std::popcount(view.present));
+        hashes.insert(hashes.end(), m_hashes.begin() + view.firstHash, m_hashes.begin() + view.firstHash + count);
+        views.push_back(copy);
+    };
+    auto add = [&](toolkit::ObjectId id, Record& record) {
+        std::sort(record.m_fields.begin(), record.m_fields.end());
+        const View* old = find(id);
+        views.push_back({.id = id, .superview = record.m_superview, .present = record.m_present, .kind = record.m_kind,
+                         .position = old ? old->position : 0, .firstHash = static_cast<std::uint32_t>(hashes.size())});
+        for (const auto& field : record.m_fields)
+            hashes.push_back(field.second);
+    };
+    auto next = update.records.begin();
+    for (const View& view : m_views) {
+        for (; next != update.records.end() && next->first < view.id; ++next) {
+            if (next->second.fits())
+                add(next->first, next->second);
+        }
+        if (next != update.records.end() && next->first == view.id) {
+            if (next->second.fits())
+                add(next->first, next->second);
+            ++next;
+        } else if (!gone.contains(view.id)) {
+            keep(view);
+        }
+    }
+    for (; next != update.records.end(); ++next) {
+        if (next->second.fits())
+            add(next->first, next->second);
+    }
+    m_views = std::move(views);
+    m_hashes = std::move(hashes);
+    for (const auto& [id, position] : update.positions) {
+        auto found = std::lower_bound(m_views.begin(), m_views.end(), id, [](const View& view, toolkit::ObjectId key) { return view.id < key; });
+        if (found != m_views.end() && found->id == id)
+            found->position = position;
+    }
+    update = {};
 }
 
 }  // namespace display

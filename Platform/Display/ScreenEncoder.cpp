@@ -259,7 +259,7 @@ public:
         const unsigned index = m_encoder.m_held.nameIndex(m_kind, name);
         const std::uint64_t hash = HeldViews::hash(m_objects.pendingValue());
         m_record->add(index, hash);
-        if (m_base.view && m_base.view->holds(index, heldHash(name, hash)))
+        if (m_base.view && m_encoder.m_held.holds(*m_base.view, index, heldHash(name, hash)))
             m_objects.dropValue();
         else
             m_objects.keepValue(name);
@@ -357,8 +357,7 @@ void ScreenEncoder::collect(const toolkit::Object& object, ObjectList& objects, 
         objects.dropObjectIfEmpty();
     if (!recording || !view)
         return;
-    if (record->fits())
-        recording->views.emplace_back(object.id(), record->finish());
+    recording->records.emplace_back(object.id(), std::move(*record));
     std::uint32_t position = 0;
     for (const auto& subview : view->subviews())
         recording->positions.emplace_back(subview->id(), position++);
@@ -397,15 +396,6 @@ void ScreenEncoder::addWhatTheClientNeeds(const toolkit::Object& object, Propert
     }
 }
 
-void ScreenEncoder::apply(Recording& recording)
-{
-    for (auto& [id, view] : recording.views)
-        m_held.put(id, std::move(view));
-    for (const auto& [id, position] : recording.positions)
-        m_held.setPosition(id, position);
-    recording = {};
-}
-
 void ScreenEncoder::collectSubtree(const toolkit::View& view, ObjectList& objects, Recording& recording)
 {
     collect(view, objects, m_inspected, &recording, Base{});
@@ -423,7 +413,7 @@ std::string ScreenEncoder::treeMessage(const toolkit::View* root)
     ObjectList objects;
     if (root)
         collectSubtree(*root, objects, recording);
-    apply(recording);
+    m_held.apply(recording);
     m_held.setRoot(root ? root->id() : 0);
     m_treeAheadOfChanges = toolkit::ChangeTracker::shared().hasChanges();
     std::string text;
@@ -542,13 +532,12 @@ std::string ScreenEncoder::changesMessage(const toolkit::ChangeBatch& batch)
     ObjectList objects;
     objects.reserve(batch.size());
     Recording recording;
-    std::vector<toolkit::ObjectId> gone;
     std::vector<toolkit::ObjectId> removed;
     ChangedViews views(*this, objects, recording, pairing ? &*pairing : nullptr);
     for (const auto& change : batch) {
         auto* view = dynamic_cast<const toolkit::View*>(change.object);
         if (change.destroyed || !change.object) {
-            gone.push_back(change.id);
+            recording.gone.push_back(change.id);
             if (!pairing || !pairing->takenOver(change.id))
                 removed.push_back(change.id);
         } else if (view && joinsTheScreen(change, *view)) {
@@ -557,9 +546,7 @@ std::string ScreenEncoder::changesMessage(const toolkit::ChangeBatch& batch)
             views.add(*view);
         }
     }
-    for (auto id : gone)
-        m_held.erase(id);
-    apply(recording);
+    m_held.apply(recording);
     auto* window = toolkit::Window::keyWindow();
     if (window)
         m_held.setRoot(window->id());

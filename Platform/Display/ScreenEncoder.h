@@ -54,10 +54,7 @@ private:
 
     // What a message changes in the held records, applied once it is
     // written: until then every decision reads what the browsers hold.
-    struct Recording {
-        std::vector<std::pair<toolkit::ObjectId, HeldViews::View>> views;
-        std::vector<std::pair<toolkit::ObjectId, std::uint32_t>> positions;
-    };
+    using Recording = HeldViews::Update;
     // How an object is written: in full, or over the view the browsers
     // hold for it (its own, or the one it takes over).
     struct Base {
@@ -73,7 +70,6 @@ private:
     // The hash a view's superview or subviews would have with the views
     // taken over this message under their old ids, as the browsers hold them.
     std::uint64_t heldHash(const toolkit::View& view, std::string_view name, const Pairing& pairing);
-    void apply(Recording& recording);
 
     PropertyEncoder m_properties;
     PageAddresses m_addresses;
