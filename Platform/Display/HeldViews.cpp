@@ -89,7 +89,7 @@ void HeldViews::apply(Update& update)
     std::vector<View> views;
     views.reserve(m_views.size() + update.records.size());
     std::vector<std::uint64_t> hashes;
-    hashes.reserve(m_hashes.size());
+    hashes.reserve(m_hashes.size() + 12 * update.records.size());
     auto keep = [&](const View& view) {
         View copy = view;
         copy.firstHash = static_cast<std::uint32_t>(hashes.size());
@@ -123,6 +123,10 @@ void HeldViews::apply(Update& update)
         if (next->second.fits())
             add(next->first, next->second);
     }
+    // Room reserved for views that the update replaced is given back, so
+    // that an idle screen holds only what the browsers hold.
+    views.shrink_to_fit();
+    hashes.shrink_to_fit();
     m_views = std::move(views);
     m_hashes = std::move(hashes);
     for (const auto& [id, position] : update.positions) {
