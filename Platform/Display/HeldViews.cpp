@@ -4,6 +4,7 @@
 #include <bit>
 #include <functional>
 #include <unordered_set>
+#include <utility>
 
 namespace display {
 
@@ -52,6 +53,8 @@ const HeldViews::View* HeldViews::find(toolkit::ObjectId id) const
     return found == m_views.end() || found->id != id ? nullptr : &*found;
 }
 
+HeldViews::View* HeldViews::findToChange(toolkit::ObjectId id) { return const_cast<View*>(std::as_const(*this).find(id)); }
+
 bool HeldViews::holds(const View& view, unsigned name, std::uint64_t hash) const
 {
     if (name >= kNoName || !((view.present >> name) & 1U))
@@ -83,6 +86,39 @@ void HeldViews::clear()
 // by id: a message that rewrites a long list's records replaces most of them
 // anyway, and the flat arrays cost no bytes beyond the records' own.
 void HeldViews::apply(Update& update)
+{
+    if (!applyInPlace(update))
+        rebuild(update);
+    for (const auto& [id, position] : update.positions) {
+        if (View* view = findToChange(id))
+            view->position = position;
+    }
+    update = {};
+}
+
+// Most turns change a few views the browsers hold, each keeping the same
+// set of properties (a label's new text): their records are overwritten
+// where they lie.
+bool HeldViews::applyInPlace(Update& update)
+{
+    if (!update.gone.empty())
+        return false;
+    for (const auto& [id, record] : update.records) {
+        const View* view = find(id);
+        if (!view || !record.fits() || view->present != record.present())
+            return false;
+    }
+    for (auto& [id, record] : update.records) {
+        std::sort(record.m_fields.begin(), record.m_fields.end());
+        View* view = findToChange(id);
+        view->superview = record.m_superview;
+        for (std::size_t i = 0; i < record.m_fields.size(); ++i)
+            m_hashes[view->firstHash + i] = record.m_fields[i].second;
+    }
+    return true;
+}
+
+void HeldViews::rebuild(Update& update)
 {
     std::sort(update.records.begin(), update.records.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const std::unordered_set<toolkit::ObjectId> gone(update.gone.begin(), update.gone.end());
@@ -129,12 +165,6 @@ void HeldViews::apply(Update& update)
     hashes.shrink_to_fit();
     m_views = std::move(views);
     m_hashes = std::move(hashes);
-    for (const auto& [id, position] : update.positions) {
-        auto found = std::lower_bound(m_views.begin(), m_views.end(), id, [](const View& view, toolkit::ObjectId key) { return view.id < key; });
-        if (found != m_views.end() && found->id == id)
-            found->position = position;
-    }
-    update = {};
 }
 
 }  // namespace display

@@ -81,6 +81,10 @@ public:
     std::size_t bytes() const { return m_views.capacity() * sizeof(View) + m_hashes.capacity() * sizeof(std::uint64_t); }
 
 private:
+    bool applyInPlace(Update& update);
+    void rebuild(Update& update);
+    View* findToChange(toolkit::ObjectId id);
+
     // Sorted by id, so that a record costs no more than its own bytes.
     std::vector<View> m_views;
     std::vector<std::uint64_t> m_hashes;
