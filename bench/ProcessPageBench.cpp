@@ -9,25 +9,34 @@
 #include "Platform/Display/ScreenEncoder.h"
 #include "Platform/Kernel/LinuxKernel.h"
 #include "Platform/Toolkit/ChangeTracker.h"
+#include "Platform/Toolkit/Window.h"
 #include "bench/SleepingChildren.h"
+
+#include <optional>
 
 namespace {
 
 using bench_support::sleepingChildren;
 using toolkit::ChangeTracker;
 
-// A process page on the real kernel, filled once, as the program shows it.
+// A process page on the real kernel, filled once, on the screen as the
+// program shows it.
 class ProcessPage {
 public:
     ProcessPage() : m_page(m_kernel, "", "/nonexistent/velmark-show-all")
     {
         m_page.create({0, 0, 320, 367}, nullptr);
+        m_window->addSubview(*m_page.getView());
+        m_window->makeKeyAndVisible();
         m_page.updatProcList();
         ChangeTracker::shared().takeChanges();
     }
+    ~ProcessPage() { m_page.getView()->removeFromSuperview(); }
     ProcessInfoView& view() { return m_page; }
+    toolkit::Window& window() { return *m_window; }
 
 private:
+    toolkit::Ref<toolkit::Window> m_window = toolkit::makeRef<toolkit::Window>();
     kernel::LinuxKernel m_kernel;
     ProcessInfoView m_page;
 };
@@ -54,22 +63,40 @@ void BM_ProcessPageRebuildCollected(benchmark::State& state)
     }
 }
 
-void BM_ProcessPageRebuildEncoded(benchmark::State& state)
+// A refresh as the browsers get it: after the screen went out once, the new
+// list takes over the old one's views and goes as what differs. With
+// `whole`, every refresh goes in full, as to browsers that hold nothing of
+// it (what each refresh cost before views were taken over).
+void encodeRefreshes(benchmark::State& state, bool whole)
 {
     sleepingChildren().resize(static_cast<std::size_t>(state.range(0)));
     ProcessPage page;
     display::ResourceResolver resources;
-    display::ScreenEncoder encoder(resources);
+    std::optional<display::ScreenEncoder> encoder;
+    encoder.emplace(resources);
+    const std::size_t treeBytes = encoder->treeMessage(&page.window()).size();
     std::size_t bytes = 0;
     for (auto _ : state) {
+        if (whole) {
+            state.PauseTiming();
+            encoder.emplace(resources);
+            state.ResumeTiming();
+        }
         page.view().updatProcList();
-        bytes = encoder.changesMessage(ChangeTracker::shared().takeChanges()).size();
+        bytes = encoder->changesMessage(ChangeTracker::shared().takeChanges()).size();
     }
     state.counters["batch_bytes"] = static_cast<double>(bytes);
+    state.counters["tree_bytes"] = static_cast<double>(treeBytes);
+    state.counters["held_views"] = static_cast<double>(encoder->held().size());
+    state.counters["held_bytes"] = static_cast<double>(encoder->held().bytes());
 }
+
+void BM_ProcessPageRebuildEncoded(benchmark::State& state) { encodeRefreshes(state, false); }
+void BM_ProcessPageRebuildEncodedWhole(benchmark::State& state) { encodeRefreshes(state, true); }
 
 BENCHMARK(BM_ProcessPageRebuild)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessPageRebuildCollected)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessPageRebuildEncoded)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessPageRebuildEncodedWhole)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -42,6 +42,20 @@ void ObjectList::beginObject(toolkit::ObjectId id, std::string_view kind, toolki
     m_bytesBound += kObjectFrameBytes + m_text.size() - begin;
 }
 
+void ObjectList::beginDifference(toolkit::ObjectId id)
+{
+    m_objects.push_back({.id = id, .difference = true, .kind = {}, .firstField = m_fields.size()});
+    m_bytesBound += kObjectFrameBytes;
+}
+
+void ObjectList::dropObjectIfEmpty()
+{
+    // A difference writes no text of its own beyond its values, which were
+    // all dropped.
+    if (!m_objects.empty() && m_objects.back().difference && m_objects.back().fieldCount == 0)
+        m_objects.pop_back();
+}
+
 JsonWriter ObjectList::valueWriter()
 {
     m_pendingBegin = m_text.size();
@@ -168,12 +182,30 @@ void ObjectList::writeObject(JsonWriter& out, const Entry& object, const Entry* 
     out.endObject();
 }
 
+void ObjectList::writeDifference(JsonWriter& out, const Entry& object) const
+{
+    out.beginObject();
+    out.key("id");
+    out.integer(object.id);
+    const Field* fields = fieldsOf(object);
+    for (std::size_t i = 0; i < object.fieldCount; ++i) {
+        out.key(fields[i].name);
+        out.raw(text(fields[i].value));
+    }
+    out.endObject();
+}
+
 void ObjectList::write(JsonWriter& out) const
 {
     std::unordered_map<toolkit::ObjectId, std::vector<Recent>> byParent; // a parent's children of few kinds
     out.beginArray();
     for (std::size_t index = 0; index < m_objects.size(); ++index) {
         const Entry& object = m_objects[index];
+        // A difference is no model for others: it lacks what it did not change.
+        if (object.difference) {
+            writeDifference(out, object);
+            continue;
+        }
         const std::string_view kind = text(object.kind);
         auto& siblings = byParent[object.parent];
         auto recent = std::find_if(siblings.begin(), siblings.end(), [&](const Recent& r) { return r.kind == kind; });

@@ -3,7 +3,9 @@
 // written as the message's "objects" array. An object much like one shortly
 // before it of the same kind and parent goes out as `"like": ID` with only
 // what differs (and null for what it lacks): a long list's rows repeat
-// nearly everything but their text and frame.
+// nearly everything but their text and frame. An object that the browsers
+// already hold goes out as a difference: its id and exactly the properties
+// its encoder kept, without its kind.
 
 #include "Platform/Toolkit/Object.h"
 
@@ -27,6 +29,11 @@ public:
     // siblings are written like one another: they are where views repeat
     // (a list's rows), and a small tree's distinct views stay whole.
     void beginObject(toolkit::ObjectId id, std::string_view kind, toolkit::ObjectId parent);
+    // Starts an object written over the state the browsers hold for it:
+    // its kept values go as they are, never like another's.
+    void beginDifference(toolkit::ObjectId id);
+    // Takes back the current difference when it has nothing to say.
+    void dropObjectIfEmpty();
     // A writer for the current object's next property: write one value with
     // it, then keep or drop that value.
     JsonWriter valueWriter();
@@ -53,6 +60,7 @@ private:
     struct Entry {
         toolkit::ObjectId id = 0;
         toolkit::ObjectId parent = 0;
+        bool difference = false;
         Slice kind;
         std::size_t firstField = 0;
         std::size_t fieldCount = 0;
@@ -87,6 +95,7 @@ private:
     Choice closestEarlier(const Entry& object, const Recent& recent) const;
     std::size_t likeBytes(const Entry& object, const Entry& earlier, std::size_t enough) const;
     void writeObject(JsonWriter& out, const Entry& object, const Entry* like) const;
+    void writeDifference(JsonWriter& out, const Entry& object) const;
 
     std::string m_text; // every kept value and kind, end to end
     std::vector<Field> m_fields;

@@ -2,8 +2,12 @@
 // Writes the display's messages to browsers: the whole tree of the key
 // window, and a turn's batch of changes. Each object goes out as its kind,
 // its id and every property the toolkit lets it be inspected by, or as
-// `like` an earlier object of the message with only what differs.
+// `like` an earlier object of the message with only what differs. A view
+// the browsers hold goes as only what differs from what they hold; a view
+// made in place of one just removed (a refreshed list and its rows) takes
+// over the removed one's element and state, and goes the same way.
 
+#include "Platform/Display/HeldViews.h"
 #include "Platform/Display/ObjectList.h"
 #include "Platform/Display/PageAddresses.h"
 #include "Platform/Display/PropertyEncoder.h"
@@ -17,6 +21,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace toolkit {
 class Object;
@@ -36,14 +43,33 @@ public:
     // The one-object JSON value, for callers that need a value rather than
     // a message's text: the object in full, as a message without `like`
     // would carry it (read back from the text the messages are written with).
-    nlohmann::json encodeObject(const toolkit::Object& object) const;
+    nlohmann::json encodeObject(const toolkit::Object& object);
+
+    // What the browsers hold after the last message, as the display keeps it.
+    const HeldViews& held() const { return m_held; }
 
 private:
     class ChangedViews;
+    class Pairing;
 
-    void collect(const toolkit::Object& object, ObjectList& objects, toolkit::PropertyList& properties) const;
-    void collectSubtree(const toolkit::View& view, ObjectList& objects);
-    void addWhatTheClientNeeds(const toolkit::Object& object, ObjectList& objects) const;
+    // What a message changes in the held records, applied once it is
+    // written: until then every decision reads what the browsers hold.
+    using Recording = HeldViews::Update;
+    // How an object is written: in full, or over the view the browsers
+    // hold for it (its own, or the one it takes over).
+    struct Base {
+        const HeldViews::View* view = nullptr;
+        const Pairing* pairing = nullptr;
+    };
+    class PropertySink;
+
+    void collect(const toolkit::Object& object, ObjectList& objects, toolkit::PropertyList& properties,
+                 Recording* recording, Base base);
+    void collectSubtree(const toolkit::View& view, ObjectList& objects, Recording& recording);
+    void addWhatTheClientNeeds(const toolkit::Object& object, PropertySink& sink) const;
+    // The hash a view's superview or subviews would have with the views
+    // taken over this message under their old ids, as the browsers hold them.
+    std::uint64_t heldHash(const toolkit::View& view, std::string_view name, const Pairing& pairing);
 
     PropertyEncoder m_properties;
     PageAddresses m_addresses;
@@ -52,6 +78,12 @@ private:
     // between messages: a long list's text runs to megabytes, which the
     // program would otherwise hold while idle.
     toolkit::PropertyList m_inspected;
+    HeldViews m_held;
+    std::string m_scratch; // a value's text read through the pairing
+    // A browser that joined while changes waited holds the screen of its
+    // tree, the others that of the last changes: no difference from either
+    // is safe for all until the waiting changes have gone out.
+    bool m_treeAheadOfChanges = true;
 };
 
 // A property the client takes for a fixed value when a message leaves it

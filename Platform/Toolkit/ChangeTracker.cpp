@@ -5,6 +5,7 @@
 #include "Platform/Toolkit/RunLoop.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace toolkit {
 
@@ -74,19 +75,18 @@ Object* ChangeTracker::find(ObjectId id) const
 
 ChangeBatch ChangeTracker::takeChanges()
 {
-    ChangeBatch batch;
-    batch.reserve(m_changes.size());
-    for (ObjectChange& change : m_changes) {
-        if (change.created && change.destroyed)
-            continue;
+    // The records go with the batch, and the index's room with them: a
+    // refresh of a long list marks tens of thousands, which an idle
+    // program would otherwise keep room for.
+    ChangeBatch batch = std::exchange(m_changes, {});
+    m_changeIndex = {};
+    std::erase_if(batch, [](const ObjectChange& change) { return change.created && change.destroyed; });
+    for (ObjectChange& change : batch) {
         // Read now, not when marked: during construction every object still
         // reports its base class's kind.
         if (change.object)
             change.kind = change.object->kindName();
-        batch.push_back(std::move(change));
     }
-    m_changes.clear();
-    m_changeIndex.clear();
     return batch;
 }
 

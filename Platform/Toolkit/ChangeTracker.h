@@ -52,6 +52,9 @@ public:
     template <class T>
     T* find(ObjectId id) const { return dynamic_cast<T*>(find(id)); }
 
+    // Whether changes wait for the next batch.
+    bool hasChanges() const { return !m_changes.empty(); }
+
     // Hands over the changes gathered so far. An object created and destroyed
     // within one batch does not appear.
     ChangeBatch takeChanges();

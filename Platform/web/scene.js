@@ -4,7 +4,7 @@
 
 import { applyCommon, playAnimations, snapshotIfTransition } from './common.js';
 import { kindOf } from './kinds.js';
-import { resolveLikes } from './likes.js';
+import { renamedState, resolveLikes, takeOvers } from './likes.js';
 import { movedFar, shownSubviews, unseenSubviews } from './placement.js';
 import { relabel } from './views/overlaid.js';
 import { text, useTexts } from './texts.js';
@@ -37,7 +37,10 @@ export class Scene {
   }
 
   apply(message) {
-    if (message.objects) message = { ...message, objects: resolveLikes(message.objects) };
+    const takenOver = message.reused ? this.takeOver(takeOvers(message.reused)) : [];
+    if (message.objects) {
+      message = { ...message, objects: resolveLikes(message.objects, (id) => this.nodes.get(id)?.state) };
+    }
     this.clockOffset = message.time - performance.now() / 1000;
     if (message.root) this.rootId = message.root;
     const objects = message.objects ?? [];
@@ -50,15 +53,37 @@ export class Scene {
       this.followOffset(state);
       this.placeChildren(state);
     }
+    // A view taken over that says nothing new may still have subviews that
+    // waited to be placed under its old id.
+    const sent = new Set(objects.map((state) => state.id));
+    for (const state of takenOver) if (!sent.has(state.id) && state.subviews?.length) this.placeChildren(state);
     this.placeRoot();
     for (const state of objects) this.followOffset(state);
-    relabel(this, new Set(objects.flatMap((state) => [state.id, state.superview])));
+    // Names given by labels (overlaid.js) refer to the labels' elements by id.
+    relabel(this, new Set([...objects, ...takenOver].flatMap((state) => [state.id, state.superview])));
     for (const state of objects) {
       const node = this.nodes.get(state.id);
       if (!node?.element) continue;
       playAnimations(node.element, state.animations ?? [], this.displayNow(), node.snapshot);
       node.snapshot = null;
     }
+  }
+
+  // Views made in place of views the page shows take over their elements
+  // and states under the new ids; the message then says what differs.
+  // Returns the states taken over.
+  takeOver(renamed) {
+    const states = [];
+    for (const [from, to] of renamed) {
+      const node = this.nodes.get(from);
+      if (!node) continue;
+      this.nodes.delete(from);
+      node.state = renamedState(node.state, renamed);
+      this.nodes.set(to, node);
+      if (node.element) renameElement(node.element, from, to);
+      states.push(node.state);
+    }
+    return states;
   }
 
   // A view out of sight in a scrolling view keeps only its state until it
@@ -227,6 +252,30 @@ export class Scene {
 // and near `viewport` in the page.
 function placed(id, viewport) {
   document.dispatchEvent(new CustomEvent('velmark-placed', { detail: { id, viewport } }));
+}
+
+// What of a view's element is named after its id follows it: its `data-id`,
+// and the ids of its own parts and their references to one another (a
+// label's element id, a cell's text, a tab's `ID.index`, a dialog's title).
+// Its subviews' elements are theirs.
+const REFERENCES = ['aria-labelledby', 'aria-describedby', 'aria-controls', 'aria-activedescendant', 'aria-owns'];
+
+function renameElement(element, from, to) {
+  const named = new RegExp(`(^|\\D)${from}(?=\\D|$)`, 'g');
+  const rename = (text) => text.replace(named, `$1${to}`);
+  element.dataset.id = String(to);
+  if (element.velmarkOwnTextId) element.velmarkOwnTextId = rename(element.velmarkOwnTextId);
+  const parts = document.createTreeWalker(element, NodeFilter.SHOW_ELEMENT, {
+    acceptNode: (node) => (node.classList.contains('native') ? NodeFilter.FILTER_REJECT : NodeFilter.FILTER_ACCEPT),
+  });
+  for (let part = element; part; part = parts.nextNode()) {
+    if (part.id) part.id = rename(part.id);
+    if (part !== element && part.dataset.id?.startsWith(`${from}.`)) part.dataset.id = `${to}${part.dataset.id.slice(String(from).length)}`;
+    for (const name of REFERENCES) {
+      const value = part.getAttribute(name);
+      if (value) part.setAttribute(name, rename(value));
+    }
+  }
 }
 
 function lastOwnElement(container) {

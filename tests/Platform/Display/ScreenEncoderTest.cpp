@@ -93,33 +93,6 @@ protected:
     toolkit::Ref<Sketch> m_sketch;
 };
 
-// What the client does first with a message's objects: an object `like` an
-// earlier one is that one's state with its own fields over it, less nulls.
-std::vector<json> resolveLikes(const json& objects)
-{
-    std::map<toolkit::ObjectId, json> earlier;
-    std::vector<json> states;
-    for (const auto& object : objects) {
-        json state = object;
-        if (object.contains("like")) {
-            auto found = earlier.find(object["like"].get<toolkit::ObjectId>());
-            if (found == earlier.end()) {
-                ADD_FAILURE() << "like names no earlier object: " << object.dump();
-                continue;
-            }
-            EXPECT_EQ(found->second["kind"], object["kind"]) << object.dump();
-            state = found->second;
-            state.update(object);
-            state.erase("like");
-            for (auto field = state.begin(); field != state.end();)
-                field = field->is_null() ? state.erase(field) : std::next(field);
-        }
-        earlier[state["id"].get<toolkit::ObjectId>()] = state;
-        states.push_back(state);
-    }
-    return states;
-}
-
 TEST_F(ScreenEncoderTest, TreeHoldsEveryViewParentFirstWithItsProperties)
 {
     auto tree = json::parse(m_encoder.treeMessage(m_window.get()));
@@ -222,103 +195,6 @@ TEST_F(ScreenEncoderTest, RunningAnimationsTravelWithTheirStartTime)
     EXPECT_EQ(animation["startTime"], toolkit::toSeconds(m_loop.now()));
 }
 
-// A list's rows as the process page makes them: four labels a row, in four
-// styles, all children of one view. Written `like` one another, they must
-// still resolve to exactly what each is in full.
-TEST_F(ScreenEncoderTest, ObjectsWrittenLikeAnotherResolveToTheirFullEncoding)
-{
-    auto list = toolkit::makeRef<toolkit::View>(toolkit::Rect{0, 0, 320, 400});
-    m_root->addSubview(*list);
-    const std::vector<std::string> names = {"chromium", "bash", "caf\xC3\xA9 \"q\"", "bad\xFF\xC3", "\n\t"};
-    std::vector<toolkit::Ref<toolkit::Label>> labels;
-    for (std::size_t row = 0; row < names.size(); ++row) {
-        const float top = 30.0f * static_cast<float>(row);
-        for (int style = 0; style < 4; ++style) {
-            auto label = toolkit::makeRef<toolkit::Label>(toolkit::Rect{20.0f + 70.0f * static_cast<float>(style), top, 70, 20});
-            label->setText(style == 0 ? names[row] : names[row] + std::to_string(style));
-            label->setFont(toolkit::Font::named("Times New Roman", style == 1 ? 12 : 16));
-            label->setTextColor(style == 1 ? toolkit::Color::white(0.7f) : toolkit::Color::black());
-            label->setTextAlignment(style >= 2 ? toolkit::TextAlignment::Right : toolkit::TextAlignment::Left);
-            // The later rows lack the tag of the first two, so it goes as null.
-            if (row < 2)
-                label->setTag(7);
-            list->addSubview(*label);
-            labels.push_back(label);
-        }
-    }
-    auto segments = toolkit::makeRef<toolkit::SegmentedControl>(std::vector<std::string>{"a", "b"}, toolkit::Rect{0, 0, 100, 30});
-    segments->setWidthForSegment(0, 0.1f);
-    list->addSubview(*segments);
-
-    const std::string changes = m_encoder.changesMessage(toolkit::ChangeTracker::shared().takeChanges());
-    const std::string tree = m_encoder.treeMessage(m_window.get());
-    for (const auto& text : {changes, tree}) {
-        const json message = json::parse(text);
-        SCOPED_TRACE(message["type"].dump());
-        const auto states = resolveLikes(message["objects"]);
-        for (const auto& state : states) {
-            auto* object = toolkit::ChangeTracker::shared().find(state["id"].get<toolkit::ObjectId>());
-            ASSERT_NE(object, nullptr);
-            EXPECT_EQ(state, m_encoder.encodeObject(*object));
-        }
-        EXPECT_EQ(states.size(), message["type"] == "tree" ? 5 + labels.size() : 3 + labels.size());
-        EXPECT_NE(text.find(R"("like":)"), std::string::npos);
-        EXPECT_NE(text.find(R"("tag":null)"), std::string::npos);
-    }
-    // Left out as before, now by the text written: the identity transform.
-    EXPECT_FALSE(m_encoder.encodeObject(*labels[0]).contains("transform"));
-    // Lists of numbers are rounded like every other number.
-    EXPECT_EQ(m_encoder.encodeObject(*segments)["segmentWidths"].dump(), "[0.1,0.0]");
-}
-
-// What a browser holds, built as the client builds it: a tree replaces
-// everything, changes put each object's resolved state over the one held
-// and forget the removed ones. Views off the screen stay held.
-class BrowserModel {
-public:
-    void receive(const std::string& text)
-    {
-        const json message = json::parse(text);
-        if (message["type"] == "tree")
-            m_states.clear();
-        if (message.contains("root"))
-            m_root = message["root"].get<toolkit::ObjectId>();
-        for (const auto& state : resolveLikes(message["objects"]))
-            m_states[state["id"].get<toolkit::ObjectId>()] = state;
-        for (const auto& id : message.value("removed", json::array()))
-            m_states.erase(id.get<toolkit::ObjectId>());
-    }
-
-    // The states the browser draws: the root and what its subviews reach.
-    std::map<toolkit::ObjectId, json> shown() const
-    {
-        std::map<toolkit::ObjectId, json> shown;
-        addShown(m_root, shown);
-        return shown;
-    }
-
-private:
-    void addShown(toolkit::ObjectId id, std::map<toolkit::ObjectId, json>& shown) const
-    {
-        auto found = m_states.find(id);
-        if (found == m_states.end())
-            return;
-        shown[id] = found->second;
-        for (const auto& subview : found->second.value("subviews", json::array()))
-            addShown(subview.get<toolkit::ObjectId>(), shown);
-    }
-
-    toolkit::ObjectId m_root = 0;
-    std::map<toolkit::ObjectId, json> m_states;
-};
-
-std::map<toolkit::ObjectId, json> statesOf(const std::string& tree)
-{
-    BrowserModel fresh;
-    fresh.receive(tree);
-    return fresh.shown();
-}
-
 // Two pages in a container that holds one at a time, as the program's page
 // container does: the other page and its views live on, off the window.
 class PagesTest : public ScreenEncoderTest {
@@ -388,64 +264,6 @@ TEST_F(PagesTest, ASubtreeThatComesBackOntoTheWindowGoesWholeEachViewOnce)
     EXPECT_EQ(sent.size(), expected.size() + 2);
 }
 
-// The strongest check: browsers that joined at every moment, before and
-// between page swaps, changes to pages away and subtrees moved in from
-// off the window, all end with exactly what a fresh tree holds.
-TEST_F(PagesTest, EveryBrowserHoldsWhatAFreshTreeHoldsWhenEverItJoined)
-{
-    auto loose = toolkit::makeRef<toolkit::View>(toolkit::Rect{200, 0, 40, 40});
-    loose->addSubview(*toolkit::makeRef<toolkit::Label>(toolkit::Rect{0, 0, 40, 20}));
-    const std::vector<std::function<void()>> steps = {
-        [&] { show(1); },
-        [&] { dynamic_cast<toolkit::Label&>(deepest(0)).setText("away"); },
-        [&] { show(0); },
-        [&] { deepest(1).setHidden(true); m_pages[1]->addSubview(*loose); },
-        [&] { show(1); },
-        // Moved within one turn from the page on show onto the one away, then swapped.
-        [&] { m_pages[0]->addSubview(*loose); show(0); },
-        [&] { m_pages[1]->subviews().front()->setBackgroundColor(toolkit::Color::black()); show(1); show(0); },
-    };
-    std::vector<BrowserModel> browsers(1);
-    browsers[0].receive(m_encoder.treeMessage(m_window.get()));
-    for (std::size_t step = 0; step < steps.size(); ++step) {
-        steps[step]();
-        const std::string message = changes();
-        for (auto& browser : browsers)
-            browser.receive(message);
-        browsers.emplace_back().receive(m_encoder.treeMessage(m_window.get()));
-        const auto fresh = statesOf(m_encoder.treeMessage(m_window.get()));
-        for (std::size_t joined = 0; joined < browsers.size(); ++joined) {
-            SCOPED_TRACE("step " + std::to_string(step) + ", browser that joined before step " + std::to_string(joined));
-            EXPECT_EQ(browsers[joined].shown(), fresh);
-        }
-    }
-}
-
-// A window that becomes key is the screen's new root, all of it new to a
-// browser that joined after the window was built.
-TEST_F(ScreenEncoderTest, AWindowThatBecomesKeyGoesWhole)
-{
-    auto changes = [this] { return m_encoder.changesMessage(toolkit::ChangeTracker::shared().takeChanges()); };
-    BrowserModel early;
-    early.receive(m_encoder.treeMessage(m_window.get()));
-    auto other = toolkit::makeRef<toolkit::Window>();
-    auto content = toolkit::makeRef<toolkit::View>(toolkit::Rect{0, 0, 10, 10});
-    content->addSubview(*toolkit::makeRef<toolkit::Label>(toolkit::Rect{0, 0, 10, 10}));
-    other->addSubview(*content);
-    early.receive(changes());
-    BrowserModel late;
-    late.receive(m_encoder.treeMessage(m_window.get()));
-
-    other->makeKeyAndVisible();
-    const std::string message = changes();
-    early.receive(message);
-    late.receive(message);
-    const auto fresh = statesOf(m_encoder.treeMessage(other.get()));
-    EXPECT_EQ(fresh.size(), 3u);
-    EXPECT_EQ(early.shown(), fresh);
-    EXPECT_EQ(late.shown(), fresh);
-}
-
 // The client fills in what a message leaves out from the object literal in
 // its defaults.js; a value the display leaves out that the client would read
 // otherwise (or the other way round) shows the view wrongly in every browser.
@@ -494,6 +312,150 @@ TEST_F(ScreenEncoderTest, ImageFilesGoAsServedAddressesNeverAsPaths)
     // Even an image object's own path property.
     EXPECT_EQ(m_encoder.encodeObject(*served)["path"], "/res/0/dot.png");
     EXPECT_FALSE(m_encoder.encodeObject(*outside).contains("path"));
+}
+
+// A list rebuilt in one turn, as the process page rebuilds its table: the
+// old subviews go, new ones come. Views are given as kinds, one letter
+// each ("L" label, "B" button, "V" view whose subviews follow in brackets).
+class PairingTest : public ScreenEncoderTest {
+protected:
+    PairingTest()
+    {
+        m_root->addSubview(*m_list);
+        m_encoder.treeMessage(m_window.get());
+    }
+
+    // Makes the views of `spec` under `parent`, in order; each label's text
+    // is `text` followed by its place.
+    std::vector<toolkit::Ref<toolkit::View>> build(toolkit::View& parent, std::string_view spec, std::size_t& at, const std::string& text)
+    {
+        std::vector<toolkit::Ref<toolkit::View>> made;
+        while (at < spec.size() && spec[at] != ']') {
+            const char kind = spec[at++];
+            toolkit::Ref<toolkit::View> view;
+            if (kind == 'L') {
+                auto label = toolkit::makeRef<toolkit::Label>(toolkit::Rect{0, 20.0f * static_cast<float>(made.size()), 100, 20});
+                label->setText(text + std::to_string(made.size()));
+                view = label;
+            } else if (kind == 'B') {
+                view = toolkit::makeRef<toolkit::Button>(toolkit::ButtonType::RoundedRect, toolkit::Rect{0, 0, 50, 20});
+            } else {
+                view = toolkit::makeRef<toolkit::View>(toolkit::Rect{0, 0, 100, 40});
+            }
+            parent.addSubview(*view);
+            made.push_back(view);
+            if (at < spec.size() && spec[at] == '[') {
+                ++at;
+                build(*view, spec, at, text);
+                ++at;
+            }
+        }
+        return made;
+    }
+
+    // Replaces the list's subviews with those of `spec`; returns the message.
+    json rebuild(std::string_view spec, const std::string& text = "row ")
+    {
+        for (auto& view : m_children)
+            view->removeFromSuperview();
+        m_children.clear();
+        std::size_t at = 0;
+        m_children = build(*m_list, spec, at, text);
+        return json::parse(m_encoder.changesMessage(toolkit::ChangeTracker::shared().takeChanges()));
+    }
+
+    // The kinds of the views taken over, in order, from the message's runs.
+    static std::string takenOver(const json& message)
+    {
+        std::string kinds;
+        for (const auto& run : message.value("reused", json::array())) {
+            for (int i = 0; i < run[2].get<int>(); ++i)
+                kinds += run[0].get<toolkit::ObjectId>() == 0 ? "?" : "*";
+        }
+        return kinds;
+    }
+
+    static std::size_t removedCount(const json& message) { return message["removed"].size(); }
+    // Objects written whole (with their kind), not as differences.
+    static std::size_t wholeCount(const json& message, std::string_view kind)
+    {
+        return static_cast<std::size_t>(std::count_if(message["objects"].begin(), message["objects"].end(),
+                                                       [&](const json& object) { return object.value("kind", "") == kind; }));
+    }
+
+    toolkit::Ref<toolkit::View> m_list = toolkit::makeRef<toolkit::View>(toolkit::Rect{0, 0, 320, 400});
+    std::vector<toolkit::Ref<toolkit::View>> m_children;
+};
+
+TEST_F(PairingTest, RemovedAndMadeViewsOfOneKindUnderOneSuperviewPairInOrder)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+        std::size_t takenOver;
+        std::size_t removed;
+        std::size_t wholeLabels;
+    };
+    const Case cases[] = {
+        {"LLL", "LLL", 3, 0, 0},
+        {"LBL", "LLB", 3, 0, 0},           // each kind in its own order
+        {"LL", "BB", 0, 2, 0},             // another kind takes nothing over
+        {"LLLL", "L", 1, 3, 0},            // fewer: the rest are removed
+        {"L", "LLL", 1, 0, 2},             // more: the rest come whole
+        {"V[LL]V[L]", "V[LL]V[LL]", 5, 0, 1}, // a paired view's subviews pair under it
+        {"V[LL]", "L", 0, 3, 1},           // labels under a view pair with no label of the list
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(std::string(row.before) + " -> " + row.after);
+        rebuild(row.before);
+        const json message = rebuild(row.after);
+        EXPECT_EQ(takenOver(message).size(), row.takenOver);
+        EXPECT_EQ(removedCount(message), row.removed);
+        EXPECT_EQ(wholeCount(message, "Label"), row.wholeLabels);
+    }
+}
+
+// A refresh in which one text changed says that text and nothing else of
+// the views taken over: the kind, frame, font and links all stay as held.
+TEST_F(PairingTest, ATakenOverViewCarriesOnlyWhatDiffers)
+{
+    rebuild("LLLL");
+    const auto oldIds = [&] {
+        std::vector<toolkit::ObjectId> ids;
+        for (auto& view : m_children)
+            ids.push_back(view->id());
+        return ids;
+    }();
+    for (auto& view : m_children)
+        view->removeFromSuperview();
+    m_children.clear();
+    std::size_t at = 0;
+    m_children = build(*m_list, "LLLL", at, "row ");
+    dynamic_cast<toolkit::Label&>(*m_children[2]).setText("changed");
+    const json message = json::parse(m_encoder.changesMessage(toolkit::ChangeTracker::shared().takeChanges()));
+    ASSERT_EQ(message["reused"], json::array({json::array({oldIds[0], m_children[0]->id(), 4})}));
+    // The list's subviews, and the one text.
+    ASSERT_EQ(message["objects"].size(), 2u) << message.dump();
+    EXPECT_EQ(message["objects"][0], json({{"id", m_list->id()}, {"subviews", {m_children[0]->id(), m_children[1]->id(), m_children[2]->id(), m_children[3]->id()}}}));
+    EXPECT_EQ(message["objects"][1], json({{"id", m_children[2]->id()}, {"text", "changed"}}));
+}
+
+// Only views every browser holds are taken over: not while the list is off
+// the window, nor in the turn after a browser joined while changes waited.
+TEST_F(PairingTest, NothingIsTakenOverThatABrowserMayNotHold)
+{
+    rebuild("LL");
+    m_list->removeFromSuperview();
+    m_encoder.changesMessage(toolkit::ChangeTracker::shared().takeChanges());
+    EXPECT_EQ(takenOver(rebuild("LL")), "");
+    m_root->addSubview(*m_list);
+    m_encoder.changesMessage(toolkit::ChangeTracker::shared().takeChanges());
+    EXPECT_EQ(takenOver(rebuild("LL")), "**");
+
+    dynamic_cast<toolkit::Label&>(*m_children[0]).setText("waiting");
+    m_encoder.treeMessage(m_window.get());
+    EXPECT_EQ(takenOver(rebuild("LL")), "");
+    EXPECT_EQ(takenOver(rebuild("LL")), "**");
 }
 
 }  // namespace

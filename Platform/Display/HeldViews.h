@@ -1,0 +1,96 @@
+#pragma once
+// What every connected browser holds for each view the display last sent:
+// its kind, superview, place among the superview's subviews, and a 64-bit
+// hash of each property's JSON text. With it a message can say of a view
+// only what differs from what the browsers already show, and a view made to
+// replace one just removed can take over the removed one's element.
+
+#include "Platform/Toolkit/Object.h"
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace display {
+
+class HeldViews {
+public:
+    // One view as the browsers hold it. Properties are named by their index
+    // in the kind's vocabulary (see nameIndex), at most 64 per kind; their
+    // hashes lie in one array for all views, in index order.
+    struct View {
+        toolkit::ObjectId id = 0;
+        toolkit::ObjectId superview = 0;
+        std::uint64_t present = 0; // bit i: property i was sent
+        const char* kind = nullptr;
+        std::uint32_t position = 0; // among the superview's subviews
+        std::uint32_t firstHash = 0;
+    };
+
+    // A view's record as one message writes it, property by property.
+    class Record {
+    public:
+        Record(const char* kind, toolkit::ObjectId superview) : m_kind(kind), m_superview(superview) {}
+        void add(unsigned name, std::uint64_t hash);
+        std::uint64_t present() const { return m_present; }
+        // False when the kind has more names than a record can name.
+        bool fits() const { return m_fits; }
+
+    private:
+        friend class HeldViews;
+        const char* m_kind;
+        toolkit::ObjectId m_superview;
+        std::uint64_t m_present = 0;
+        bool m_fits = true;
+        std::vector<std::pair<unsigned, std::uint64_t>> m_fields;
+    };
+
+    // What one message changes: records of the views it wrote, the places
+    // of their subviews, and the views gone.
+    struct Update {
+        std::vector<std::pair<toolkit::ObjectId, Record>> records;
+        std::vector<std::pair<toolkit::ObjectId, std::uint32_t>> positions;
+        std::vector<toolkit::ObjectId> gone;
+    };
+
+    static constexpr unsigned kNoName = 64;
+
+    static std::uint64_t hash(std::string_view json);
+
+    // The index of property `name` in the vocabulary of `kind`, kNoName once
+    // the kind has 64 names.
+    unsigned nameIndex(std::string_view kind, std::string_view name);
+    std::string_view nameOf(std::string_view kind, unsigned index) const;
+
+    // Valid until the next apply() or clear().
+    const View* find(toolkit::ObjectId id) const;
+    // Whether property `name` of `view` was sent with a value of this hash.
+    bool holds(const View& view, unsigned name, std::uint64_t hash) const;
+    // Whether every browser holds the view with the state recorded: its
+    // superviews lead up to the root the browsers were last sent.
+    bool shown(toolkit::ObjectId id) const;
+
+    void clear();
+    void setRoot(toolkit::ObjectId root) { m_root = root; }
+    void apply(Update& update);
+
+    std::size_t size() const { return m_views.size(); }
+    // Heap bytes the records take, to measure what they cost per view.
+    std::size_t bytes() const { return m_views.capacity() * sizeof(View) + m_hashes.capacity() * sizeof(std::uint64_t); }
+
+private:
+    bool applyInPlace(Update& update);
+    void rebuild(Update& update);
+    View* findToChange(toolkit::ObjectId id);
+
+    // Sorted by id, so that a record costs no more than its own bytes.
+    std::vector<View> m_views;
+    std::vector<std::uint64_t> m_hashes;
+    // Each kind's property names in the order first met; names are literals.
+    std::unordered_map<std::string_view, std::vector<std::string_view>> m_names;
+    toolkit::ObjectId m_root = 0;
+};
+
+}  // namespace display

@@ -1,0 +1,221 @@
+// Messages the real encoder writes for a few screens, for the client's own
+// code to apply under node (protocol.test.mjs). Prints one JSON object a
+// line, one per scenario: {"name", "steps": [{"changes", "tree", "full"}, ...],
+// "first": TREE}: the tree a browser gets before the first step, then per
+// step the turn's changes, the tree a browser joining after it gets, and
+// each view of that tree encoded alone in full (no `like`).
+
+#include "Platform/Display/ResourceResolver.h"
+#include "Platform/Display/ScreenEncoder.h"
+
+#include "Platform/Toolkit/ChangeTracker.h"
+#include "Platform/Toolkit/Label.h"
+#include "Platform/Toolkit/RunLoop.h"
+#include "Platform/Toolkit/TableView.h"
+#include "Platform/Toolkit/Testing/TestClock.h"
+#include "Platform/Toolkit/Window.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using toolkit::makeRef;
+using toolkit::Ref;
+
+// A list as the process page builds it: a table whose rows come from its
+// data source, with four labels a row laid over the table itself.
+class List : public toolkit::TableViewDataSource {
+public:
+    explicit List(toolkit::View& page) : m_page(page) {}
+
+    // Replaces the whole list with a new one showing `rows`.
+    void rebuild(const std::vector<std::string>& rows)
+    {
+        m_rows = rows;
+        m_labels.clear();
+        if (m_table) {
+            while (!m_table->subviews().empty())
+                m_table->subviews().back()->removeFromSuperview();
+            m_table->removeFromSuperview();
+        }
+        m_table = makeRef<toolkit::TableView>(toolkit::Rect{0, 100, 320, 300});
+        m_table->setRowHeight(50);
+        m_table->setDataSource(this);
+        m_page.addSubview(*m_table);
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            for (int column = 0; column < 4; ++column) {
+                auto label = makeRef<toolkit::Label>(
+                    toolkit::Rect{5.0f + 80.0f * static_cast<float>(column), 50.0f * static_cast<float>(row) + 5, 75, 20});
+                label->setText(column == 0 ? rows[row] : rows[row] + "/" + std::to_string(column));
+                label->setFont(toolkit::Font::system(column % 2 == 0 ? 16 : 12));
+                if (column >= 2)
+                    label->setTextAlignment(toolkit::TextAlignment::Right);
+                // The later rows lack the tag of the first two, so a label
+                // written like one of those says null for it.
+                if (row < 2)
+                    label->setTag(7);
+                m_table->addSubview(*label);
+                m_labels.push_back(label);
+            }
+        }
+        m_table->reloadData();
+    }
+
+    toolkit::TableView& table() { return *m_table; }
+    toolkit::Label& label(std::size_t index) { return *m_labels.at(index); }
+
+    std::size_t numberOfRows(toolkit::TableView&) override { return m_rows.size(); }
+    Ref<toolkit::TableViewCell> cellForRow(toolkit::TableView&, std::size_t row) override
+    {
+        auto cell = makeRef<toolkit::TableViewCell>();
+        cell->setText(row % 3 == 0 ? "" : m_rows[row]);
+        return cell;
+    }
+
+private:
+    toolkit::View& m_page;
+    Ref<toolkit::TableView> m_table;
+    std::vector<Ref<toolkit::Label>> m_labels;
+    std::vector<std::string> m_rows;
+};
+
+std::vector<std::string> names(int count, const std::string& prefix = "process")
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back(prefix + "-" + std::to_string(i));
+    return rows;
+}
+
+class Screen {
+public:
+    Screen()
+    {
+        m_window->addSubview(*m_root);
+        m_root->addSubview(*m_pages[0]);
+        m_window->makeKeyAndVisible();
+        m_loop.runUntilIdle();
+        m_list.rebuild(names(12));
+        toolkit::ChangeTracker::shared().takeChanges();
+    }
+
+    // Runs the scenario's steps and prints what browsers were sent.
+    void print(const std::string& name, const std::vector<std::function<void()>>& steps)
+    {
+        nlohmann::json scenario{{"name", name}, {"first", tree()}, {"steps", nlohmann::json::array()}};
+        for (const auto& step : steps) {
+            step();
+            const std::string changes = m_encoder.changesMessage(toolkit::ChangeTracker::shared().takeChanges());
+            nlohmann::json full = nlohmann::json::array();
+            addFull(*toolkit::Window::keyWindow(), full);
+            scenario["steps"].push_back({{"changes", nlohmann::json::parse(changes)}, {"tree", tree()}, {"full", full}});
+        }
+        std::cout << scenario.dump() << '\n';
+    }
+
+    List& list() { return m_list; }
+    // A second window with a little content, not yet the key one.
+    toolkit::Window& otherWindow()
+    {
+        if (!m_other) {
+            m_other = makeRef<toolkit::Window>();
+            auto content = makeRef<toolkit::View>(toolkit::Rect{0, 0, 10, 10});
+            content->addSubview(*makeRef<toolkit::Label>(toolkit::Rect{0, 0, 10, 10}));
+            m_other->addSubview(*content);
+        }
+        return *m_other;
+    }
+    toolkit::View& page(std::size_t index) { return *m_pages.at(index); }
+    void show(std::size_t index)
+    {
+        m_pages.at(1 - index)->removeFromSuperview();
+        m_root->addSubview(*m_pages.at(index));
+    }
+
+private:
+    nlohmann::json tree() { return nlohmann::json::parse(m_encoder.treeMessage(toolkit::Window::keyWindow())); }
+    void addFull(const toolkit::View& view, nlohmann::json& full)
+    {
+        full.push_back(m_encoder.encodeObject(view));
+        for (const auto& subview : view.subviews())
+            addFull(*subview, full);
+    }
+
+    toolkit::RunLoop m_loop{std::make_unique<toolkit::TestClock>()};
+    display::ResourceResolver m_resources;
+    display::ScreenEncoder m_encoder{m_resources};
+    Ref<toolkit::Window> m_window = makeRef<toolkit::Window>();
+    Ref<toolkit::View> m_root = makeRef<toolkit::View>(toolkit::Rect{0, 20, 320, 460});
+    std::vector<Ref<toolkit::View>> m_pages{makeRef<toolkit::View>(toolkit::Rect{0, 0, 320, 460}),
+                                            makeRef<toolkit::View>(toolkit::Rect{0, 0, 320, 460})};
+    List m_list{*m_pages[0]};
+    Ref<toolkit::Window> m_other;
+};
+
+std::vector<std::string> withChanged(std::vector<std::string> rows, std::initializer_list<std::size_t> changed)
+{
+    for (auto row : changed)
+        rows.at(row) += "*";
+    return rows;
+}
+
+}  // namespace
+
+int main()
+{
+    {
+        Screen screen;
+        screen.print("a refresh that changes a few texts",
+                     {[&] { screen.list().rebuild(withChanged(names(12), {1, 7})); },
+                      [&] { screen.list().rebuild(withChanged(names(12), {1, 7})); },
+                      [&] { screen.list().rebuild(withChanged(names(12), {0, 2, 11})); }});
+    }
+    {
+        Screen screen;
+        screen.print("refreshes to more rows and to fewer",
+                     {[&] { screen.list().rebuild(names(15)); },
+                      [&] { screen.list().rebuild(names(4, "other")); },
+                      [&] { screen.list().rebuild({}); },
+                      [&] { screen.list().rebuild(names(6)); },
+                      // Texts as they come: quotes, invalid UTF-8, control characters.
+                      [&] { screen.list().rebuild({"caf\xC3\xA9 \"q\"", "bad\xFF\xC3", "\n\t", "bash"}); },
+                      [&] { screen.list().rebuild({"caf\xC3\xA9", "bad\xFF", "\t", "bash"}); }});
+    }
+    {
+        // A window that becomes key is the screen's new root, all of it new
+        // to a browser that joined after the window was made.
+        Screen screen;
+        screen.print("a window that becomes key goes whole",
+                     {[&] { screen.otherWindow(); }, [&] { screen.otherWindow().makeKeyAndVisible(); },
+                      [&] { screen.list().rebuild(names(2)); }});
+    }
+    {
+        Screen screen;
+        screen.print("a refresh beside other changes in the same turn",
+                     {[&] {
+                          screen.list().label(3).setText("changed first");
+                          screen.list().table().setContentOffset({0, 50});
+                          screen.list().rebuild(withChanged(names(12), {3}));
+                          screen.list().label(5).setHidden(true);
+                          screen.list().label(6).setAlpha(0.5f);
+                      },
+                      [&] { screen.list().label(6).setAlpha(1); screen.list().label(5).setTextColor(toolkit::Color::white(0.5f)); }});
+    }
+    {
+        // The list's page leaves the window, is refreshed while away (no
+        // browser that joined meanwhile holds it), and comes back.
+        Screen screen;
+        screen.print("a refresh while the list is off the window",
+                     {[&] { screen.show(1); },
+                      [&] { screen.list().rebuild(withChanged(names(12), {2})); },
+                      [&] { screen.show(0); },
+                      [&] { screen.list().rebuild(withChanged(names(12), {4})); },
+                      [&] { screen.show(1); screen.list().rebuild(names(3)); screen.show(0); }});
+    }
+    return 0;
+}

@@ -1,0 +1,108 @@
+// A refresh of the real program's long process list builds a new table in
+// the program, but the page keeps its elements: the new views take over
+// the old ones, and the message says only what differs. The texts still
+// equal the program's, as a browser that opens the screen afterwards shows.
+
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { buildDir, launchBrowser, openScreen, startProgram } from './harness.mjs';
+
+const EXTRA_PROCESSES = 300;
+const ROW_HEIGHT = 50;
+const WAIT = { timeout: 20000 };
+
+const sleepers = [];
+let program;
+let browser;
+let page;
+before(async () => {
+  for (let i = 0; i < EXTRA_PROCESSES; i++) sleepers.push(spawn('/bin/sleep', ['600'], { stdio: 'ignore' }));
+  program = await startProgram(path.join(buildDir, 'Velmark.app', 'Velmark_1'), [], { LANGUAGE: 'en' });
+  browser = await launchBrowser();
+  // Each page notes the sizes of the messages it receives, from its first.
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = async (options) => {
+    const context = await newContext(options);
+    context.on('page', (opened) => {
+      opened.frameSizes = [];
+      opened.on('websocket', (socket) => socket.on('framereceived', ({ payload }) => opened.frameSizes.push(Buffer.byteLength(payload))));
+    });
+    return context;
+  };
+  page = await openScreen(browser, program);
+});
+after(async () => {
+  for (const sleeper of sleepers) sleeper.kill('SIGKILL');
+  await browser?.close();
+  const status = await program?.stop();
+  assert.deepEqual(page?.problems ?? [], []);
+  assert.equal(status, 0, program?.stderr);
+});
+
+// Resolves once every row of the list has its four labels in `target`.
+function everyRowPlaced(target) {
+  return target.waitForFunction((rowHeight) => {
+    const content = document.querySelector('[data-kind="table"] .table-content');
+    const rows = Math.round(parseFloat(content?.style.height) / rowHeight);
+    return rows > 0 && content.querySelectorAll(':scope > [data-kind="label"]').length === 4 * rows;
+  }, ROW_HEIGHT, WAIT);
+}
+
+// Each label's text in document order.
+function texts(target) {
+  return target.evaluate(() => [...document.querySelectorAll('[data-kind="table"] .table-content > [data-kind="label"]')]
+    .map((label) => label.textContent));
+}
+
+describe('a refreshed process list', () => {
+  test('keeps the page\'s elements, shows the program\'s texts and costs a fraction of the list', async () => {
+    await page.getByRole('tab', { name: 'Processes', exact: true }).click();
+    await page.getByRole('button', { name: 'End process' }).waitFor();
+    await everyRowPlaced(page);
+    const marked = await page.evaluate(() => {
+      const labels = document.querySelectorAll('[data-kind="table"] .table-content > [data-kind="label"]');
+      for (const label of labels) label.velmarkBeforeRefresh = true;
+      document.querySelector('[data-kind="table"]').velmarkBeforeRefresh = true;
+      return labels.length;
+    });
+    assert.ok(marked > 4 * EXTRA_PROCESSES, `${marked} labels`);
+
+    const oldTable = await page.locator('[data-kind="table"]').getAttribute('data-id');
+    const framesBefore = page.frameSizes.length;
+    await page.getByRole('button', { name: 'Refresh' }).click();
+    await page.waitForFunction((old) => document.querySelector('[data-kind="table"]')?.dataset.id !== old, oldTable, WAIT);
+    await everyRowPlaced(page);
+    const kept = await page.evaluate(() => {
+      const labels = [...document.querySelectorAll('[data-kind="table"] .table-content > [data-kind="label"]')];
+      return {
+        table: document.querySelector('[data-kind="table"]').velmarkBeforeRefresh === true,
+        labels: labels.length,
+        kept: labels.filter((label) => label.velmarkBeforeRefresh).length,
+      };
+    });
+    assert.equal(kept.table, true, 'the table keeps its element');
+    // Rows the refresh added (a process started meanwhile) come new.
+    assert.ok(kept.kept >= Math.min(marked, kept.labels) - 8, `${kept.kept} of ${kept.labels} labels kept their elements`);
+
+    // The screen is a mirror: a browser opening it now shows the same texts.
+    const fresh = await openScreen(browser, program);
+    await fresh.getByRole('tab', { name: 'Processes', exact: true }).waitFor();
+    await everyRowPlaced(fresh);
+    let mine = await texts(page);
+    let theirs = await texts(fresh);
+    for (let tries = 0; tries < 50 && JSON.stringify(mine) !== JSON.stringify(theirs); tries++) {
+      await page.waitForTimeout(100);
+      [mine, theirs] = [await texts(page), await texts(fresh)];
+    }
+    assert.deepEqual(mine, theirs);
+    assert.deepEqual(fresh.problems, []);
+    await page.screenshot({ path: path.join(import.meta.dirname, 'artifacts', 'reuse-after-refresh.png') });
+
+    const tree = Math.max(...fresh.frameSizes);
+    const refresh = Math.max(...page.frameSizes.slice(framesBefore));
+    console.log(`refresh of ${kept.labels / 4} rows: ${refresh} bytes; the whole screen to a new browser: ${tree} bytes`);
+    assert.ok(refresh < tree / 2, `the refresh took ${refresh} bytes, the whole screen ${tree}`);
+  });
+});
