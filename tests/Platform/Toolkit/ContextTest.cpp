@@ -59,6 +59,7 @@ TEST(Context, AFreshContextSharesNothingWithTheOneBefore)
 TEST(Context, EndingStopsTheSimulatedReadingsOfALoopThatOutlivesIt)
 {
     RunLoop loop(std::make_unique<TestClock>());
+    loop.makeMain();
     AccelerometerReadings readings;
     {
         Context context;
