@@ -41,12 +41,14 @@ after(async () => {
   assert.equal(status, 0, program?.stderr);
 });
 
-// Resolves once every row of the list has its four labels in `target`.
-function everyRowPlaced(target) {
+// Resolves once every row in the list's view has its four labels in
+// `target` (the page holds only the rows in and near the view).
+function rowsInViewPlaced(target) {
   return target.waitForFunction((rowHeight) => {
-    const content = document.querySelector('[data-kind="table"] .table-content');
-    const rows = Math.round(parseFloat(content?.style.height) / rowHeight);
-    return rows > 0 && content.querySelectorAll(':scope > [data-kind="label"]').length === 4 * rows;
+    const scroller = document.querySelector('[data-kind="table"] .table-scroller');
+    const content = scroller?.firstChild;
+    const rows = Math.min(Math.round(parseFloat(content?.style.height) / rowHeight), Math.ceil(scroller?.clientHeight / rowHeight));
+    return rows > 0 && content.querySelectorAll(':scope > [data-kind="label"]').length >= 4 * rows;
   }, ROW_HEIGHT, WAIT);
 }
 
@@ -60,20 +62,20 @@ describe('a refreshed process list', () => {
   test('keeps the page\'s elements, shows the program\'s texts and costs a fraction of the list', async () => {
     await page.getByRole('tab', { name: 'Processes', exact: true }).click();
     await page.getByRole('button', { name: 'End process' }).waitFor();
-    await everyRowPlaced(page);
+    await rowsInViewPlaced(page);
     const marked = await page.evaluate(() => {
       const labels = document.querySelectorAll('[data-kind="table"] .table-content > [data-kind="label"]');
       for (const label of labels) label.velmarkBeforeRefresh = true;
       document.querySelector('[data-kind="table"]').velmarkBeforeRefresh = true;
       return labels.length;
     });
-    assert.ok(marked > 4 * EXTRA_PROCESSES, `${marked} labels`);
+    assert.ok(marked >= 4 * 8, `${marked} labels`);
 
     const oldTable = await page.locator('[data-kind="table"]').getAttribute('data-id');
     const framesBefore = page.frameSizes.length;
     await page.getByRole('button', { name: 'Refresh' }).click();
     await page.waitForFunction((old) => document.querySelector('[data-kind="table"]')?.dataset.id !== old, oldTable, WAIT);
-    await everyRowPlaced(page);
+    await rowsInViewPlaced(page);
     const kept = await page.evaluate(() => {
       const labels = [...document.querySelectorAll('[data-kind="table"] .table-content > [data-kind="label"]')];
       return {
@@ -89,7 +91,7 @@ describe('a refreshed process list', () => {
     // The screen is a mirror: a browser opening it now shows the same texts.
     const fresh = await openScreen(browser, program);
     await fresh.getByRole('tab', { name: 'Processes', exact: true }).waitFor();
-    await everyRowPlaced(fresh);
+    await rowsInViewPlaced(fresh);
     let mine = await texts(page);
     let theirs = await texts(fresh);
     for (let tries = 0; tries < 50 && JSON.stringify(mine) !== JSON.stringify(theirs); tries++) {
@@ -102,7 +104,7 @@ describe('a refreshed process list', () => {
 
     const tree = Math.max(...fresh.frameSizes);
     const refresh = Math.max(...page.frameSizes.slice(framesBefore));
-    console.log(`refresh of ${kept.labels / 4} rows: ${refresh} bytes; the whole screen to a new browser: ${tree} bytes`);
+    console.log(`refresh with ${kept.labels} labels in the page: ${refresh} bytes; the whole screen to a new browser: ${tree} bytes`);
     assert.ok(refresh < tree / 2, `the refresh took ${refresh} bytes, the whole screen ${tree}`);
   });
 });
