@@ -12,6 +12,8 @@ extra=$1
 build=$2
 out=$3
 mkdir -p "$out"
+# The machine is shared: its load goes with the figures.
+cut -d" " -f1-3 /proc/loadavg >"$out/loadavg"
 
 for ((i = 0; i < extra; i++)); do
   sleep 100000 &
