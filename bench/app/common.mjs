@@ -84,17 +84,22 @@ export function bytesSentFrom(port) {
 
 // Records in the page, from the client's own signals only: how long each
 // pointer down waited before the page's first handler ran (taps on the
-// screen apart from probes elsewhere in the page), when the page sent
-// something, each message the client applied (it sets body's data-seq after
-// applying one), when the frame after it had its style and layout done and
-// when the next frame began (so the first was painted), and when a long list
-// was wholly placed.
+// screen apart from probes elsewhere in the page), the length of each
+// message that came and which applied message it became, each message the
+// client applied (it sets body's data-seq after applying one), when the
+// frame after it had its style and layout done and when the next frame began
+// (so the first was painted), and when a long list was wholly placed.
 function installPageHooks() {
-  const perf = (window.__perf = { taps: [], probes: [], sent: [], applied: [], placed: [] });
-  const send = WebSocket.prototype.send;
-  WebSocket.prototype.send = function (data) {
-    perf.sent.push(performance.now());
-    return send.call(this, data);
+  const perf = (window.__perf = { taps: [], probes: [], received: [], applied: [], placed: [] });
+  // Listening first, before the client's own listener, from the socket's
+  // construction on, however the client listens.
+  window.WebSocket = class extends WebSocket {
+    constructor(...args) {
+      super(...args);
+      this.addEventListener('message', (event) => {
+        perf.received.push({ length: event.data.length ?? event.data.size, appliedIndex: perf.applied.length });
+      });
+    }
   };
   window.addEventListener('pointerdown', (event) => {
     const entry = { at: event.timeStamp, waited: performance.now() - event.timeStamp };
@@ -135,7 +140,7 @@ export async function takePageRecords(page) {
   return page.evaluate(() => {
     const perf = window.__perf;
     const { placing, ...records } = perf;
-    for (const name of ['taps', 'probes', 'sent', 'applied', 'placed']) perf[name] = [];
+    for (const name of ['taps', 'probes', 'received', 'applied', 'placed']) perf[name] = [];
     return records;
   });
 }

@@ -111,8 +111,9 @@ async function settled() {
 // One action from a settled screen until everything it caused is painted:
 // CPU of the program, of the browser's renderers and of its compositor (the
 // GPU process), bytes sent, and the page's times from the tap's pointer
-// down. The answer to the tap is what the page applied before it sent
-// anything more; tap to painted ends with the frame after it.
+// down. The answer to the tap is its largest message (a tab switch is
+// followed by the end states of its transition); tap to painted ends with the
+// frame after the answer, tap to all painted with the frame after the last.
 async function measure(act, { probe = false } = {}) {
   await takePageRecords(page);
   const seqBefore = await page.evaluate(() => document.body.dataset.seq);
@@ -136,14 +137,13 @@ async function measure(act, { probe = false } = {}) {
     compositorCpuMs: (cpuNsOfAll(compositor) - compositorBefore) / 1e6,
     bytes: bytesSentFrom(program.port) - bytesBefore,
   };
-  const { taps, probes: probed, sent, applied, placed } = await takePageRecords(page);
+  const { taps, probes: probed, received, applied, placed } = await takePageRecords(page);
   const tap = taps[0];
-  const answer = applied.filter((entry) => !(entry.at > sent[1]));
+  const answer = applied[received.reduce((a, b) => (b.length > a.length ? b : a)).appliedIndex];
   sample.messages = applied.length;
-  sample.answerMessages = answer.length;
   sample.tapWaitedMs = tap.waited;
-  sample.tapToAppliedMs = answer.at(-1).at - tap.at;
-  sample.tapToPaintedMs = answer.at(-1).painted - tap.at;
+  sample.tapToAppliedMs = answer.at - tap.at;
+  sample.tapToPaintedMs = answer.painted - tap.at;
   sample.tapToAllPaintedMs = applied.at(-1).painted - tap.at;
   if (placed.length) sample.tapToAllPlacedMs = placed.at(-1) - tap.at;
   if (probe) sample.probeWaitedMs = probed.map((entry) => entry.waited);
@@ -172,6 +172,8 @@ async function profiled(act) {
   for (let i = 0; i < PROFILED; i++) samples.push(await measure(act));
   recorder.kill('SIGINT');
   // perf writes its file on the interrupt and may then end by it.
+  await waitUntil('perf record to write its file and end', () => recorder.exitCode !== null || recorder.signalCode !== null,
+    { limitMs: 60000 });
   const [code, signal] = await exited;
   if (code !== 0 && signal !== 'SIGINT') throw new Error(`perf record ended with ${code ?? signal}`);
   return { refreshes: PROFILED, programCpuMs: samples.reduce((sum, s) => sum + s.programCpuMs, 0) };

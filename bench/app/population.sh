@@ -21,11 +21,12 @@ done
 echo "== +$extra sleeping processes, $(find /proc -maxdepth 1 -name '[0-9]*' | wc -l) in the namespace"
 
 # The walk alone: the benchmark adds no children of its own at argument 0.
-"$build/bench/velmark_bench" --benchmark_filter='BM_UpdateInfoRepeated/0$' \
+# Each step is bounded, so that a hang ends the run with a message.
+timeout 300 "$build/bench/velmark_bench" --benchmark_filter='BM_UpdateInfoRepeated/0$' \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_out="$out/walk.json" --benchmark_out_format=json >/dev/null
 
-hyperfine --warmup 3 --min-runs 10 -N --style none --export-json "$out/snapshot.json" \
+timeout 300 hyperfine --warmup 3 --min-runs 10 -N --style none --export-json "$out/snapshot.json" \
   -n velmark-snapshot "$build/Velmark.app/velmark-snapshot" \
   -n ps "ps -e -o pid=,comm=,user=,rss=,vsz=,time=" >/dev/null
 
@@ -34,5 +35,5 @@ hyperfine --warmup 3 --min-runs 10 -N --style none --export-json "$out/snapshot.
 # figures are kept.
 private=$(mktemp -d)
 trap 'rm -rf "$private"' EXIT
-VELMARK_BENCH_BUILD=$build node "$here/population.mjs" "$out/program.json" "$private/perf.data"
-python3 "$here/profile-split.py" "$private/perf.data" >"$out/profile.json"
+VELMARK_BENCH_BUILD=$build timeout 900 node "$here/population.mjs" "$out/program.json" "$private/perf.data"
+python3 -B "$here/profile-split.py" "$private/perf.data" >"$out/profile.json"

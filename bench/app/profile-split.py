@@ -41,7 +41,7 @@ def stacks(perf_data):
     """Yields each sample's user-space frames, innermost first."""
     script = subprocess.run(
         ["perf", "script", "-i", perf_data, "-F", "ip,sym,dso", "--no-inline"],
-        check=True, capture_output=True, text=True).stdout
+        check=True, capture_output=True, text=True, timeout=600).stdout
     for block in script.split("\n\n"):
         frames = []
         for line in block.splitlines():

@@ -37,12 +37,12 @@ mkdir -p "$run"
 git -C "$root" describe --always --dirty >"$run/commit"
 {
   echo "$(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | xargs), $(free -g | awk '/^Mem:/ {print $2}') GB"
-  echo "Linux $(uname -r), $(. /etc/os-release && echo "$PRETTY_NAME")"
+  echo "Linux $(uname -r), $(sed -n 's/^PRETTY_NAME="\(.*\)"$/\1/p' /etc/os-release)"
   echo "$(chromium --version 2>/dev/null | head -1), $(htop --version | head -1), $(btop --version | head -1)"
 } >"$run/machine"
 for extra in "${populations[@]}"; do
   [[ $extra =~ ^[0-9]+$ ]] || die "not a number of processes: $extra"
   unshare --pid --fork --mount-proc "$here/population.sh" "$extra" "$build" "$run/$extra"
 done
-python3 "$here/report.py" "$run" --doc "$root/docs/performance.md" --plot "$root/docs/performance-refresh.svg"
+python3 -B "$here/report.py" "$run" --doc "$root/docs/performance.md" --plot "$root/docs/performance-refresh.svg"
 echo "results: $run"
