@@ -120,8 +120,25 @@ function installPageHooks() {
       perf.placed.push(performance.now());
     });
   });
-  // Whether a long list still has rows waiting to be placed.
-  perf.placing = () => [...document.querySelectorAll('#screen *')].some((element) => element.velmarkPlacement);
+  // Whether a long list still has rows waiting to be placed. The client
+  // marks the container it is filling with `velmarkPlacement`; the marks are
+  // tracked as they are set, since searching the page's thousands of
+  // elements at every poll would cost the renderer more than what it measures.
+  const placing = new Set();
+  Object.defineProperty(Element.prototype, 'velmarkPlacement', {
+    configurable: true,
+    get() { return this.velmarkPlacementMark; },
+    set(value) {
+      this.velmarkPlacementMark = value;
+      if (value) placing.add(this);
+      else placing.delete(this);
+    },
+  });
+  // A list replaced while it was being filled leaves the page still marked.
+  perf.placing = () => {
+    for (const element of placing) if (!element.isConnected) placing.delete(element);
+    return placing.size > 0;
+  };
 }
 
 // The browser first, so that the program's start-up is timed alone.
