@@ -68,6 +68,8 @@ def summary(p):
     return {
         "processes": p["processes"],
         "walkMs": p["walkMs"],
+        "snapshotMs": p["snapshotMs"],
+        "psMs": p["psMs"],
         "refresh": refresh,
         "tabSwitch": action(p["tabSwitch"], p["probedTabSwitch"]),
         "htop": idle["htop"],
@@ -141,7 +143,7 @@ def figures_table(names, s, raw):
             lambda x, _: f"{ms(x['idle']['programCpuMs'])} / {x['idle']['programWakeups']}"),
         row("idle 30 s: browser renderer CPU", lambda x, _: ms(x["idle"]["rendererCpuMs"])),
         row("`velmark-snapshot` / `ps -e -o …` (hyperfine medians)",
-            lambda _, r: f"{r['snapshotMs'] / r['psMs']:.2f}x ({ms(r['snapshotMs'])} / {ms(r['psMs'])})"),
+            lambda x, _: f"{x['snapshotMs'] / x['psMs']:.2f}x ({ms(x['snapshotMs'])} / {ms(x['psMs'])})"),
         row("start-up: exec to address printed / first screen painted",
             lambda _, r: f"{ms(r['startup']['execToAddressMs'])} / {ms(r['startup']['execToFirstScreenPaintedMs'])}"),
     ]
@@ -178,8 +180,7 @@ def goals_table(names, s):
         before = baseline["bytesPerRefresh"].get(n)
         if not before:
             return "—", None
-        text, ok = ratio(x["refresh"]["bytes"], before, 0.10)
-        return f"{x['refresh']['bytes'] / before * 100:.0f} %", ok
+        return f"{x['refresh']['bytes'] / before * 100:.0f} %", x["refresh"]["bytes"] <= 0.10 * before
 
     rows = [
         goal("Refresh tap to painted <= 1.5x the walk",
@@ -200,8 +201,9 @@ def goals_table(names, s):
              lambda x, _: ratio(x["memory"]["peak"]["peak"], x["htop"]["peakKiB"], 1.5)),
         goal("idle: no wake-ups in 30 s with a browser connected",
              lambda x, _: (str(x["idle"]["programWakeups"]), x["idle"]["programWakeups"] == 0)),
+        goal("`velmark-snapshot` <= 0.30x `ps`", lambda x, _: ratio(x["snapshotMs"], x["psMs"], 0.30)),
     ]
-    return table(["goal (ratio to its limit's base)"] + [f"+{int(n):,}" for n in names] + ["at all"], rows)
+    return table(["goal"] + [f"+{int(n):,}" for n in names] + ["met at both"], rows)
 
 
 def markdown(results, summaries):
@@ -212,7 +214,9 @@ def markdown(results, summaries):
         f"Commit `{results['commit']}`. Machine: " + "; ".join(results["machine"]) + ".",
         "### Side by side at each population\n\n" + figures_table(names, summaries, raw),
         "### Where the program's time goes in a refresh (perf, DWARF call graphs)\n\n" + split_table(names, summaries, raw),
-        "### The goals\n\n" + goals_table(goal_names, summaries),
+        "### The goals\n\n" + goals_table(goal_names, summaries) +
+        "\n\nA ratio is the figure over what its goal compares it with (the walk, btop's, the program's, "
+        "htop's, `ps`'s), the bytes a share of `bench/app/baseline.json`'s.",
     ])
 
 
