@@ -86,9 +86,9 @@ export function bytesSentFrom(port) {
 // pointer down waited before the page's first handler ran (taps on the
 // screen apart from probes elsewhere in the page), the length of each
 // message that came and which applied message it became, each message the
-// client applied (it sets body's data-seq after applying one), when the
-// frame after it had its style and layout done and when the next frame began
-// (so the first was painted), and when a long list was wholly placed.
+// client applied (it sets body's data-seq after applying one) and when the
+// second frame after it began (so the first was painted), and when a long
+// list was wholly placed.
 function installPageHooks() {
   const perf = (window.__perf = { taps: [], probes: [], received: [], applied: [], placed: [] });
   // Listening first, before the client's own listener, from the socket's
@@ -108,17 +108,10 @@ function installPageHooks() {
   new MutationObserver(() => {
     const entry = { at: performance.now() };
     perf.applied.push(entry);
-    requestAnimationFrame(() => {
-      document.body.getBoundingClientRect();
-      entry.laidOut = performance.now();
-      requestAnimationFrame(() => { entry.painted = performance.now(); });
-    });
+    requestAnimationFrame(() => requestAnimationFrame(() => { entry.painted = performance.now(); }));
   }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-seq'] });
   document.addEventListener('velmark-placed', () => {
-    requestAnimationFrame(() => {
-      document.body.getBoundingClientRect();
-      perf.placed.push(performance.now());
-    });
+    requestAnimationFrame(() => requestAnimationFrame(() => perf.placed.push(performance.now())));
   });
   // Whether a long list still has rows waiting to be placed. The client
   // marks the container it is filling with `velmarkPlacement`; the marks are
