@@ -28,8 +28,8 @@ const PROFILED = 5;
 const IDLE_SECONDS = 30;
 const PEER_SKIP_SECONDS = 3;
 const PEER_WINDOW_SECONDS = 10;
-// The program counts as done once none of its threads has woken for this
-// many polls of 50 ms.
+// The program counts as done once none of its threads has woken or run for
+// this many polls of 50 ms.
 const QUIET_POLLS = 3;
 // A spot in the page outside the device, where a pointer down reaches the
 // page's handlers but no view.
@@ -91,13 +91,16 @@ writeFileSync(outFile, `${JSON.stringify(figures, null, 1)}\n`);
 // message it applied and placed every row of a long list, and stays so for
 // a poll (the page may answer a placed list with its scroll position).
 async function settled() {
-  let runs = runCount(program.pid);
+  // A thread busy on a CPU of its own may run on without being put on one
+  // again, so its run time counts as well as its wake-ups.
+  const activity = () => `${runCount(program.pid)} ${cpuNs(program.pid)}`;
+  let last = activity();
   let quietPolls = 0;
   let before = null;
   await waitUntil('the program and the page to settle', async () => {
-    const now = runCount(program.pid);
-    quietPolls = now === runs ? quietPolls + 1 : 0;
-    runs = now;
+    const now = activity();
+    quietPolls = now === last ? quietPolls + 1 : 0;
+    last = now;
     const seen = await page.evaluate(() => ({
       seq: document.body.dataset.seq,
       done: window.__perf.applied.every((entry) => entry.painted) && !window.__perf.placing(),
