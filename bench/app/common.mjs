@@ -1,6 +1,8 @@
 // What the whole-program measurements share: the program and a browser with
-// timing hooks, and readings of a process's CPU time and memory from /proc.
+// timing hooks, and readings of a process's CPU time, wake-ups, memory and
+// bytes sent, all taken from outside the program (/proc, the socket table).
 
+import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { launchBrowser, startProgram } from '../../tests/e2e/harness.mjs';
@@ -9,14 +11,22 @@ export const root = path.resolve(import.meta.dirname, '../..');
 export const buildDir = process.env.VELMARK_BENCH_BUILD ?? path.join(root, 'build-rel');
 export const programPath = path.join(buildDir, 'Velmark.app', 'Velmark_1');
 
-// Nanoseconds the process (all its threads) has run on a CPU.
-export function cpuNs(pid) {
+// Sums one field of /proc/PID/task/*/schedstat over the process's threads:
+// field 0 is the nanoseconds run on a CPU, field 2 the number of times a
+// thread was put on a CPU (each wake-up counts once).
+function schedstatSum(pid, field) {
   let total = 0;
   for (const task of readdirSync(`/proc/${pid}/task`)) {
-    total += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
+    try {
+      total += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[field]);
+    } catch { /* the thread ended meanwhile */ }
   }
   return total;
 }
+
+export const cpuNs = (pid) => schedstatSum(pid, 0);
+export const runCount = (pid) => schedstatSum(pid, 2);
+export const cpuNsOfAll = (pids) => pids.reduce((sum, pid) => sum + cpuNs(pid), 0);
 
 // Peak and current resident size in KiB.
 export function residentKiB(pid) {
@@ -29,6 +39,18 @@ export function processCount() {
   return readdirSync('/proc').filter((name) => /^\d+$/.test(name)).length;
 }
 
+// The processes whose command line matches `pattern`.
+function processesMatching(pattern) {
+  const pids = [];
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      if (pattern.test(readFileSync(`/proc/${name}/cmdline`, 'utf8'))) pids.push(Number(name));
+    } catch { /* gone meanwhile */ }
+  }
+  return pids;
+}
+
 // The processes below `ancestorPid` whose command line matches `pattern`.
 export function descendants(ancestorPid, pattern) {
   const parentOf = (pid) => Number(readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ')[1]);
@@ -36,56 +58,61 @@ export function descendants(ancestorPid, pattern) {
     for (let p = pid; p > 1; p = parentOf(p)) if (p === ancestorPid) return true;
     return false;
   };
-  const pids = [];
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
+  return processesMatching(pattern).filter((pid) => {
     try {
-      if (pattern.test(readFileSync(`/proc/${name}/cmdline`, 'utf8')) && below(Number(name))) pids.push(Number(name));
-    } catch { /* gone meanwhile */ }
-  }
-  return pids;
+      return below(pid);
+    } catch {
+      return false;
+    }
+  });
 }
 
-// Chromium's renderer processes of the browser this script launched.
-export const rendererPids = () => descendants(process.pid, /--type=renderer/);
+// Chromium's processes of one type (renderer, gpu-process). Chromium's
+// launcher leaves its browser process to init, so they are not found below
+// this script: population.sh runs it in a pid namespace of its own, where
+// this script's browser is the only one. (Chromium rewrites its processes'
+// command lines with spaces between the arguments.)
+export const chromiumPids = (type) => processesMatching(new RegExp(`--type=${type}[\\s\\0]`));
 
-// Records, in the page, the user's clicks, every message sent to and received
-// from the display, when each received message was applied, and when the
-// following frame had its style and layout done and had been painted.
+// Bytes the program has sent on its established TCP connections (the
+// kernel's tcp_info counter, so WebSocket framing included, and nothing the
+// page or the program has to count).
+export function bytesSentFrom(port) {
+  const table = execFileSync('ss', ['-tinH', 'state', 'established', `( sport = :${port} )`], { encoding: 'utf8' });
+  return [...table.matchAll(/bytes_sent:(\d+)/g)].reduce((sum, match) => sum + Number(match[1]), 0);
+}
+
+// Records in the page, from the client's own signals only: how long each
+// pointer down waited before the page's first handler ran (taps on the
+// screen apart from probes elsewhere in the page), the length of each
+// message that came and which applied message it became, each message the
+// client applied (it sets body's data-seq after applying one) and when the
+// second frame after it began (so the first was painted), and when a list
+// had placed the rows in its view.
 function installPageHooks() {
-  const perf = (window.__perf = { clicks: [], sent: [], received: [], placed: [] });
-  window.addEventListener('click', (event) => perf.clicks.push(event.timeStamp), true);
-  // A list places the rows in and near its view when a message or a
-  // scroll moves it; this marks each such placement laid out.
-  document.addEventListener('velmark-placed', () => {
-    requestAnimationFrame(() => {
-      document.body.getBoundingClientRect();
-      perf.placed.push(performance.now());
-    });
-  });
-  const send = WebSocket.prototype.send;
-  WebSocket.prototype.send = function (data) {
-    perf.sent.push(performance.now());
-    return send.call(this, data);
-  };
-  const addEventListener = WebSocket.prototype.addEventListener;
-  WebSocket.prototype.addEventListener = function (type, listener, options) {
-    if (type !== 'message') return addEventListener.call(this, type, listener, options);
-    const timed = (event) => {
-      const entry = { arrived: event.timeStamp, started: performance.now(), chars: event.data.length, data: event.data };
-      listener(event);
-      entry.applied = performance.now();
-      perf.received.push(entry);
-      requestAnimationFrame(() => {
-        document.body.getBoundingClientRect();
-        document.getElementById('screen').offsetHeight;
-        entry.laidOut = performance.now();
-        // The next frame begins once this one has been painted.
-        requestAnimationFrame(() => { entry.painted = performance.now(); });
+  const perf = (window.__perf = { taps: [], probes: [], received: [], applied: [], placed: [] });
+  // Listening first, before the client's own listener, from the socket's
+  // construction on, however the client listens.
+  window.WebSocket = class extends WebSocket {
+    constructor(...args) {
+      super(...args);
+      this.addEventListener('message', (event) => {
+        perf.received.push({ length: event.data.length ?? event.data.size, appliedIndex: perf.applied.length });
       });
-    };
-    return addEventListener.call(this, type, timed, options);
+    }
   };
+  window.addEventListener('pointerdown', (event) => {
+    const entry = { at: event.timeStamp, waited: performance.now() - event.timeStamp };
+    (event.target.closest?.('#screen') ? perf.taps : perf.probes).push(entry);
+  }, true);
+  new MutationObserver(() => {
+    const entry = { at: performance.now() };
+    perf.applied.push(entry);
+    requestAnimationFrame(() => requestAnimationFrame(() => { entry.painted = performance.now(); }));
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-seq'] });
+  document.addEventListener('velmark-placed', () => {
+    requestAnimationFrame(() => requestAnimationFrame(() => perf.placed.push(performance.now())));
+  });
 }
 
 // The browser first, so that the program's start-up is timed alone.
@@ -100,31 +127,26 @@ export async function startAll() {
   return { program, browser, page };
 }
 
-// The page's records from `from` on, with each message's size in UTF-8 bytes
-// (counted here, not in the page, so counting costs the page nothing).
-export async function pageRecords(page) {
+export async function takePageRecords(page) {
   return page.evaluate(() => {
-    const { clicks, sent, received, placed } = window.__perf;
-    const encoder = new TextEncoder();
-    return {
-      clicks: [...clicks],
-      sent: [...sent],
-      placed: [...placed],
-      received: received.map(({ data, ...rest }) => ({ ...rest, bytes: encoder.encode(data).length, type: JSON.parse(data).type })),
-    };
-  });
-}
-
-export async function resetPageRecords(page) {
-  await page.evaluate(() => {
-    window.__perf.clicks.length = 0;
-    window.__perf.sent.length = 0;
-    window.__perf.received.length = 0;
-    window.__perf.placed.length = 0;
+    const perf = window.__perf;
+    const records = { ...perf };
+    for (const name of ['taps', 'probes', 'received', 'applied', 'placed']) perf[name] = [];
+    return records;
   });
 }
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Polls `ready` every `everyMs` until it holds; fails after `limitMs` with
+// `what`, so that a hang ends the run with a message.
+export async function waitUntil(what, ready, { everyMs = 50, limitMs = 30000 } = {}) {
+  const deadline = performance.now() + limitMs;
+  while (!(await ready())) {
+    if (performance.now() > deadline) throw new Error(`gave up after ${limitMs} ms waiting for ${what}`);
+    await sleep(everyMs);
+  }
+}
 
 export function median(values) {
   const sorted = [...values].sort((a, b) => a - b);

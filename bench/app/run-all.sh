@@ -1,29 +1,48 @@
 #!/usr/bin/env bash
-# The whole program's figures in one run, side by side: the in-process split
-# of a rebuild, tap to screen in the browser, start-up, memory next to htop
-# and btop, and idle CPU, all with the same sleeping population.
-# usage: bench/app/run-all.sh [extra-processes] [repetitions]
-# Needs a Release build in build-rel/ (or VELMARK_BENCH_BUILD), npm ci in
-# tests/e2e, Debian's chromium, and htop and btop (apt-get install htop btop).
+# Every figure of docs/performance.md in one run: at each population, in a
+# private pid namespace holding exactly that many sleeping processes plus
+# the programs measured, the walk alone, velmark-snapshot against ps, the
+# running program in Debian's Chromium with a profile, and htop and btop.
+# Then writes the run's results.json and tables.md, the figures' part of
+# docs/performance.md and the plot docs/performance-refresh.svg.
+#
+# usage: bench/app/run-all.sh [BUILD_DIR] [EXTRA...]
+# BUILD_DIR is a Release build with -DVELMARK_BENCH=ON (default build-rel);
+# EXTRA are the numbers of sleeping processes (default 500 2000 5000).
+# Needs root (for the namespaces and perf), npm ci in tests/e2e, Debian's
+# chromium, perf and hyperfine; htop and btop are installed if missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-extra=${1:-2000}
-repetitions=${2:-10}
-build=${VELMARK_BENCH_BUILD:-$root/build-rel}
-export VELMARK_CHROMIUM=${VELMARK_CHROMIUM:-$(command -v chromium)}
-mkdir -p "$root/bench/results"
-out="$root/bench/results/app-$extra.txt"
+build=$(cd "${1:-$root/build-rel}" && pwd)
+shift || true
+populations=("$@")
+((${#populations[@]})) || populations=(500 2000 5000)
 
-# The in-process benchmark starts its own children; run it before ours.
-"$build/bench/velmark_bench" --benchmark_filter="UpdateInfoRepeated/2000|ProcessPage" \
-  --benchmark_repetitions=3 --benchmark_report_aggregates_only=true | tee "$out"
-
-sleepers=()
-trap 'kill "${sleepers[@]}" 2>/dev/null || true' EXIT
-for ((i = 0; i < extra; i++)); do
-  sleep 3600 &
-  sleepers+=($!)
+die() { echo "run-all.sh: $*" >&2; exit 1; }
+((EUID == 0)) || die "needs root: each population runs in a pid namespace of its own, and perf attaches to the program"
+[[ -x $build/Velmark.app/Velmark_1 && -x $build/bench/velmark_bench ]] ||
+  die "no Velmark_1 or velmark_bench in $build; build it with -DCMAKE_BUILD_TYPE=Release -DVELMARK_BENCH=ON"
+[[ -d $root/tests/e2e/node_modules/playwright-core ]] || die "run npm ci in tests/e2e first"
+for tool in chromium perf hyperfine ss unshare script; do
+  command -v "$tool" >/dev/null || die "$tool is missing (scripts/install-deps.sh installs the project's tools)"
 done
-node "$here/tap-to-screen.mjs" "$repetitions" | tee -a "$out"
-node "$here/memory-idle-startup.mjs" 60 | tee -a "$out"
+missing=()
+for peer in htop btop; do command -v "$peer" >/dev/null || missing+=("$peer"); done
+((${#missing[@]} == 0)) || apt-get install -y "${missing[@]}"
+export VELMARK_CHROMIUM=${VELMARK_CHROMIUM:-$(command -v chromium)}
+
+run=$root/bench/results/run-$(date -u +%Y%m%dT%H%M%SZ)
+mkdir -p "$run"
+git -C "$root" describe --always --dirty >"$run/commit"
+{
+  echo "$(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | xargs), $(free -g | awk '/^Mem:/ {print $2}') GB"
+  echo "Linux $(uname -r), $(sed -n 's/^PRETTY_NAME="\(.*\)"$/\1/p' /etc/os-release)"
+  echo "$(chromium --version 2>/dev/null | head -1), $(htop --version | head -1), $(btop --version | head -1)"
+} >"$run/machine"
+for extra in "${populations[@]}"; do
+  [[ $extra =~ ^[0-9]+$ ]] || die "not a number of processes: $extra"
+  unshare --pid --fork --mount-proc "$here/population.sh" "$extra" "$build" "$run/$extra"
+done
+python3 -B "$here/report.py" "$run" --doc "$root/docs/performance.md" --plot "$root/docs/performance-refresh.svg"
+echo "results: $run"
