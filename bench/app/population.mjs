@@ -29,8 +29,9 @@ const IDLE_SECONDS = 30;
 const PEER_SKIP_SECONDS = 3;
 const PEER_WINDOW_SECONDS = 10;
 // The program counts as done once none of its threads has woken or run for
-// this many polls of 50 ms.
-const QUIET_POLLS = 3;
+// this many polls of 50 ms: longer than a page transition (0.33 s on one
+// timer, with nothing to do meanwhile), so that a tap never lands in one.
+const QUIET_POLLS = 8;
 // A spot in the page outside the device, where a pointer down reaches the
 // page's handlers but no view.
 const PROBE_AT = { x: 396, y: 556 };
