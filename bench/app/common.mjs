@@ -74,12 +74,29 @@ export function descendants(ancestorPid, pattern) {
 // command lines with spaces between the arguments.)
 export const chromiumPids = (type) => processesMatching(new RegExp(`--type=${type}[\\s\\0]`));
 
-// Bytes the program has sent on its established TCP connections (the
-// kernel's tcp_info counter, so WebSocket framing included, and nothing the
-// page or the program has to count).
+// Bytes the program has sent on each of its established TCP connections, by
+// the peer's address (the kernel's tcp_info counter, so WebSocket framing
+// included, and nothing the page or the program has to count).
 export function bytesSentFrom(port) {
   const table = execFileSync('ss', ['-tinH', 'state', 'established', `( sport = :${port} )`], { encoding: 'utf8' });
-  return [...table.matchAll(/bytes_sent:(\d+)/g)].reduce((sum, match) => sum + Number(match[1]), 0);
+  // Each connection is a line "Recv-Q Send-Q local peer" and a line of its
+  // figures below it.
+  const sent = new Map();
+  let peer = null;
+  for (const line of table.split('\n')) {
+    const bytes = line.match(/bytes_sent:(\d+)/);
+    if (/^\S/.test(line)) peer = line.trim().split(/\s+/)[3];
+    else if (peer && bytes) sent.set(peer, Number(bytes[1]));
+  }
+  return sent;
+}
+
+// What was sent between two readings of bytesSentFrom: a connection that
+// closed meanwhile (a page's file fetched over HTTP) takes nothing back.
+export function bytesSentBetween(before, after) {
+  let bytes = 0;
+  for (const [peer, now] of after) bytes += now - (before.get(peer) ?? 0);
+  return bytes;
 }
 
 // Records in the page, from the client's own signals only: how long each

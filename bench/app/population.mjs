@@ -16,7 +16,7 @@ import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:
 import os from 'node:os';
 import path from 'node:path';
 import {
-  bytesSentFrom, chromiumPids, cpuNs, cpuNsOfAll, descendants, processCount, residentKiB, runCount, sleep,
+  bytesSentBetween, bytesSentFrom, chromiumPids, cpuNs, cpuNsOfAll, descendants, processCount, residentKiB, runCount, sleep,
   startAll, takePageRecords, waitUntil,
 } from './common.mjs';
 
@@ -139,7 +139,7 @@ async function measure(act, { probe = false } = {}) {
     programCpuMs: (cpuNs(program.pid) - programBefore) / 1e6,
     rendererCpuMs: (cpuNsOfAll(renderers) - rendererBefore) / 1e6,
     compositorCpuMs: (cpuNsOfAll(compositor) - compositorBefore) / 1e6,
-    bytes: bytesSentFrom(program.port) - bytesBefore,
+    bytes: bytesSentBetween(bytesBefore, bytesSentFrom(program.port)),
   };
   const { taps, probes: probed, received, applied, placed } = await takePageRecords(page);
   const tap = taps[0];
