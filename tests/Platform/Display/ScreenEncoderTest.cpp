@@ -325,13 +325,13 @@ protected:
         m_encoder.treeMessage(m_window.get());
     }
 
-    // Makes the views of `spec` under `parent`, in order; each label's text
+    // Makes the views of `layout` under `parent`, in order; each label's text
     // is `text` followed by its place.
-    std::vector<toolkit::Ref<toolkit::View>> build(toolkit::View& parent, std::string_view spec, std::size_t& at, const std::string& text)
+    std::vector<toolkit::Ref<toolkit::View>> build(toolkit::View& parent, std::string_view layout, std::size_t& at, const std::string& text)
     {
         std::vector<toolkit::Ref<toolkit::View>> made;
-        while (at < spec.size() && spec[at] != ']') {
-            const char kind = spec[at++];
+        while (at < layout.size() && layout[at] != ']') {
+            const char kind = layout[at++];
             toolkit::Ref<toolkit::View> view;
             if (kind == 'L') {
                 auto label = toolkit::makeRef<toolkit::Label>(toolkit::Rect{0, 20.0f * static_cast<float>(made.size()), 100, 20});
@@ -344,23 +344,23 @@ protected:
             }
             parent.addSubview(*view);
             made.push_back(view);
-            if (at < spec.size() && spec[at] == '[') {
+            if (at < layout.size() && layout[at] == '[') {
                 ++at;
-                build(*view, spec, at, text);
+                build(*view, layout, at, text);
                 ++at;
             }
         }
         return made;
     }
 
-    // Replaces the list's subviews with those of `spec`; returns the message.
-    json rebuild(std::string_view spec, const std::string& text = "row ")
+    // Replaces the list's subviews with those of `layout`; returns the message.
+    json rebuild(std::string_view layout, const std::string& text = "row ")
     {
         for (auto& view : m_children)
             view->removeFromSuperview();
         m_children.clear();
         std::size_t at = 0;
-        m_children = build(*m_list, spec, at, text);
+        m_children = build(*m_list, layout, at, text);
         return json::parse(m_encoder.changesMessage(toolkit::ChangeTracker::shared().takeChanges()));
     }
 
