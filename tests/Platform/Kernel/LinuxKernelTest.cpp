@@ -147,7 +147,7 @@ TEST(LinuxKernel, SeveralReadersGiveWhatOneReaderGives)
     // as ended, as with one reader.
     const Pid ended = children.back()->pid();
     children.pop_back();
-    several.taskIds();
+    ASSERT_TRUE(several.taskIds().ok());
     EXPECT_EQ(several.taskInfo(ended).error().code, ESRCH);
 }
 
