@@ -4,6 +4,7 @@
 // the display prints the address to open, and serves the host's metrics to
 // a scraper when asked to.
 #include "Classes/FleetMetrics.h"
+#include "Classes/ProcList.h"
 #include "Classes/ProcListPath.h"
 #include "Classes/VelmarkApp.h"
 
@@ -17,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <malloc.h>
 
@@ -87,6 +90,19 @@ void returnLargeBuffersWhenFreed()
     mallopt(M_MMAP_THRESHOLD, LARGE_BUFFER);
 }
 
+// Names the lists file when it can be used, and otherwise why not.
+void sayWhichListsFile(const std::string& path)
+{
+    std::vector<StringData> blackList;
+    std::vector<StringData> whiteList;
+    const base::Status read = readProcList(path.c_str(), blackList, whiteList);
+    if (read)
+        std::fprintf(stderr, "Velmark lists: %s\n", path.c_str());
+    else
+        std::fprintf(stderr, "Velmark lists: %s; ending processes is off until Velmark is restarted with a sound lists file\n",
+                     read.error().text.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,8 +126,10 @@ int main(int argc, char** argv)
         raiseOpenFileLimitAndSay();
         const std::string lists = chooseProcListPath(options.listsFile, bundle.string());
         app->setProcListPath(StringData(lists.c_str()));
-        // Said before the screen's address, which stays the last line.
-        std::fprintf(stderr, "Velmark lists: %s\n", lists.c_str());
+        // Said before the screen's address, which stays the last line. The
+        // pages read the file again when they are made and refuse every
+        // kill and clean if they cannot use it.
+        sayWhichListsFile(lists);
     };
     KernelMetrics metrics(VelmarkApp::machine());
     const display::Launcher screen({"Velmark", "velmark"}, folders, startUp, &metrics);

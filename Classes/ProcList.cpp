@@ -1,9 +1,10 @@
 #include "Classes/ProcList.h"
 
-#include "SysLib/util/VFile.h"
+#include "Platform/Files/CheckedFile.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include <cstdio>
 #include <memory>
@@ -13,7 +14,10 @@
 namespace {
 
 // A lists file names a few dozen processes; one over a megabyte is refused.
-constexpr int kMaxProcListBytes = 1 << 20;
+constexpr std::size_t kMaxProcListBytes = 1 << 20;
+// The message a lists file that cannot be read or parsed has always given,
+// kept for whoever looks for it; the error returned says which file and why.
+constexpr const char* kNotParsed = "document Info.plist not parsed successfully. \n";
 
 struct DocumentDeleter
 {
@@ -50,40 +54,46 @@ void appendNames(const xmlNode* list, std::vector<StringData>& names)
     }
 }
 
+// What libxml2 found wrong with the document it refused, with its line.
+std::string parseError()
+{
+    const xmlError* error = xmlGetLastError();
+    if (!error || !error->message)
+        return "is not a well-formed XML document";
+    std::string message = error->message;
+    message.erase(message.find_last_not_of(" \n") + 1);
+    return "line " + std::to_string(error->line) + ": " + message;
+}
+
 }  // namespace
 
-bool readProcList(const char* path, std::vector<StringData>& blackList, std::vector<StringData>& whiteList)
+base::Status readProcList(const char* path, std::vector<StringData>& blackList, std::vector<StringData>& whiteList)
 {
-    // Read by our own bounded read, which opens only a regular file (a FIFO
+    // Read through the trust rule, which opens only a regular file (a FIFO
     // there would hang the program), then parsed from memory. No
     // XML_PARSE_NOENT (entities stay references) and no XML_PARSE_HUGE
     // (libxml2 keeps its limits against expansion attacks).
-    std::vector<char> text;
-    VFile file;
-    if (file.setFile(path, VF_READ)) {
-        const int length = file.getFileLen();
-        if (length >= 0 && length <= kMaxProcListBytes) {
-            text.resize(static_cast<std::size_t>(length));
-            if (file.getAllFileData(text.data(), length) != length)
-                text.clear();
-        }
+    const auto text = files::readCheckedFile(path, files::FileTrust::Settings, kMaxProcListBytes);
+    if (!text || text->empty()) {
+        std::fputs(kNotParsed, stderr);
+        return text ? base::Error{0, std::string(path) + ": is empty"} : text.error();
     }
+    xmlResetLastError();
     const std::unique_ptr<xmlDoc, DocumentDeleter> doc(
-        text.empty() ? nullptr
-                     : xmlReadMemory(text.data(), static_cast<int>(text.size()), path, nullptr,
-                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+        xmlReadMemory(text->data(), static_cast<int>(text->size()), path, nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) {
-        std::fputs("document Info.plist not parsed successfully. \n", stderr);
-        return false;
+        std::fputs(kNotParsed, stderr);
+        return base::Error{0, std::string(path) + ": " + parseError()};
     }
     const xmlNode* root = xmlDocGetRootElement(doc.get());
     if (!root) {
         std::fputs("empty document\n", stderr);
-        return false;
+        return base::Error{0, std::string(path) + ": holds no element"};
     }
     if (!isNamed(root, "processList")) {
         std::fputs("wrong processList xml\n", stderr);
-        return false;
+        return base::Error{0, std::string(path) + ": its root element is not processList"};
     }
     for (const xmlNode* child = root->children; child; child = child->next) {
         if (isNamed(child, "blackList"))
@@ -91,5 +101,5 @@ bool readProcList(const char* path, std::vector<StringData>& blackList, std::vec
         else if (isNamed(child, "whiteList"))
             appendNames(child, whiteList);
     }
-    return true;
+    return base::Done{};
 }

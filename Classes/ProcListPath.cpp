@@ -1,7 +1,9 @@
 #include "Classes/ProcListPath.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
@@ -19,10 +21,14 @@ std::string userProcListPath()
     return {};
 }
 
+// Something is there, or may be: a path that cannot be looked at (a folder
+// it lies in that may not be searched) or a dangling link is chosen, so
+// that reading it fails and says why, instead of the bundle's lists being
+// used in its place.
 bool exists(const std::string& path)
 {
-    std::error_code error;
-    return !path.empty() && std::filesystem::exists(path, error);
+    struct stat status {};
+    return !path.empty() && (::lstat(path.c_str(), &status) == 0 || (errno != ENOENT && errno != ENOTDIR));
 }
 
 }  // namespace

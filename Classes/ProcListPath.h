@@ -9,7 +9,8 @@
 // `requested` when it names an existing file; with none requested, the
 // user's $XDG_CONFIG_HOME/velmark/ProcList.xml (XDG_CONFIG_HOME defaulting
 // to $HOME/.config) when it exists; otherwise "ProcList.xml" in
-// `bundleDir`.
+// `bundleDir`. A file that cannot be looked at counts as existing, so that
+// reading it reports why. Velmark and velmark-snapshot both choose so.
 std::string chooseProcListPath(const std::string& requested, const std::string& bundleDir);
 
 #endif

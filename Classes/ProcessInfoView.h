@@ -50,6 +50,8 @@ public:
     base::Status killSelectProc();
     // The process the selected row showed, or null before a row is tapped.
     const ProcessInfo* getSelectProc() const { return m_selectProc ? &*m_selectProc : nullptr; }
+    // Why the page's lists file could not be used, or empty (SysInfo).
+    const std::string& procListFault() const { return m_pSysInfo->procListFault(); }
     void setSortType(SORTTYPE type) { m_sortType = type; }
     void HideSearchBar();
     // Keeps at most 255 bytes of text, never splitting a UTF-8 character.

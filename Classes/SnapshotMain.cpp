@@ -16,16 +16,13 @@
 
 namespace {
 
-// The user's own lists file, else the one beside the program, when there is
-// one.
-std::string defaultProcListPath()
+// The lists file the screen would read with the same --lists: the one
+// asked for, else the user's own, else the one beside the program.
+std::string procListPathFor(const std::string& requested)
 {
     std::error_code error;
     const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
-    const std::string lists = chooseProcListPath({}, program.parent_path().string());
-    return std::filesystem::exists(lists, error) ? lists : std::string();
+    return chooseProcListPath(requested, error ? std::string(".") : program.parent_path().string());
 }
 
 }  // namespace
@@ -56,8 +53,14 @@ int main(int argc, char** argv)
         std::fwrite(text.data(), 1, text.size(), stdout);
         return std::ferror(stdout) ? 1 : 0;
     }
-    const std::string procListPath = options->procListPath.empty() ? defaultProcListPath() : options->procListPath;
+    const std::string procListPath = procListPathFor(options->procListPath);
     SysInfo sysInfo(kernel, StringData(procListPath.c_str()));
+    // Which processes are protected is part of the report: without the
+    // lists it would call every process unprotected.
+    if (!sysInfo.procListFault().empty()) {
+        std::fprintf(stderr, "velmark-snapshot: cannot use the lists file %s\n", sysInfo.procListFault().c_str());
+        return 1;
+    }
     const Snapshot snapshot = takeSnapshot(sysInfo, kernel, *options);
     const std::string text = options->json ? snapshotJson(snapshot) : snapshotText(snapshot);
     std::fwrite(text.data(), 1, text.size(), stdout);

@@ -3,6 +3,7 @@
 #include "Classes/FigureText.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -23,6 +24,53 @@ std::string printfText(const char* pattern, Args... args)
     char buffer[512];
     const int n = std::snprintf(buffer, sizeof buffer, pattern, args...);
     return std::string(buffer, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)));
+}
+
+// The UTF-8 character at the start of `text`: how many bytes it takes, 0
+// when they are not well-formed UTF-8, and whether a terminal shows it as
+// it is. Control characters (C0, DEL and C1) are not shown: a terminal
+// acts on them.
+struct Character
+{
+    std::size_t length = 0;
+    bool printable = false;
+};
+
+Character firstCharacter(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return {1, lead >= 0x20 && lead != 0x7f};
+    const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
+    if (length == 0 || lead > 0xf4 || text.size() < length)
+        return {};
+    char32_t code = lead & (0x7f >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xc0) != 0x80)
+            return {};
+        code = code << 6 | (byte(i) & 0x3f);
+    }
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+        return {};
+    return {length, code >= 0xa0};
+}
+
+// A process's name as a terminal may show it: each control character and
+// each byte that is not part of well-formed UTF-8 becomes "?", as ps shows
+// them, so that no name can move the cursor, hide later rows or start a
+// row of its own.
+std::string terminalText(std::string_view name)
+{
+    std::string shown;
+    while (!name.empty()) {
+        const Character character = firstCharacter(name);
+        const std::size_t length = character.length ? character.length : 1;
+        shown.append(character.printable ? name.substr(0, length) : std::string_view("?"));
+        name.remove_prefix(length);
+    }
+    return shown;
 }
 
 }  // namespace
@@ -136,8 +184,8 @@ std::string snapshotText(const Snapshot& snapshot)
         const StringData details = procDetailText(row.pid, row.userName.c_str());
         const StringData memory = megabytesText(row.memSize);
         const StringData cpu = cpuLoadText(row.cpuLoad);
-        text += printfText("%-16s %-32s %12s %12s\n", row.procName.c_str(), details.getData(), memory.getData(),
-                           cpu.getData());
+        text += printfText("%-16s %-32s %12s %12s\n", terminalText(row.procName).c_str(), details.getData(),
+                           memory.getData(), cpu.getData());
     }
     return text;
 }

@@ -58,7 +58,8 @@ struct Snapshot
 // shares are asked for) and collects the rows in the chosen order.
 Snapshot takeSnapshot(SysInfo& sysInfo, kernel::KernelInterface& kernel, const SnapshotOptions& options);
 
-// The snapshot as text, one process a line in the process page's formats.
+// The snapshot as text, one process a line in the process page's formats,
+// with names made safe for a terminal.
 std::string snapshotText(const Snapshot& snapshot);
 
 #endif

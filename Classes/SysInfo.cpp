@@ -299,11 +299,15 @@ ProcessInfo* SysInfo::retSelfInfo()
 
 bool SysInfo::getProcList()
 {
-    return readProcList(m_procListPath.getData(), m_blackList, m_whiteList);
+    const base::Status read = readProcList(m_procListPath.getData(), m_blackList, m_whiteList);
+    m_procListFault = read ? std::string() : read.error().text;
+    return read.ok();
 }
 
 bool SysInfo::checkProcName(const char* name)
 {
+    if (!m_procListFault.empty())
+        return false;
     return std::none_of(m_whiteList.begin(), m_whiteList.end(), [name](const StringData& listed) { return listed == name; });
 }
 
@@ -325,11 +329,15 @@ int SysInfo::getPid(const char* name)
 
 base::Status SysInfo::killProc(const ProcessInfo& process)
 {
+    if (!m_procListFault.empty())
+        return base::Error{EPERM, "ending processes is off: " + m_procListFault};
     return m_kernel.signalTask(process.pid, process.startTime, SIGKILL);
 }
 
 void SysInfo::killBlackProc()
 {
+    if (!m_procListFault.empty())
+        return;
     for (const StringData& name : m_blackList) {
         const int pid = getPid(name.getData());
         if (pid != -1)

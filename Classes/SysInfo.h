@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -30,7 +31,8 @@ class SysInfo
 {
 public:
     // Reads the lists file at `procListPath`; an empty path means there is
-    // no lists file and leaves only the empty names.
+    // no lists file and leaves only the empty names. A lists file that
+    // cannot be used turns ending processes off (see procListFault).
     SysInfo(kernel::KernelInterface& kernel, const StringData& procListPath);
 
     // Host figures.
@@ -63,14 +65,20 @@ public:
 
     // Lists and ending processes.
     bool getProcList();
-    // True when `name` may be ended: it is not on the white list.
+    // Why the lists file could not be used ("FILE: what is wrong"), or empty
+    // when it was read. Without its white list nothing can be known to be
+    // safe to end, so then no process may be ended and a clean ends none.
+    const std::string& procListFault() const { return m_procListFault; }
+    // True when `name` may be ended: it is not on the white list, and the
+    // lists file was read.
     bool checkProcName(const char* name);
     // Id of the first process whose short name equals `name` ignoring ASCII
     // case, or -1; retries a failed table read up to 60 times a second apart.
     int getPid(const char* name);
     // Ends exactly `process` as a refresh saw it: by its id and start time,
     // so that neither another process of that name nor a later holder of
-    // its id is touched. Fails with ESRCH when it has ended meanwhile.
+    // its id is touched. Fails with ESRCH when it has ended meanwhile, and
+    // with EPERM when the lists file could not be used.
     base::Status killProc(const ProcessInfo& process);
     void killBlackProc();
     // Fills and frees a 30 MB block so the system gives back cached pages.
@@ -113,6 +121,7 @@ private:
     std::unordered_map<TaskKey, std::size_t, TaskKeyHash> m_procIndex;
     std::vector<StringData> m_blackList;
     std::vector<StringData> m_whiteList;
+    std::string m_procListFault;
 };
 
 #endif

@@ -38,6 +38,8 @@ public:
     // Whole MB counted as free at the last refresh, this program's own
     // memory included.
     int retMemFree();
+    // Why the page's lists file could not be used, or empty (SysInfo).
+    const std::string& procListFault() const { return m_pSysInfo->procListFault(); }
 
 private:
     std::unique_ptr<CLabelView> addLabel(const TRECT& rect, int fontSize);

@@ -99,6 +99,9 @@ void VelmarkApp::initinstance()
     m_pPageContainer->create({0, 44, 320, 411}, root);
 
     showSysInfo();
+    // Said at once rather than at the first kill: whoever opens the screen
+    // learns that it will end nothing until it is restarted.
+    refuseWhileEndingIsOff();
 }
 
 void VelmarkApp::showSysInfo()
@@ -187,8 +190,28 @@ void VelmarkApp::waitForTheSystem()
     m_kernel.sleep(std::chrono::seconds(1));
 }
 
+std::string VelmarkApp::endingOffReason() const
+{
+    if (m_pSysInfoView && !m_pSysInfoView->procListFault().empty())
+        return m_pSysInfoView->procListFault();
+    if (m_pProcessInfoView && !m_pProcessInfoView->procListFault().empty())
+        return m_pProcessInfoView->procListFault();
+    return {};
+}
+
+bool VelmarkApp::refuseWhileEndingIsOff()
+{
+    const std::string reason = endingOffReason();
+    if (reason.empty())
+        return false;
+    showAlertView(localized("endingOffTitle"), localized("endingOffMessage") + reason.c_str());
+    return true;
+}
+
 void VelmarkApp::confirmClean()
 {
+    if (refuseWhileEndingIsOff())
+        return;
     const int before = m_pSysInfoView->retMemFree();
     m_pSysInfoView->CleanProc();
     waitForTheSystem();
@@ -198,6 +221,8 @@ void VelmarkApp::confirmClean()
 
 void VelmarkApp::confirmKill()
 {
+    if (refuseWhileEndingIsOff())
+        return;
     const base::Status killed = m_pProcessInfoView->killSelectProc();
     if (killed)
         waitForTheSystem();
@@ -250,7 +275,8 @@ bool VelmarkApp::OnCommand(const StringData& name, std::vector<StringData> param
         m_pButtonBar->setSelectIndex(1);
         showProcList();
     } else if (name == "clean") {
-        showAlertSheet(localized("cleanAlertTitle"), localized("cancel"), localized("confirm"), "confirmClean");
+        if (!refuseWhileEndingIsOff())
+            showAlertSheet(localized("cleanAlertTitle"), localized("cancel"), localized("confirm"), "confirmClean");
     } else if (name == "confirmClean") {
         confirmClean();
     } else if (name == "confirmKill") {
@@ -261,6 +287,8 @@ bool VelmarkApp::OnCommand(const StringData& name, std::vector<StringData> param
         else
             m_pProcessInfoView->updatProcList();
     } else if (name == "killProc") {
+        if (refuseWhileEndingIsOff())
+            return true;
         if (m_pProcessInfoView->checkSelectProc())
             showAlertSheet(localized("killAlertTitle"), localized("cancel"), localized("confirm"), "confirmKill",
                            selectProcText());

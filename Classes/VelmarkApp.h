@@ -77,6 +77,12 @@ private:
     // The selected process by name and id, as the kill dialogs name it.
     StringData selectProcText() const;
     void showKillFailure(const base::Error& error);
+    // Why ending processes is off (a page's lists file could not be used),
+    // or empty.
+    std::string endingOffReason() const;
+    // The guard at the start of every kill and clean: true, after a notice
+    // that says why, when ending processes is off.
+    bool refuseWhileEndingIsOff();
     void sortProcList(unsigned segment);
     void closeMoreView();
 

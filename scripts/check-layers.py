@@ -34,18 +34,21 @@ LAYERS = [
     # includes nothing of ours, and every layer above the foundation may
     # include it.
     ("base", ["Platform/Base/"], []),
+    # The trust rule for files that decide access, shared by the display
+    # and the core, beneath both.
+    ("files", ["Platform/Files/"], ["base"]),
     ("kernel-testing", ["Platform/Kernel/Testing/"], ["kernel", "base"]),
     ("kernel", ["Platform/Kernel/"], ["base"]),
     ("toolkit-testing", ["Platform/Toolkit/Testing/"], ["toolkit", "base"]),
     ("toolkit", ["Platform/Toolkit/"], ["base"]),
-    ("display", ["Platform/Display/"], ["toolkit", "base"]),
+    ("display", ["Platform/Display/"], ["toolkit", "files", "base"]),
     ("syslib", ["SysLib/"], []),
     ("os2x", ["iPhoneLib/OS2X/"], ["toolkit", "base", "syslib"]),
-    ("core", [f"Classes/{unit}" for unit in CORE_UNITS], ["kernel", "base", "syslib"]),
+    ("core", [f"Classes/{unit}" for unit in CORE_UNITS], ["kernel", "files", "base", "syslib"]),
     # velmark-snapshot and its JSON form: the core on the Linux kernel.
-    ("snapshot", ["Classes/SnapshotMain", "Classes/SnapshotJson"], ["core", "kernel", "base", "syslib"]),
+    ("snapshot", ["Classes/SnapshotMain", "Classes/SnapshotJson"], ["core", "kernel", "files", "base", "syslib"]),
     # The program's entry point starts the display around the application.
-    ("main", ["Classes/MainApp"], ["app", "core", "os2x", "toolkit", "display", "kernel", "base", "syslib"]),
+    ("main", ["Classes/MainApp"], ["app", "core", "os2x", "toolkit", "display", "kernel", "files", "base", "syslib"]),
     # The dialogs and the More screen hold the toolkit's alert, action sheet,
     # address and history directly: the framework wraps none of them.
     ("app", ["Classes/"], ["core", "os2x", "kernel", "base", "syslib", *TOOLKIT_FOR_APP]),

@@ -1,6 +1,7 @@
 #include "Platform/Display/CertificateStore.h"
 
-#include "Platform/Display/FileDescriptor.h"
+#include "Platform/Files/CheckedFile.h"
+#include "Platform/Files/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +13,9 @@ namespace display {
 
 namespace {
 
+using files::FileDescriptor;
+using files::FileTrust;
+
 // Certificate chains are a few KiB; this bounds what a wrong path costs.
 constexpr std::size_t kPemLimit = 1024 * 1024;
 
@@ -21,55 +25,6 @@ base::Error describe(const std::filesystem::path& path, const std::string& probl
 }
 
 base::Error systemError(const std::filesystem::path& path, int error) { return base::errnoError(error, path.string()); }
-
-// Reads a whole regular file of at most kPemLimit bytes; it may hold a key,
-// so its text is wiped when it goes. Opening does not block, so a FIFO put
-// in the file's place cannot hang the start.
-base::Result<SecretText> readRegular(int fd, const std::filesystem::path& path)
-{
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        return systemError(path, errno);
-    if (!S_ISREG(info.st_mode))
-        return describe(path, "not a regular file");
-    if (static_cast<std::size_t>(info.st_size) > kPemLimit)
-        return describe(path, "larger than a certificate or key can be");
-    SecretText holder(std::string(static_cast<std::size_t>(info.st_size), '\0'));
-    std::string& buffer = holder.text();
-    std::size_t done = 0;
-    while (done < buffer.size()) {
-        ssize_t got = ::read(fd, buffer.data() + done, buffer.size() - done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return systemError(path, errno);
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    buffer.resize(done);
-    return holder;
-}
-
-base::Result<SecretText> readPath(const std::filesystem::path& path)
-{
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd)
-        return systemError(path, errno);
-    return readRegular(fd.get(), path);
-}
-
-// Owned by this user, and nothing for the group or others; the error says
-// which is not so.
-base::Status checkPrivate(const struct stat& info)
-{
-    if (info.st_uid != ::geteuid())
-        return base::Error{0, "owned by another user"};
-    if ((info.st_mode & 077) != 0)
-        return base::Error{0, "open to other users (its mode should be " +
-                                  std::string(S_ISDIR(info.st_mode) ? "0700" : "0600") + ")"};
-    return base::Done{};
-}
 
 // Makes the folder's missing ancestors with mode 0700, as configuration
 // folders are made, and then the folder itself.
@@ -98,6 +53,14 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
+// A text that may hold a key, wiped when it goes.
+base::Result<SecretText> secretOf(base::Result<std::string> read)
+{
+    if (!read)
+        return read.error();
+    return SecretText(std::move(*read));
+}
+
 base::Result<TlsCredentials> fromStoredText(const base::Result<SecretText>& read, const std::filesystem::path& file)
 {
     if (!read)
@@ -112,13 +75,15 @@ base::Result<TlsCredentials> fromStoredText(const base::Result<SecretText>& read
 
 base::Result<TlsCredentials> readCredentialFiles(const std::filesystem::path& certificate, const std::filesystem::path& key)
 {
-    auto certificateText = readPath(certificate);
+    // Both may be symbolic links: certbot's live folder links to its latest
+    // files. The files themselves are checked.
+    auto certificateText = files::readCheckedFile(certificate, FileTrust::Settings, kPemLimit, files::Links::Followed);
     if (!certificateText)
         return base::Error{certificateText.error().code, "cannot read the certificate " + certificateText.error().text};
-    auto keyText = readPath(key);
+    auto keyText = secretOf(files::readCheckedFile(key, FileTrust::Private, kPemLimit, files::Links::Followed));
     if (!keyText)
         return base::Error{keyText.error().code, "cannot read the key " + keyText.error().text};
-    auto result = credentialsFromPem(certificateText->text(), keyText->text());
+    auto result = credentialsFromPem(*certificateText, keyText->text());
     if (!result)
         return base::Error{0, certificate.string() + " and " + key.string() + ": " + result.error().text};
     return result;
@@ -148,19 +113,17 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const s
     struct stat info {};
     if (::fstat(directory.get(), &info) != 0)
         return fail(systemError(folder, errno));
-    if (auto isPrivate = checkPrivate(info); !isPrivate)
-        return fail(describe(folder, isPrivate.error().text + "; not keeping a private key there"));
+    if (auto isPrivate = files::checkTrust(folder, info, FileTrust::Private); !isPrivate)
+        return fail(base::Error{0, isPrivate.error().text + "; not keeping a private key there"});
 
     FileDescriptor existing(::openat(directory.get(), kStoredCredentialsName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!existing && errno != ENOENT)
         return fail(systemError(file, errno));
     if (existing) {
-        if (::fstat(existing.get(), &info) != 0)
-            return fail(systemError(file, errno));
-        auto usable = S_ISREG(info.st_mode) ? checkPrivate(info) : base::Status(base::Error{0, "not a regular file"});
-        if (!usable)
-            return fail(describe(file, usable.error().text + "; not using it"));
-        return StoredCredentials{fromStoredText(readRegular(existing.get(), file), file), file, false};
+        auto read = secretOf(files::readCheckedDescriptor(existing.get(), file, FileTrust::Private, kPemLimit));
+        if (!read && read.error().code == 0)
+            return fail(base::Error{0, read.error().text + "; not using it"});
+        return StoredCredentials{fromStoredText(read, file), file, false};
     }
 
     auto made = makeSelfSigned(addresses, commonName);

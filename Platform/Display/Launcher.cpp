@@ -3,10 +3,10 @@
 #include "Platform/Display/AccessGuard.h"
 #include "Platform/Display/BrowserOpener.h"
 #include "Platform/Display/CertificateStore.h"
-#include "Platform/Display/CheckedFile.h"
 #include "Platform/Display/HostAddresses.h"
 #include "Platform/Display/QrCode.h"
 #include "Platform/Display/TokenFile.h"
+#include "Platform/Files/CheckedFile.h"
 
 #include "Platform/Toolkit/Accelerometer.h"
 #include "Platform/Toolkit/Application.h"
@@ -90,7 +90,7 @@ Launch readOptions(const std::string& program, const std::vector<std::string>& a
 
     // A copy: the second parse below replaces the options it would refer to.
     const std::string file = parse->configFile;
-    auto text = readCheckedFile(file, FileTrust::Settings, kMaxConfigBytes);
+    auto text = files::readCheckedFile(file, files::FileTrust::Settings, kMaxConfigBytes);
     if (!text)
         return {std::nullopt, refuse(program, "cannot read the configuration: " + text.error().text, 2)};
     auto fromFile = configArguments(*text);
@@ -108,9 +108,7 @@ base::Result<AccessToken> tokenFor(const LaunchOptions& options)
 {
     if (options.tokenFile.empty())
         return AccessToken::generate();
-    // Printing the address must not make a token the service would then
-    // refuse as not its own.
-    return loadTokenFile(options.tokenFile, options.printAddress ? TokenCreation::Refused : TokenCreation::Allowed);
+    return loadTokenFile(options.tokenFile, options.printAddress ? TokenUse::Print : TokenUse::Serve);
 }
 
 // The address as the start-up line shows it. A kept secret (a service's

@@ -1,12 +1,9 @@
 #include "Platform/Display/MetricsEndpoint.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "Platform/Files/CheckedFile.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
 
 namespace display {
@@ -76,39 +73,11 @@ base::Error fileError(const std::filesystem::path& file, int code, const std::st
 
 base::Result<AccessToken> readBearerTokenFile(const std::filesystem::path& file)
 {
-    // Without blocking, so a FIFO in its place cannot hold the program.
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (descriptor < 0)
-        return fileError(file, errno, std::strerror(errno));
-    struct stat status {};
-    std::string text;
-    std::string problem;
-    int code = 0;
-    if (::fstat(descriptor, &status) != 0) {
-        code = errno;
-        problem = std::strerror(code);
-    } else if (!S_ISREG(status.st_mode)) {
-        problem = "not a regular file";
-    } else if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
-        problem = std::string("other users may read or change it (mode ") + mode +
-                  "); make it its owner's only: chmod 600 " + file.string();
-    } else if (static_cast<std::size_t>(status.st_size) > kTokenFileLimit) {
-        problem = "larger than a token file can be";
-    } else {
-        char buffer[kTokenFileLimit];
-        ssize_t got = 0;
-        while ((got = ::read(descriptor, buffer, sizeof buffer)) > 0 && text.size() <= kTokenFileLimit)
-            text.append(buffer, static_cast<std::size_t>(got));
-        if (got < 0) {
-            code = errno;
-            problem = std::strerror(code);
-        }
-    }
-    ::close(descriptor);
-    if (!problem.empty())
-        return fileError(file, code, problem);
+    // Mounted secrets are symbolic links into the mount's current version.
+    auto read = files::readCheckedFile(file, files::FileTrust::Private, kTokenFileLimit, files::Links::Followed);
+    if (!read)
+        return base::Error{read.error().code, "metrics token file " + read.error().text};
+    const std::string& text = *read;
 
     std::string_view token = text;
     if (token.ends_with('\n'))

@@ -1,6 +1,6 @@
 #include "Platform/Display/TokenFile.h"
 
-#include "Platform/Display/CheckedFile.h"
+#include "Platform/Files/CheckedFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,14 +22,15 @@ bool isTokenText(const std::string& text)
            });
 }
 
-base::Result<AccessToken> loadTokenFile(const std::filesystem::path& path, TokenCreation creation)
+base::Result<AccessToken> loadTokenFile(const std::filesystem::path& path, TokenUse use)
 {
-    auto read = readCheckedFile(path, FileTrust::Private, kMaxTokenFileBytes);
-    if (!read && read.error().code == ENOENT && creation == TokenCreation::Allowed) {
+    const auto trust = use == TokenUse::Serve ? files::FileTrust::Private : files::FileTrust::PrivateToPrint;
+    auto read = files::readCheckedFile(path, trust, kMaxTokenFileBytes);
+    if (!read && read.error().code == ENOENT && use == TokenUse::Serve) {
         auto token = AccessToken::generate();
         if (!token)
             return token;
-        if (auto kept = createPrivateFile(path, token->text() + "\n"); !kept)
+        if (auto kept = files::createPrivateFile(path, token->text() + "\n"); !kept)
             return base::Error{kept.error().code, "cannot keep the screen's secret: " + kept.error().text};
         return token;
     }

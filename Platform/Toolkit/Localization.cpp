@@ -141,6 +141,10 @@ std::string Localization::lookUp(std::string_view key, std::string_view fallback
 std::string Localization::language(std::string_view table) const
 {
     const std::string domain(table);
+    // Checked before gettext is asked anything: the C library loads a
+    // catalogue on the first question, header included, and trusts it.
+    if (!tableUsable(domain))
+        return {};
     bindTable(domain);
     // gettext answers the empty key with the header of the catalogue it uses.
     const std::string header = dgettext(domain.c_str(), "");

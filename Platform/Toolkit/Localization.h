@@ -24,7 +24,8 @@ public:
     std::string lookUp(std::string_view key, std::string_view fallback, std::string_view table) const;
 
     // The language of the catalogue that answers for `table` (its header's
-    // "Language", as a BCP 47 tag such as "zh-CN"); empty without one.
+    // "Language", as a BCP 47 tag such as "zh-CN"); empty without one, and
+    // for a table with a refused catalogue, which gettext never sees.
     std::string language(std::string_view table) const;
 
     const std::string& localeDirectory() const { return m_localeDirectory; }

@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<StringData> blackList(2);
     std::vector<StringData> whiteList(2);
-    const bool read = readProcList(path.c_str(), blackList, whiteList);
+    const bool read = readProcList(path.c_str(), blackList, whiteList).ok();
     if (!read)
         require(blackList.size() == 2 && whiteList.size() == 2);
     require(blackList[0].isEmpty() && whiteList[1].isEmpty());

@@ -47,6 +47,10 @@ TEST(ProcListPath, TheUsersOwnListsWinOverTheBundles)
     const std::string config = (root / "config").string();
     const std::string emptyConfig = (root / "empty").string();
     const std::string home = (root / "home").string();
+    // Chosen, so that reading it says why it cannot be used, instead of the
+    // bundle's lists standing in for it.
+    const std::string danglingLink = (root / "link-ProcList.xml").string();
+    fs::create_symlink(root / "gone.xml", danglingLink);
 
     const struct {
         const char* why;
@@ -62,6 +66,7 @@ TEST(ProcListPath, TheUsersOwnListsWinOverTheBundles)
         {"neither variable", nullptr, nullptr, "", bundleLists},
         {"a requested file wins", config.c_str(), home.c_str(), serviceLists, serviceLists},
         {"a missing requested file: the bundle's", config.c_str(), home.c_str(), serviceLists + ".none", bundleLists},
+        {"a dangling link is there", config.c_str(), home.c_str(), danglingLink, danglingLink},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);

@@ -66,6 +66,50 @@ TEST_F(SnapshotTest, TextInTheProcessPageFormats)
     EXPECT_TRUE(fake.sleeps().empty());
 }
 
+// Any user names their own processes: on a terminal a name must not clear
+// the screen, hide the rows after it or forge one. The JSON keeps names as
+// before: its string escapes are safe (and invalid UTF-8 is U+FFFD there).
+TEST_F(SnapshotTest, NamesReachTheTerminalEscapedAsPsShowsThem)
+{
+    struct Row {
+        std::string name;
+        std::string shown;
+        bool utf8 = true;
+    };
+    const Row rows[] = {
+        {"\x1b[2J\x1b[8mvmhide", "?[2J?[8mvmhide"},
+        {"a\rb", "a?b"},
+        {"forged\n9 x", "forged?9 x"},
+        {"del\x7f\t", "del??"},
+        {"c1\xc2\x9b" "2J", "c1?2J"},             // the one-byte CSI, in UTF-8
+        {"bad\xff\xfe\xc0\xaf", "bad????", false},  // never UTF-8; an overlong "/"
+        {"cut\xe4\xb8", "cut??", false},          // a character cut at 15 bytes
+        {"\xed\xa0\x80sur", "???sur", false},    // a surrogate
+        {"\xe4\xb8\xad\xe6\x96\x87", "\xe4\xb8\xad\xe6\x96\x87"},  // Chinese stays
+    };
+    kernel::Pid pid = 100;
+    for (const Row& row : rows)
+        fake.addTask(makeTask(pid++, row.name.c_str(), 1, 0));
+    const Snapshot snapshot = takeSnapshot(sysInfo(), fake, SnapshotOptions{});
+    const std::string text = snapshotText(snapshot);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shown);
+        EXPECT_NE(text.find("\n" + row.shown + " "), std::string::npos) << text;
+    }
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(2 + 3 + std::size(rows)));
+    EXPECT_EQ(std::count_if(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 && c != '\n'; }), 0);
+
+    const auto json = nlohmann::json::parse(snapshotJson(snapshot));
+    std::vector<std::string> names;
+    for (const auto& process : json["processes"])
+        names.push_back(process["name"]);
+    for (const Row& row : rows) {
+        if (row.utf8) {
+            EXPECT_NE(std::find(names.begin(), names.end(), row.name), names.end()) << row.shown;
+        }
+    }
+}
+
 TEST_F(SnapshotTest, JsonByNameWithTheCpuSplitOfTwoRefreshes)
 {
     SnapshotOptions options;

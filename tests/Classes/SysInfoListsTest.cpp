@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <csignal>
+
+#include "tests/SysLib/TempDir.h"
 
 #include "tests/Classes/SysInfoFixture.h"
 
 namespace sysinfo_test {
 namespace {
+
+constexpr const char* kNotParsed = "document Info.plist not parsed successfully. \n";
 
 using Signals = std::vector<std::pair<kernel::Pid, int>>;
 
@@ -50,30 +57,53 @@ TEST_F(SysInfoTest, KillBlackProcEndsTheFirstProcessOfEachBlackName)
     EXPECT_EQ(fake.signalsSent(), (Signals{{15, SIGKILL}, {10, SIGKILL}, {13, SIGKILL}}));
 }
 
-TEST_F(SysInfoTest, ARejectedListsFileLeavesOnlyTheEmptyNames)
+// Without its white list nothing is known to be safe to end: a lists file
+// that cannot be used turns ending processes off, and says which file and
+// why besides the lists' own message.
+TEST_F(SysInfoTest, AListsFileThatCannotBeUsedEndsNothing)
 {
+    TempDir dir;
+    const std::string sound = "<processList><blackList><processName>x</processName></blackList>"
+                              "<whiteList><processName>systemd</processName></whiteList></processList>";
+    std::string typo = sound;
+    typo.replace(typo.rfind("</processName>"), 14, "</processname>");
+    ::mkfifo(dir.path("fifo").getData(), 0644);
+    ::chmod(dir.write("shared.xml", sound).getData(), 0666);
     struct Row {
-        const char* file;
+        std::string file;
         const char* message;
+        const char* reason;
     };
     const Row rows[] = {
-        {"WrongRoot.xml", "wrong processList xml\n"},
-        {"Malformed.xml", "document Info.plist not parsed successfully. \n"},
-        {"Absent.xml", "document Info.plist not parsed successfully. \n"},
+        {dataFile("WrongRoot.xml"), "wrong processList xml\n", "root element is not processList"},
+        {dataFile("Malformed.xml"), kNotParsed, "line 3: Premature end of data"},
+        {dataFile("Absent.xml"), kNotParsed, "No such file or directory"},
         // A document without a root element is not well-formed XML, so it
         // fails in the parser before the root is looked at.
-        {"NoRoot.xml", "document Info.plist not parsed successfully. \n"},
+        {dataFile("NoRoot.xml"), kNotParsed, "line 3: Start tag expected"},
+        {dir.write("typo.xml", typo).getData(), kNotParsed, "mismatch: processName line 1 and processname"},
+        {dir.write("truncated.xml", sound.substr(0, sound.size() / 2)).getData(), kNotParsed, "Premature end"},
+        {dir.write("empty.xml", "").getData(), kNotParsed, "is empty"},
+        {dir.path("fifo").getData(), kNotParsed, "is not a regular file"},
+        {dir.path("shared.xml").getData(), kNotParsed, "may be changed by others"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         kernel::FakeKernel kernel;
         kernel.addTask(makeTask(1, "x"));
+        kernel.addTask(makeTask(2, "systemd"));
         std::unique_ptr<SysInfo> info;
-        EXPECT_EQ(stderrOf([&] { info = std::make_unique<SysInfo>(kernel, dataFile(row.file).c_str()); }), row.message);
+        EXPECT_EQ(stderrOf([&] { info = std::make_unique<SysInfo>(kernel, row.file.c_str()); }), row.message);
         EXPECT_FALSE(info->getProcList());
-        EXPECT_TRUE(info->checkProcName("x"));
-        EXPECT_FALSE(info->checkProcName(""));
+        EXPECT_EQ(info->procListFault().rfind(row.file + ": ", 0), 0u) << info->procListFault();
+        EXPECT_NE(info->procListFault().find(row.reason), std::string::npos) << info->procListFault();
+        for (const char* name : {"x", "systemd", ""})
+            EXPECT_FALSE(info->checkProcName(name)) << name;
         info->killBlackProc();
+        info->updateInfo();
+        const auto ended = info->killProc(*info->retProcessInfo(0, SORT_BY_NAME));
+        ASSERT_FALSE(ended);
+        EXPECT_EQ(ended.error().code, EPERM);
         EXPECT_TRUE(kernel.signalsSent().empty());
     }
 }
@@ -89,8 +119,8 @@ TEST_F(SysInfoTest, EntitiesInTheListsFileAreNeverSubstituted)
     // An entity expansion bomb is refused by the parser's own limits.
     kernel::FakeKernel kernel;
     std::unique_ptr<SysInfo> info;
-    EXPECT_EQ(stderrOf([&] { info = std::make_unique<SysInfo>(kernel, dataFile("Laughs.xml").c_str()); }),
-              "document Info.plist not parsed successfully. \n");
+    EXPECT_EQ(stderrOf([&] { info = std::make_unique<SysInfo>(kernel, dataFile("Laughs.xml").c_str()); }), kNotParsed);
+    EXPECT_NE(info->procListFault().find("Laughs.xml: line"), std::string::npos) << info->procListFault();
 }
 
 }  // namespace

@@ -24,8 +24,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <csignal>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
 
 namespace {
 
@@ -35,13 +41,17 @@ using toolkit::Rect;
 using toolkit::TestDriver;
 
 // The program launched on the fake kernel with the source tree's bundle
-// (its layout files and lists; no compiled string tables, so texts are keys).
+// (its layout files and lists; no compiled string tables, so texts are keys),
+// or with the lists file at procListPath.
 class VelmarkAppTest : public ScreenTest
 {
 protected:
-    VelmarkAppTest() : m_velmark(fake), m_native(toolkit::makeRef<PApplication>())
+    explicit VelmarkAppTest(const StringData& procListPath = StringData())
+        : m_velmark(fake), m_native(toolkit::makeRef<PApplication>())
     {
         toolkit::Bundle::setMainPath(VELMARK_SOURCE_BUNDLE);
+        if (!procListPath.isEmpty())
+            m_velmark.setProcListPath(procListPath);
         setMemory(128, 20);
         fake.addTask(makeTask(1, "systemd", 6));        // white-listed
         fake.addTask(makeTask(300, "tumblerd", 9));     // black-listed
@@ -276,6 +286,84 @@ TEST_F(VelmarkAppTest, CleanConfirmedReportsTheMegabytesGained)
     EXPECT_EQ(m_velmark.getPage(), 1);
     EXPECT_EQ(selectedTab(), 1);
 }
+
+// A lists file the program cannot use, made before the program starts.
+struct BrokenListsFile
+{
+    enum Kind { Typo, Truncated, Fifo };
+    explicit BrokenListsFile(Kind kind)
+    {
+        const std::string sound = "<processList><blackList><processName>tumblerd</processName></blackList>"
+                                  "<whiteList><processName>systemd</processName></whiteList></processList>";
+        if (kind == Fifo) {
+            path = dir.path("ProcList.xml");
+            ::mkfifo(path.getData(), 0644);
+        } else if (kind == Typo) {
+            std::string typo = sound;
+            typo.replace(typo.rfind("</processName>"), 14, "</processname>");
+            path = dir.write("ProcList.xml", typo);
+        } else {
+            path = dir.write("ProcList.xml", sound.substr(0, sound.size() - 30));
+        }
+    }
+    TempDir dir;
+    StringData path;
+};
+
+class VelmarkAppBrokenListsTest : private BrokenListsFile,
+                                  public VelmarkAppTest,
+                                  public ::testing::WithParamInterface<BrokenListsFile::Kind>
+{
+protected:
+    VelmarkAppBrokenListsTest() : BrokenListsFile(GetParam()), VelmarkAppTest(BrokenListsFile::path) {}
+
+    void expectEndingOffNotice()
+    {
+        const toolkit::AlertView* notice = shownDialog<toolkit::AlertView>();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->title(), "endingOffTitle");
+        const std::string lead = std::string("endingOffMessage") + BrokenListsFile::path.getData() + ": ";
+        EXPECT_EQ(notice->message().rfind(lead, 0), 0u) << notice->message();
+        EXPECT_EQ(shownDialog<toolkit::ActionSheet>(), nullptr);
+        pressAlert(0);
+    }
+};
+
+// Without its white list nothing is known to be safe to end: the screen
+// says so at once, refuses every kill and clean with that notice, and still
+// shows the figures and the processes.
+TEST_P(VelmarkAppBrokenListsTest, EndsNothingAndSaysWhy)
+{
+    expectEndingOffNotice();
+    send("clean");
+    expectEndingOffNotice();
+    send("confirmClean");  // a confirmation from before cannot get past either
+    expectEndingOffNotice();
+    EXPECT_EQ(textAt(*m_velmark.getSysInfoView()->getView(), {30, 208, 150, 34}), "worker");
+
+    tapTab(1);
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"worker", "tumblerd", "systemd"}));
+    for (const kernel::Pid pid : {1, 300, 301}) {
+        SCOPED_TRACE(pid);
+        pressKillFor(pid);
+        expectEndingOffNotice();
+        send("confirmKill");
+        expectEndingOffNotice();
+    }
+    EXPECT_TRUE(fake.signalsSent().empty());
+    EXPECT_EQ(fake.callCount(FakeKernel::Call::FillAndRelease), 0);
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"worker", "tumblerd", "systemd"}));
+}
+
+std::string brokenListsName(const ::testing::TestParamInfo<BrokenListsFile::Kind>& info)
+{
+    const char* names[] = {"Typo", "Truncated", "Fifo"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, VelmarkAppBrokenListsTest,
+                         ::testing::Values(BrokenListsFile::Typo, BrokenListsFile::Truncated, BrokenListsFile::Fifo),
+                         brokenListsName);
 
 TEST_F(VelmarkAppTest, CleanCancelledDoesNothing)
 {

@@ -28,6 +28,7 @@ export function copyApplication({ black = [], white = [] }) {
 </processList>
 `);
   return {
+    bundle,
     program: path.join(bundle, 'Velmark_1'),
     // A sleeping child whose short name is `name`: the kernel names a
     // process after the file it was started from. `ended` settles on exit.

@@ -94,6 +94,19 @@ grep -q "^Velmark screen: http://127.0.0.1:[0-9]*/ (its secret is in $work/state
   ! grep -q "$token" "$work/out" || fail "the kept secret was printed: $(cat "$work/out")"
 [[ $("$velmark" --port 8123 --token-file "$work/state/token" --print-address) == "http://127.0.0.1:8123/#token=$token" ]] ||
   fail "--print-address does not print the kept address"
+"$prefix/bin/velmark-snapshot" --lists "$work/none.xml" >/dev/null ||
+  fail "velmark-snapshot did not fall back to the bundle's lists for a missing --lists file"
+# A lists file that cannot be used turns ending processes off, and both
+# commands say which file and why.
+echo '<processList><whiteList><processName>sshd</processname></whiteList></processList>' >"$work/typo.xml"
+start --port 0 --lists "$work/typo.xml"
+grep -q "^Velmark lists: $work/typo.xml: line 1: .*; ending processes is off" "$work/err" ||
+  fail "a broken --lists file was not reported: $(cat "$work/err")"
+stop
+status=0
+"$prefix/bin/velmark-snapshot" --lists "$work/typo.xml" >/dev/null 2>"$work/err" || status=$?
+[[ $status == 1 ]] && grep -q "^velmark-snapshot: cannot use the lists file $work/typo.xml: line 1: " "$work/err" ||
+  fail "velmark-snapshot with a broken --lists file ended with $status: $(cat "$work/err")"
 
 printf '# the service\nport 8124\ntoken-file %s\n' "$work/state/token" >"$work/velmark.conf"
 chmod 644 "$work/velmark.conf"

@@ -63,7 +63,7 @@ TEST_F(MetricsTokenFileTest, RefusesUnsafeOrMalformedFilesWithoutQuotingThem)
         fs::path file;
         std::string says;
     } rows[] = {
-        {write(secret, 0640), "mode 0640); make it its owner's only: chmod 600"},
+        {write(secret, 0640), "(mode 0640); make it its owner's only: chmod 600"},
         {write(secret, 0604), "mode 0604"},
         {write(secret, 0620), "mode 0620"},
         {write("0123456789abcde"), "at least 16 characters"},
@@ -71,7 +71,7 @@ TEST_F(MetricsTokenFileTest, RefusesUnsafeOrMalformedFilesWithoutQuotingThem)
         {write(secret + "\n" + secret), "one line"},
         {write(secret + " "), "one line"},
         {write("0123456789abcdef=0"), "one line"},
-        {write(std::string(5000, 'a')), "larger than a token file"},
+        {write(std::string(5000, 'a')), "larger than 4096 bytes"},
         {m_folder / "fifo", "not a regular file"},
         {m_folder, "not a regular file"},
         {m_folder / "missing", "No such file or directory"},

@@ -115,5 +115,33 @@ TEST(ResourceFile, AHostileCatalogueLeavesItsTableWithTheKeysOnly)
     unsetenv("LANGUAGE");
 }
 
+// 76 bytes whose header entry claims strings far past the file's end: the
+// C library, had it loaded the file, would read there.
+std::string lyingCatalogue()
+{
+    std::string bytes = oneEntryCatalogue();
+    bytes.resize(76, '\0');
+    put(bytes, 28, 0);           // the header's empty key...
+    put(bytes, 32, 0x7fff0000);  // ...far past the end
+    put(bytes, 36, 20);
+    put(bytes, 40, 53);
+    return bytes;
+}
+
+TEST(ResourceFile, ARefusedCatalogueNamesNoLanguageAndIsNeverLoaded)
+{
+    Scratch scratch;
+    const std::string lying = lyingCatalogue();
+    ASSERT_EQ(lying.size(), 76u);
+    ASSERT_FALSE(isSoundCatalogue(lying));
+    scratch.write("locale/zh_CN/LC_MESSAGES/Lying.mo", lying);
+    setenv("LANGUAGE", "zh_CN", 1);
+    Localization localization((scratch.root / "locale").string());
+    // Asked before any text, as a browser that connects first asks.
+    EXPECT_EQ(localization.language("Lying"), "");
+    EXPECT_EQ(localization.lookUp("key", "", "Lying"), "key");
+    unsetenv("LANGUAGE");
+}
+
 } // namespace
 } // namespace toolkit

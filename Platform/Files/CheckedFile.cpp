@@ -1,14 +1,14 @@
-#include "Platform/Display/CheckedFile.h"
+#include "Platform/Files/CheckedFile.h"
 
-#include "Platform/Display/FileDescriptor.h"
+#include "Platform/Files/FileDescriptor.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
-namespace display {
+namespace files {
 
 namespace {
 
@@ -23,39 +23,43 @@ base::Error systemError(const std::filesystem::path& path, int error)
     return base::errnoError(error, path.string());
 }
 
-// Whether a file or folder with this status meets `trust`; the error says
-// how it does not.
-base::Status checkTrust(const std::filesystem::path& path, const struct stat& status, FileTrust trust)
+std::string modeText(const struct stat& status)
 {
-    const uid_t user = ::geteuid();
-    if (trust == FileTrust::Private) {
-        if (status.st_uid != user && user != 0)
-            return why(path, "is not owned by you; a secret must be");
-        if (status.st_mode & (S_IRWXG | S_IRWXO))
-            return why(path, "may be read or changed by others; make it yours only (chmod 600)");
-    } else {
-        if (status.st_uid != user && status.st_uid != 0)
-            return why(path, "is owned by neither you nor root");
-        if (status.st_mode & (S_IWGRP | S_IWOTH))
-            return why(path, "may be changed by others; let only its owner write it (chmod go-w)");
-    }
-    return base::Done{};
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+    return text;
+}
+
+bool isSecret(FileTrust trust)
+{
+    return trust == FileTrust::Private || trust == FileTrust::PrivateToPrint;
 }
 
 }  // namespace
 
-base::Result<std::string> readCheckedFile(const std::filesystem::path& path, FileTrust trust, std::size_t maxBytes)
+base::Status checkTrust(const std::filesystem::path& path, const struct stat& status, FileTrust trust)
 {
-    // Not blocking on open: a FIFO put there would otherwise hang the program.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) {
-        const int error = errno;
-        if (error == ELOOP)
-            return why(path, "is a symbolic link; name the file itself");
-        return systemError(path, error);
-    }
+    const uid_t user = ::geteuid();
+    // Root's right to read any file is no reason to trust one: its owner
+    // could have chosen the secret, or what the file lets through.
+    const bool ownerTrusted = status.st_uid == user || status.st_uid == 0 ||
+                              (trust == FileTrust::PrivateToPrint && user == 0);
+    if (!ownerTrusted)
+        return why(path, "is owned by another user; it must be yours or root's");
+    if (isSecret(trust) && (status.st_mode & (S_IRWXG | S_IRWXO)))
+        return why(path, "may be read or changed by others (mode " + modeText(status) +
+                             "); make it its owner's only: chmod 600");
+    if (status.st_mode & (S_IWGRP | S_IWOTH))
+        return why(path, "may be changed by others (mode " + modeText(status) +
+                             "); let only its owner write it: chmod go-w");
+    return base::Done{};
+}
+
+base::Result<std::string> readCheckedDescriptor(int descriptor, const std::filesystem::path& path, FileTrust trust,
+                                                std::size_t maxBytes)
+{
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0)
+    if (::fstat(descriptor, &status) != 0)
         return systemError(path, errno);
     if (!S_ISREG(status.st_mode))
         return why(path, "is not a regular file");
@@ -67,7 +71,7 @@ base::Result<std::string> readCheckedFile(const std::filesystem::path& path, Fil
     std::string text(static_cast<std::size_t>(status.st_size), '\0');
     std::size_t filled = 0;
     while (filled < text.size()) {
-        const ssize_t got = ::read(file.get(), text.data() + filled, text.size() - filled);
+        const ssize_t got = ::read(descriptor, text.data() + filled, text.size() - filled);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -77,11 +81,25 @@ base::Result<std::string> readCheckedFile(const std::filesystem::path& path, Fil
     return text;
 }
 
+base::Result<std::string> readCheckedFile(const std::filesystem::path& path, FileTrust trust, std::size_t maxBytes,
+                                          Links links)
+{
+    const int noFollow = links == Links::Refused ? O_NOFOLLOW : 0;
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | noFollow | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file) {
+        const int error = errno;
+        if (error == ELOOP && links == Links::Refused)
+            return why(path, "is a symbolic link; name the file itself");
+        return systemError(path, error);
+    }
+    return readCheckedDescriptor(file.get(), path, trust, maxBytes);
+}
+
 base::Status createPrivateFile(const std::filesystem::path& path, const std::string& text)
 {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() < 0)
+    if (!directory)
         return systemError(folder, errno);
     struct stat status {};
     if (::fstat(directory.get(), &status) != 0)
@@ -93,7 +111,7 @@ base::Status createPrivateFile(const std::filesystem::path& path, const std::str
 
     const std::string name = path.filename().string();
     FileDescriptor file(::openat(directory.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (file.get() < 0)
+    if (!file)
         return systemError(path, errno);
     std::size_t written = 0;
     while (written < text.size()) {
@@ -115,4 +133,4 @@ base::Status createPrivateFile(const std::filesystem::path& path, const std::str
     return base::Done{};
 }
 
-}  // namespace display
+}  // namespace files

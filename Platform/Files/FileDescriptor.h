@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-namespace display {
+namespace files {
 
 class FileDescriptor {
 public:
@@ -23,4 +23,4 @@ private:
     int m_fd;
 };
 
-}  // namespace display
+}  // namespace files
