@@ -1,7 +1,7 @@
 #include "Platform/Display/CertificateStore.h"
 
 #include "Platform/Files/CheckedFile.h"
-#include "Platform/Files/FileDescriptor.h"
+#include "Platform/Base/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@ namespace display {
 
 namespace {
 
-using files::FileDescriptor;
+using base::FileDescriptor;
 using files::FileTrust;
 
 // Certificate chains are a few KiB; this bounds what a wrong path costs.
@@ -108,7 +108,7 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const s
     // Everything below goes through this descriptor, so the folder checked
     // is the folder used, even if its name is moved meanwhile.
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!directory)
+    if (!directory.valid())
         return fail(errno == ENOTDIR || errno == ELOOP ? describe(folder, "not a folder") : systemError(folder, errno));
     struct stat info {};
     if (::fstat(directory.get(), &info) != 0)
@@ -117,9 +117,9 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const s
         return fail(base::Error{0, isPrivate.error().text + "; not keeping a private key there"});
 
     FileDescriptor existing(::openat(directory.get(), kStoredCredentialsName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!existing && errno != ENOENT)
+    if (!existing.valid() && errno != ENOENT)
         return fail(systemError(file, errno));
-    if (existing) {
+    if (existing.valid()) {
         auto read = secretOf(files::readCheckedDescriptor(existing.get(), file, FileTrust::Private, kPemLimit));
         if (!read && read.error().code == 0)
             return fail(base::Error{0, read.error().text + "; not using it"});
@@ -135,7 +135,7 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const s
     const std::string partName = std::string(kStoredCredentialsName) + ".new-" + std::to_string(::getpid());
     ::unlinkat(directory.get(), partName.c_str(), 0);
     FileDescriptor part(::openat(directory.get(), partName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!part)
+    if (!part.valid())
         return fail(systemError(folder / partName, errno));
     const bool written = writeAll(part.get(), made->privateKeyPem.text()) && writeAll(part.get(), made->certificatePem) &&
                          ::fsync(part.get()) == 0;

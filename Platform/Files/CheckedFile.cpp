@@ -1,6 +1,6 @@
 #include "Platform/Files/CheckedFile.h"
 
-#include "Platform/Files/FileDescriptor.h"
+#include "Platform/Base/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,6 +9,8 @@
 #include <cstdio>
 
 namespace files {
+
+using base::FileDescriptor;
 
 namespace {
 
@@ -86,7 +88,7 @@ base::Result<std::string> readCheckedFile(const std::filesystem::path& path, Fil
 {
     const int noFollow = links == Links::Refused ? O_NOFOLLOW : 0;
     FileDescriptor file(::open(path.c_str(), O_RDONLY | noFollow | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!file) {
+    if (!file.valid()) {
         const int error = errno;
         if (error == ELOOP && links == Links::Refused)
             return why(path, "is a symbolic link; name the file itself");
@@ -99,7 +101,7 @@ base::Status createPrivateFile(const std::filesystem::path& path, const std::str
 {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!directory)
+    if (!directory.valid())
         return systemError(folder, errno);
     struct stat status {};
     if (::fstat(directory.get(), &status) != 0)
@@ -111,7 +113,7 @@ base::Status createPrivateFile(const std::filesystem::path& path, const std::str
 
     const std::string name = path.filename().string();
     FileDescriptor file(::openat(directory.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file)
+    if (!file.valid())
         return systemError(path, errno);
     std::size_t written = 0;
     while (written < text.size()) {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "Platform/Kernel/FileDescriptor.h"
+#include "Platform/Kernel/FileRead.h"
 #include "Platform/Kernel/KernelInterface.h"
 
 namespace kernel {

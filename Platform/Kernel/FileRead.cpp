@@ -1,4 +1,4 @@
-#include "Platform/Kernel/FileDescriptor.h"
+#include "Platform/Kernel/FileRead.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,22 +6,6 @@
 #include <cerrno>
 
 namespace kernel {
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
-{
-    if (this != &other) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = std::exchange(other.m_fd, -1);
-    }
-    return *this;
-}
-
-FileDescriptor::~FileDescriptor()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
 
 base::Result<FileDescriptor> openForReading(const std::filesystem::path& path)
 {
