@@ -49,8 +49,8 @@ int main(int argc, char** argv)
     }
 
     // One or two passes over the tasks: keeping their files open would cost
-    // more than it saves.
-    kernel::LinuxKernel kernel(kernel::TaskFilePolicy::CloseAfterRead);
+    // more than it saves, and the user waits for the one pass that counts.
+    kernel::LinuxKernel kernel(kernel::TaskFilePolicy::CloseAfterRead, "/proc", kernel::TaskReaders::Several);
     if (options->openMetrics) {
         const std::string text = metricsText(collectHostMetrics(kernel), MetricsFormat::OpenMetrics);
         std::fwrite(text.data(), 1, text.size(), stdout);

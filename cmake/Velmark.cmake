@@ -13,12 +13,33 @@ function(velmark_warnings target)
   endif()
 endfunction()
 
+# velmark_expose(target folder): the include root through which `target`
+# and whatever links it find the headers of `folder` (a path from the
+# repository root, spelled as the includes spell it). Each library has a
+# root of its own in the build tree holding one link, named like the folder,
+# to its source folder; nothing exports the repository root, so a layer
+# finds only the headers of the libraries it links and an include that
+# points elsewhere fails to compile, whichever spelling it uses.
+function(velmark_expose target folder)
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${target})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
+
 # velmark_library(name SOURCES ... [DEPS ...]): a static library of the
-# project, with the repository root as its include root.
+# project, exposing the folder it is declared in (velmark_expose).
 function(velmark_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  velmark_expose(${name} ${folder})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   velmark_warnings(${name})
 endfunction()

@@ -4,9 +4,11 @@
 The table below is the build's picture of the layers, the one that
 docs/architecture.md draws: each layer, the files it is made of, and the
 layers whose headers those files may include besides their own. Every
-#include "..." of SysLib, Platform, iPhoneLib and Classes is checked, and so
-is every #include <...> of a third-party library that only some layers may
-use. Tests, benchmarks, fuzz targets and demos may include anything.
+include of a project header in SysLib, Platform, iPhoneLib and Classes is
+checked, in either spelling ("Platform/..." or <Platform/...>, since the
+compiler finds both), and so is every #include <...> of a third-party
+library that only some layers may use. Tests, benchmarks, fuzz targets and
+demos may include anything.
 
 scripts/check-layers.py [ROOT]   (default: the repository holding this script)
 """
@@ -65,6 +67,11 @@ SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
+def is_project_header(header):
+    """Whether an include names a header of the project's own folders."""
+    return header.split("/", 1)[0] in CHECKED_FOLDERS
+
+
 def layer_of(path):
     """The layer a repository path (file or included header) belongs to."""
     stem = str(path.with_suffix(""))
@@ -92,12 +99,13 @@ def check(root):
                 if not match:
                     continue
                 kind, header = match.groups()
-                if kind == '"':
+                if kind == '"' or is_project_header(header):
+                    spelled = f'"{header}"' if kind == '"' else f"<{header}>"
                     target = layer_of(pathlib.PurePosixPath(header))
                     if target is None:
-                        faults.append(f"{relative}:{number}: \"{header}\" is in no layer")
+                        faults.append(f"{relative}:{number}: {spelled} is in no layer")
                     elif target not in allowed[own] and header not in allowed[own]:
-                        faults.append(f"{relative}:{number}: {own} may not include {target} (\"{header}\")")
+                        faults.append(f"{relative}:{number}: {own} may not include {target} ({spelled})")
                     continue
                 for prefix, users in THIRD_PARTY.items():
                     if header.startswith(prefix) and own not in users:

@@ -14,8 +14,6 @@
 #include "Platform/Toolkit/UserInput.h"
 #include "Platform/Toolkit/WebView.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <utility>
 

@@ -73,11 +73,12 @@ struct DirectoryCloser {
 
 }  // namespace
 
-LinuxKernel::LinuxKernel(TaskFilePolicy policy, std::filesystem::path procRoot)
+LinuxKernel::LinuxKernel(TaskFilePolicy policy, std::filesystem::path procRoot, TaskReaders readers)
     : m_procRoot(std::move(procRoot)),
       m_pageSize(systemValue(_SC_PAGESIZE, 4096)),
       m_ticksPerSecond(systemValue(_SC_CLK_TCK, 100)),
-      m_taskFiles(m_procRoot, policy)
+      m_taskFiles(m_procRoot, policy),
+      m_readers(readers)
 {
 }
 
@@ -134,31 +135,76 @@ base::Result<std::vector<Pid>> LinuxKernel::taskIds()
         return base::errnoError(errno, m_procRoot.native());
     std::sort(pids.begin(), pids.end());
     m_taskFiles.keepOnly(pids);
+    if (m_readers == TaskReaders::Several)
+        readAhead(pids);
     return pids;
 }
 
-base::Result<StatFields> LinuxKernel::readStat(Pid pid)
+void LinuxKernel::readAhead(const std::vector<Pid>& pids)
+{
+    // Reading a task costs the kernel far more than it costs us, and the
+    // kernel builds the texts of different tasks in parallel. A few threads
+    // take most of that gain; a small table is not worth starting them.
+    constexpr std::size_t kFewestTasksPerThread = 256;
+    const std::size_t threads = std::min<std::size_t>({4, std::max(1u, std::thread::hardware_concurrency()),
+                                                       pids.size() / kFewestTasksPerThread});
+    m_readPids.clear();
+    m_readInfos.clear();
+    if (threads < 2)
+        return;
+    m_readPids = pids;
+    m_readInfos.resize(pids.size());
+    std::vector<std::jthread> readers;
+    for (std::size_t part = 0; part < threads; ++part) {
+        readers.emplace_back([this, part, threads] {
+            TaskFiles files(m_procRoot, TaskFilePolicy::CloseAfterRead);
+            // Interleaved, so that each thread gets old and young tasks alike.
+            for (std::size_t i = part; i < m_readPids.size(); i += threads)
+                m_readInfos[i] = readTaskInfo(files, m_readPids[i]);
+        });
+    }
+}
+
+base::Result<TaskInfo> LinuxKernel::taskInfo(Pid pid)
+{
+    const auto read = std::lower_bound(m_readPids.begin(), m_readPids.end(), pid);
+    if (read != m_readPids.end() && *read == pid) {
+        auto& info = m_readInfos[static_cast<std::size_t>(read - m_readPids.begin())];
+        if (info) {
+            auto taken = std::move(*info);
+            info.reset();
+            return taken;
+        }
+    }
+    return readTaskInfo(m_taskFiles, pid);
+}
+
+namespace {
+
+base::Result<StatFields> readStat(TaskFiles& files, Pid pid)
 {
     std::array<char, kStatBufferBytes> buffer;
-    const auto text = m_taskFiles.read(pid, TaskFile::Stat, buffer);
+    const auto text = files.read(pid, TaskFile::Stat, buffer);
     if (!text)
         return text.error();
     return parseStat(*text);
 }
 
-base::Result<TaskInfo> LinuxKernel::taskInfo(Pid pid)
+}  // namespace
+
+base::Result<TaskInfo> LinuxKernel::readTaskInfo(TaskFiles& files, Pid pid) const
 {
-    const auto stat = readStat(pid);
+    const auto stat = readStat(files, pid);
     if (!stat)
         return stat.error();
     std::array<char, kStatmBufferBytes> statmBuffer;
-    const auto statm = m_taskFiles.read(pid, TaskFile::Statm, statmBuffer);
+    const auto statm = files.read(pid, TaskFile::Statm, statmBuffer);
     if (!statm)
         return statm.error();
     const auto residentPages = parseStatmResident(*statm);
     if (!residentPages)
         return residentPages.error();
-    const auto owner = m_taskFiles.owner(pid, stat->startTime);
+    const auto owner = files.owner(pid, stat->startTime);
     if (!owner)
         return owner.error();
     const auto toMicroseconds = [this](std::uint64_t ticks) {
@@ -187,7 +233,7 @@ base::Result<std::vector<ProcessEntry>> LinuxKernel::processTable()
     for (const Pid pid : *pids) {
         // A task that ended, or whose stat this user may not read, is left
         // out as the task walk leaves it out.
-        const auto stat = readStat(pid);
+        const auto stat = readStat(m_taskFiles, pid);
         if (stat) {
             if (hasExited(stat->state))
                 continue;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "Platform/Kernel/KernelInterface.h"
 #include "Platform/Kernel/ProcText.h"
@@ -11,11 +13,17 @@
 
 namespace kernel {
 
+// How many threads read the tasks' files. A program that reads them once
+// and is waited on (velmark-snapshot) reads them on several at once, each
+// task once, when listing them; the others read each task when asked.
+enum class TaskReaders { One, Several };
+
 class LinuxKernel final : public KernelInterface {
 public:
     // `procRoot` is where the proc file system is read; tests point it at a
     // folder of fixtures.
-    explicit LinuxKernel(TaskFilePolicy policy = TaskFilePolicy::KeepOpen, std::filesystem::path procRoot = "/proc");
+    explicit LinuxKernel(TaskFilePolicy policy = TaskFilePolicy::KeepOpen, std::filesystem::path procRoot = "/proc",
+                         TaskReaders readers = TaskReaders::One);
 
     base::Result<std::uint64_t> physicalMemory() override;
     base::Result<std::uint64_t> pageSize() override;
@@ -36,12 +44,20 @@ public:
     bool fillAndRelease(std::size_t bytes) override;
 
 private:
-    base::Result<StatFields> readStat(Pid pid);
+    // The task's figures through `files`: the kept files, or a reading
+    // thread's own.
+    base::Result<TaskInfo> readTaskInfo(TaskFiles& files, Pid pid) const;
+    // Reads every task of `pids` (sorted) on several threads, for taskInfo.
+    void readAhead(const std::vector<Pid>& pids);
 
     std::filesystem::path m_procRoot;
     std::uint64_t m_pageSize;
     std::uint64_t m_ticksPerSecond;
     TaskFiles m_taskFiles;
+    TaskReaders m_readers;
+    // What readAhead read, by the pids it was given; each is handed out once.
+    std::vector<Pid> m_readPids;
+    std::vector<std::optional<base::Result<TaskInfo>>> m_readInfos;
     // Only names found are kept, so an account added later is still seen.
     std::unordered_map<Uid, std::string> m_userNames;
 };

@@ -107,7 +107,7 @@ export function bytesSentBetween(before, after) {
 // second frame after it began (so the first was painted), and when a list
 // had placed the rows in its view.
 function installPageHooks() {
-  const perf = (window.__perf = { taps: [], probes: [], received: [], applied: [], placed: [] });
+  const perf = (window.__perf = { taps: [], probes: [], received: [], applied: [], placed: [], onChange: () => {} });
   // Listening first, before the client's own listener, from the socket's
   // construction on, however the client listens.
   window.WebSocket = class extends WebSocket {
@@ -125,18 +125,38 @@ function installPageHooks() {
   new MutationObserver(() => {
     const entry = { at: performance.now() };
     perf.applied.push(entry);
-    requestAnimationFrame(() => requestAnimationFrame(() => { entry.painted = performance.now(); }));
+    perf.onChange();
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      entry.painted = performance.now();
+      perf.onChange();
+    }));
   }).observe(document, { subtree: true, attributes: true, attributeFilter: ['data-seq'] });
   document.addEventListener('velmark-placed', () => {
     requestAnimationFrame(() => requestAnimationFrame(() => perf.placed.push(performance.now())));
   });
+  // Resolves once a message after `seq` (unless null) was applied, every applied message
+  // was painted and `quietMs` passed with no new one. The harness awaits
+  // this once per action and the page checks only when a message is
+  // applied or painted, so that nothing polls the page while it works.
+  perf.painted = (seq, quietMs) => new Promise((resolve) => {
+    let timer = null;
+    perf.onChange = () => {
+      clearTimeout(timer);
+      if ((seq !== null && document.body.dataset.seq === seq) || !perf.applied.every((entry) => entry.painted)) return;
+      timer = setTimeout(() => {
+        perf.onChange = () => {};
+        resolve(document.body.dataset.seq);
+      }, quietMs);
+    };
+    perf.onChange();
+  });
 }
 
 // The browser first, so that the program's start-up is timed alone.
-export async function startAll() {
+export async function startAll(programArgs = []) {
   const browser = await launchBrowser();
   const execAt = performance.now();
-  const program = await startProgram(programPath, [], { LANGUAGE: 'en' });
+  const program = await startProgram(programPath, programArgs, { LANGUAGE: 'en' });
   program.startup = { execAt, printedAt: performance.now() };
   const context = await browser.newContext({ viewport: { width: 400, height: 560 } });
   await context.addInitScript(installPageHooks);
@@ -146,8 +166,8 @@ export async function startAll() {
 
 export async function takePageRecords(page) {
   return page.evaluate(() => {
+    const { painted, onChange, ...records } = window.__perf;
     const perf = window.__perf;
-    const records = { ...perf };
     for (const name of ['taps', 'probes', 'received', 'applied', 'placed']) perf[name] = [];
     return records;
   });

@@ -36,12 +36,30 @@ const QUIET_POLLS = 8;
 // page's handlers but no view.
 const PROBE_AT = { x: 396, y: 556 };
 const PROBE_GAP_MS = 20;
+// Once the program is quiet, the page counts as done when it has painted
+// every message and no new one came for this long.
+const PAGE_QUIET_MS = 50;
+// The live mode's interval, and how long its CPU is read for (several
+// intervals, after one to let it start); 0 leaves the live figures out.
+const LIVE_SECONDS = Number(process.env.VELMARK_BENCH_LIVE ?? 2);
+const LIVE_WINDOW_SECONDS = 20;
+// Peers' bursts: sampled this often, a burst ends after this long without CPU.
+const PEER_SAMPLE_MS = 10;
+const PEER_BURST_GAP_MS = 200;
+const PEER_BURST_MIN_MS = 2;
+const PEER_BUSY_MS = 1;
 
 const figures = { processes: processCount(), repetitions: REPETITIONS };
 const { program, browser, page } = await startAll();
 try {
+  // Taps are plain pointer events at the middle of what they press, found
+  // before the measured window opens.
+  const centreOf = async (locator) => {
+    const box = await locator.boundingBox();
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  };
   const tab = (name) => page.getByRole('tab', { name, exact: true });
-  const refresh = () => page.getByRole('button', { name: 'Refresh' }).click();
+  const tapAt = (point) => () => page.mouse.click(point.x, point.y);
 
   const { execAt, printedAt } = program.startup;
   await page.goto(program.address);
@@ -51,15 +69,18 @@ try {
   await settled();
   figures.memory = { firstScreen: residentKiB(program.pid) };
 
-  await tab('Processes').click();
+  const memoryTab = await centreOf(tab('Memory'));
+  const processesTab = await centreOf(tab('Processes'));
+  await tapAt(processesTab)();
   await page.getByRole('button', { name: 'End process' }).waitFor();
   await settled();
   figures.memory.firstList = residentKiB(program.pid);
+  const refresh = tapAt(await centreOf(page.getByRole('button', { name: 'Refresh' })));
 
   const switchToProcesses = async (options) => {
-    await tab('Memory').click();
+    await tapAt(memoryTab)();
     await settled();
-    return measure(() => tab('Processes').click(), options);
+    return measure(tapAt(processesTab), options);
   };
   figures.refresh = [];
   figures.tabSwitch = [];
@@ -85,30 +106,30 @@ try {
   await browser.close();
   await program.stop();
 }
+if (LIVE_SECONDS) figures.live = await liveBesidePeers();
 mkdirSync(path.dirname(outFile), { recursive: true });
 writeFileSync(outFile, `${JSON.stringify(figures, null, 1)}\n`);
 
-// Waits until the program has stopped waking and the page has painted every
-// message it applied, and stays so for a poll (the page may answer a placed
-// list with its scroll position).
-async function settled() {
+// Waits until none of the program's threads has woken or run for
+// QUIET_POLLS polls of /proc (the page is not touched meanwhile), then until
+// the page has painted every message it applied, `after` (a data-seq) the
+// one it must have gone past.
+async function settled(after = null) {
+  await programQuiet(program.pid);
+  await page.evaluate(([seq, quietMs]) => window.__perf.painted(seq, quietMs), [after, PAGE_QUIET_MS]);
+}
+
+async function programQuiet(pid) {
   // A thread busy on a CPU of its own may run on without being put on one
   // again, so its run time counts as well as its wake-ups.
-  const activity = () => `${runCount(program.pid)} ${cpuNs(program.pid)}`;
+  const activity = () => `${runCount(pid)} ${cpuNs(pid)}`;
   let last = activity();
   let quietPolls = 0;
-  let before = null;
-  await waitUntil('the program and the page to settle', async () => {
+  await waitUntil('the program to settle', () => {
     const now = activity();
     quietPolls = now === last ? quietPolls + 1 : 0;
     last = now;
-    const seen = await page.evaluate(() => ({
-      seq: document.body.dataset.seq,
-      done: window.__perf.applied.every((entry) => entry.painted),
-    }));
-    const stable = seen.done && before?.done && seen.seq === before.seq;
-    before = seen;
-    return quietPolls >= QUIET_POLLS && stable;
+    return quietPolls >= QUIET_POLLS;
   });
 }
 
@@ -128,11 +149,9 @@ async function measure(act, { probe = false } = {}) {
   const compositorBefore = cpuNsOfAll(compositor);
   const bytesBefore = bytesSentFrom(program.port);
   await act();
-  await waitUntil('a message after the tap', () =>
-    page.evaluate((seq) => document.body.dataset.seq !== seq, seqBefore), { limitMs: 20000 });
   const probing = { on: probe };
   const probes = probe ? probeUntil(probing) : null;
-  await settled();
+  await settled(seqBefore);
   probing.on = false;
   await probes;
   const sample = {
@@ -184,37 +203,79 @@ async function profiled(act) {
 }
 
 // IDLE_SECONDS with the browser connected and nothing touched; htop and btop
-// run meanwhile, each in a terminal of its own, so that they see the same
-// processes as the program did.
+// run meanwhile at a 1 s refresh, each in a terminal of its own, so that they
+// see the same processes as the program did.
 async function idleWithPeers() {
   const renderers = chromiumPids('renderer');
   const before = { cpu: cpuNs(program.pid), runs: runCount(program.pid), renderer: cpuNsOfAll(renderers) };
   const steady = residentKiB(program.pid);
-  const config = mkdtempSync(path.join(os.tmpdir(), 'velmark-peers-'));
+  const peers = withPeers({ htop: ['-d', '10'], btop: 'update_ms = 1000\n' });
+  await sleep(IDLE_SECONDS * 1000);
+  const { htop, btop } = await peers;
+  return {
+    seconds: IDLE_SECONDS,
+    programCpuMs: (cpuNs(program.pid) - before.cpu) / 1e6,
+    programWakeups: runCount(program.pid) - before.runs,
+    rendererCpuMs: (cpuNsOfAll(renderers) - before.renderer) / 1e6,
+    programResidentKiB: steady.now,
+    htop,
+    btop,
+  };
+}
+
+// The live mode: a program of its own started with --live, its process
+// page shown in a browser of its own and left alone, beside htop and btop at
+// their default refreshes (1.5 s and 2 s): CPU per second of each.
+async function liveBesidePeers() {
+  const live = await startAll(['--live', String(LIVE_SECONDS)]);
   try {
-    // btop refreshes every 2 s unless told; htop takes tenths of a second.
-    mkdirSync(path.join(config, 'btop'));
-    writeFileSync(path.join(config, 'btop', 'btop.conf'), 'update_ms = 1000\n');
-    const peers = Promise.all([peer('htop', ['-d', '10'], config), peer('btop', [], config)]);
-    await sleep(IDLE_SECONDS * 1000);
-    const [htop, btop] = await peers;
+    await live.page.goto(live.program.address);
+    await live.page.getByRole('tab', { name: 'Processes', exact: true }).click();
+    await live.page.getByRole('button', { name: 'End process' }).waitFor();
+    await sleep(LIVE_SECONDS * 1000);
+    const renderers = chromiumPids('renderer');
+    const before = { cpu: cpuNs(live.program.pid), renderer: cpuNsOfAll(renderers) };
+    const peers = withPeers({ htop: [], btop: '' });
+    await sleep((PEER_SKIP_SECONDS + PEER_WINDOW_SECONDS) * 1000);
+    const seconds = PEER_SKIP_SECONDS + PEER_WINDOW_SECONDS;
+    const programCpuMs = (cpuNs(live.program.pid) - before.cpu) / 1e6;
+    const rendererCpuMs = (cpuNsOfAll(renderers) - before.renderer) / 1e6;
+    const { htop, btop } = await peers;
     return {
-      seconds: IDLE_SECONDS,
-      programCpuMs: (cpuNs(program.pid) - before.cpu) / 1e6,
-      programWakeups: runCount(program.pid) - before.runs,
-      rendererCpuMs: (cpuNsOfAll(renderers) - before.renderer) / 1e6,
-      programResidentKiB: steady.now,
+      intervalSeconds: LIVE_SECONDS,
+      seconds,
+      programCpuMsPerSecond: programCpuMs / seconds,
+      rendererCpuMsPerSecond: rendererCpuMs / seconds,
+      programResidentKiB: residentKiB(live.program.pid).now,
       htop,
       btop,
     };
+  } finally {
+    await live.browser.close();
+    await live.program.stop();
+  }
+}
+
+// htop with its arguments and btop with the text of its configuration file,
+// at once, each in a terminal of its own with a home folder of its own.
+async function withPeers({ htop, btop }) {
+  const config = mkdtempSync(path.join(os.tmpdir(), 'velmark-peers-'));
+  try {
+    mkdirSync(path.join(config, 'btop'));
+    writeFileSync(path.join(config, 'btop', 'btop.conf'), btop);
+    const [htopFigures, btopFigures] = await Promise.all([peer('htop', htop, config), peer('btop', [], config)]);
+    return { htop: htopFigures, btop: btopFigures };
   } finally {
     rmSync(config, { recursive: true, force: true });
   }
 }
 
-// A peer in a 120 x 40 pseudo-terminal (btop needs at least 80 x 24), its
-// own configuration kept apart from the user's: CPU per refresh over a
-// window that starts PEER_SKIP_SECONDS after it did, and its memory.
+// A peer in a 120 x 40 pseudo-terminal (btop needs at least 80 x 24): over a
+// window that starts PEER_SKIP_SECONDS after it did, its CPU, and its
+// refreshes counted as the bursts of CPU it spends (read from /proc every
+// PEER_SAMPLE_MS; a burst ends after PEER_BURST_GAP_MS without CPU), since
+// a peer waits its interval after a refresh ends, not from when it began;
+// and its memory.
 async function peer(name, args, config) {
   const terminal = spawn('script', ['-qfc', `stty cols 120 rows 40; exec ${[name, ...args].join(' ')}`, '/dev/null'], {
     stdio: ['pipe', 'ignore', 'ignore'],
@@ -225,15 +286,50 @@ async function peer(name, args, config) {
     await waitUntil(`${name} to start`, () => ([pid] = descendants(terminal.pid, new RegExp(`^${name}\\0`))).length,
       { limitMs: 10000 });
     await sleep(PEER_SKIP_SECONDS * 1000);
-    const before = cpuNs(pid);
-    await sleep(PEER_WINDOW_SECONDS * 1000);
-    const cpuMs = (cpuNs(pid) - before) / 1e6;
+    const bursts = await countBursts(pid, PEER_WINDOW_SECONDS * 1000);
     const memory = residentKiB(pid);
     return {
-      refreshSeconds: 1, windowSeconds: PEER_WINDOW_SECONDS, cpuMsPerRefresh: cpuMs / PEER_WINDOW_SECONDS,
-      residentKiB: memory.now, peakKiB: memory.peak,
+      windowSeconds: PEER_WINDOW_SECONDS,
+      refreshes: bursts.count,
+      cpuMs: bursts.cpuMs,
+      cpuMsPerRefresh: bursts.count ? bursts.cpuMs / bursts.count : null,
+      cpuMsPerSecond: bursts.cpuMs / PEER_WINDOW_SECONDS,
+      secondsPerRefresh: bursts.count ? PEER_WINDOW_SECONDS / bursts.count : null,
+      residentKiB: memory.now,
+      peakKiB: memory.peak,
     };
   } finally {
     terminal.kill('SIGTERM');
   }
+}
+
+// The CPU a process spends over `windowMs` and the bursts it comes in: a
+// sample is busy when the process ran for at least PEER_BUSY_MS of it (a
+// terminal program's input polls run for microseconds), a burst ends after
+// PEER_BURST_GAP_MS without a busy sample, and a refresh is a burst of at
+// least PEER_BURST_MIN_MS.
+async function countBursts(pid, windowMs) {
+  const start = cpuNs(pid);
+  const end = performance.now() + windowMs;
+  let last = start;
+  let burst = null;
+  let count = 0;
+  const close = () => {
+    if (burst && burst.ns / 1e6 >= PEER_BURST_MIN_MS) count++;
+    burst = null;
+  };
+  while (performance.now() < end) {
+    await sleep(PEER_SAMPLE_MS);
+    const now = cpuNs(pid);
+    if ((now - last) / 1e6 >= PEER_BUSY_MS) {
+      burst ??= { ns: 0 };
+      burst.ns += now - last;
+      burst.lastBusyAt = performance.now();
+    } else if (burst && performance.now() - burst.lastBusyAt >= PEER_BURST_GAP_MS) {
+      close();
+    }
+    last = now;
+  }
+  close();
+  return { count, cpuMs: (last - start) / 1e6 };
 }

@@ -35,5 +35,8 @@ timeout 300 hyperfine --warmup 3 --min-runs 10 -N --style none --export-json "$o
 # figures are kept.
 private=$(mktemp -d)
 trap 'rm -rf "$private"' EXIT
-VELMARK_BENCH_BUILD=$build timeout 900 node "$here/population.mjs" "$out/program.json" "$private/perf.data"
+# The live mode's figures need a program that has it.
+live=2
+"$build/Velmark.app/Velmark_1" --help 2>&1 | grep -q -- '--live' || live=0
+VELMARK_BENCH_LIVE=$live VELMARK_BENCH_BUILD=$build timeout 900 node "$here/population.mjs" "$out/program.json" "$private/perf.data"
 python3 -B "$here/profile-split.py" "$private/perf.data" >"$out/profile.json"

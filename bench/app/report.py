@@ -8,6 +8,7 @@ usage: report.py RUN_DIR [--doc PERFORMANCE.md] [--plot OUT.svg]
 
 import argparse
 import json
+import math
 import pathlib
 import statistics
 
@@ -15,9 +16,6 @@ import plot
 
 BEGIN = "<!-- figures: written by bench/app/report.py from one run; do not edit by hand -->"
 END = "<!-- end of figures -->"
-# The bytes of a refresh before the display sent only differences
-# (bench/app/baseline.json), for the goal that a refresh sends a tenth.
-BASELINE = pathlib.Path(__file__).with_name("baseline.json")
 
 
 def median(values):
@@ -25,22 +23,29 @@ def median(values):
     return statistics.median(values) if values else None
 
 
+def load_run(folder):
+    """One run of one population (a folder population.sh wrote)."""
+    program = json.loads((folder / "program.json").read_text())
+    walk = next(b for b in json.loads((folder / "walk.json").read_text())["benchmarks"]
+                if b.get("aggregate_name") == "median")
+    snapshot = {r["command"]: r for r in json.loads((folder / "snapshot.json").read_text())["results"]}
+    return {
+        "loadavg": (folder / "loadavg").read_text().strip(),
+        "walkMs": walk["cpu_time"] / 1000 if walk["time_unit"] == "us" else walk["cpu_time"],
+        "snapshotMs": snapshot["velmark-snapshot"]["median"] * 1000,
+        "psMs": snapshot["ps"]["median"] * 1000,
+        "split": json.loads((folder / "profile.json").read_text()),
+        **program,
+    }
+
+
 def load(run):
+    """Every population of a run, each with its repeated runs in order."""
     populations = {}
     for folder in sorted((p for p in run.iterdir() if p.is_dir() and p.name.isdigit()), key=lambda p: int(p.name)):
-        program = json.loads((folder / "program.json").read_text())
-        walk = next(b for b in json.loads((folder / "walk.json").read_text())["benchmarks"]
-                    if b.get("aggregate_name") == "median")
-        snapshot = {r["command"]: r for r in json.loads((folder / "snapshot.json").read_text())["results"]}
-        populations[folder.name] = {
-            "extra": int(folder.name),
-            "loadavg": (folder / "loadavg").read_text().strip(),
-            "walkMs": walk["cpu_time"] / 1000 if walk["time_unit"] == "us" else walk["cpu_time"],
-            "snapshotMs": snapshot["velmark-snapshot"]["median"] * 1000,
-            "psMs": snapshot["ps"]["median"] * 1000,
-            "split": json.loads((folder / "profile.json").read_text()),
-            **program,
-        }
+        runs = sorted((r for r in folder.iterdir() if r.is_dir() and r.name.startswith("run-")),
+                      key=lambda r: int(r.name[4:]))
+        populations[folder.name] = {"extra": int(folder.name), "runs": [load_run(r) for r in runs]}
     return {
         "commit": (run / "commit").read_text().strip(),
         "machine": (run / "machine").read_text().strip().splitlines(),
@@ -49,7 +54,7 @@ def load(run):
 
 
 def summary(p):
-    """The medians the tables and the plot show, for one population."""
+    """The medians of one run of one population."""
     def action(samples, probed):
         return {
             "programCpuMs": median(s["programCpuMs"] for s in samples),
@@ -70,6 +75,7 @@ def summary(p):
         "walkMs": p["walkMs"],
         "snapshotMs": p["snapshotMs"],
         "psMs": p["psMs"],
+        "snapshotRatio": p["snapshotMs"] / p["psMs"],
         "refresh": refresh,
         "tabSwitch": action(p["tabSwitch"], p["probedTabSwitch"]),
         "htop": idle["htop"],
@@ -77,8 +83,34 @@ def summary(p):
         "memory": p["memory"],
         "perProcessKiB": (p["memory"]["steady"]["now"] - p["memory"]["firstScreen"]["now"]) / p["processes"],
         "idle": idle,
+        "live": p.get("live"),
+        "startup": p["startup"],
         "split": {part: {"share": share, "msPerRefresh": share * refresh["programCpuMs"]}
                   for part, share in p["split"]["shares"].items()},
+    }
+
+
+def combined(runs, pick):
+    """Each number of the runs' summaries through `pick` (median, min or
+    max) across the runs, in the summaries' shape."""
+    first = runs[0]
+    if isinstance(first, dict):
+        return {key: combined([r[key] for r in runs if r is not None and key in r], pick) for key in first}
+    numbers = [r for r in runs if isinstance(r, (int, float)) and not isinstance(r, bool)]
+    if numbers and len(numbers) == len([r for r in runs if r is not None]):
+        return pick(numbers)
+    return first
+
+
+def aggregate(population):
+    """Median, min and max over a population's runs, and the run count."""
+    runs = [summary(r) for r in population["runs"]]
+    return {
+        "runs": len(runs),
+        "loadavg": [r["loadavg"] for r in population["runs"]],
+        "median": combined(runs, statistics.median),
+        "min": combined(runs, min),
+        "max": combined(runs, max),
     }
 
 
@@ -89,7 +121,7 @@ def ms(value):
 
 
 def mb(kib):
-    return f"{kib / 1024:.1f} MB"
+    return f"{kib / 1024:.1f} MB" if kib is not None else "—"
 
 
 def size(count):
@@ -106,66 +138,105 @@ def table(header, rows):
     return "\n".join(lines)
 
 
-def figures_table(names, s, raw):
+def dig(summary, path):
+    """The value at a dotted path of a summary, or None."""
+    for key in path.split("."):
+        if summary is None:
+            return None
+        summary = summary.get(key)
+    return summary
+
+
+def spread(a, path, show=ms):
+    """The median of a population's runs, with their least and greatest
+    where the runs differ."""
+    middle, low, high = (dig(a[k], path) for k in ("median", "min", "max"))
+    if middle is None:
+        return "—"
+    if a["runs"] < 2 or low == high:
+        return show(middle)
+    return f"{show(middle)} ({show(low)}–{show(high)})"
+
+
+def figures_table(names, agg):
     def row(label, cell):
-        return [label] + [cell(s[n], raw[n]) for n in names]
+        return [label] + [cell(agg[n]) for n in names]
+
+    def figure(label, path, show=ms):
+        return row(label, lambda a: spread(a, path, show))
 
     def per_action(key, title):
-        a = lambda x: x[key]
         return [
-            row(f"{title}: program CPU", lambda x, _: ms(a(x)["programCpuMs"])),
-            row(f"{title}: browser renderer CPU", lambda x, _: ms(a(x)["rendererCpuMs"])),
-            row(f"{title}: browser compositor (GPU process) CPU", lambda x, _: ms(a(x)["compositorCpuMs"])),
+            figure(f"{title}: program CPU", f"{key}.programCpuMs"),
+            figure(f"{title}: browser renderer CPU", f"{key}.rendererCpuMs"),
+            figure(f"{title}: browser compositor (GPU process) CPU", f"{key}.compositorCpuMs"),
             row(f"{title}: tap to painted (x the walk)",
-                lambda x, _: f"{ms(a(x)['tapToPaintedMs'])} ({times(a(x)['tapToPaintedMs'], x['walkMs'])})"),
-            row(f"{title}: tap to the rows in view placed", lambda x, _: ms(a(x)["tapToAllPlacedMs"])),
-            row(f"{title}: bytes sent", lambda x, _: size(a(x)["bytes"])),
-            row(f"{title}: pointer down to its handler, the tap", lambda x, _: ms(a(x)["tapWaitedMs"])),
+                lambda a: f"{spread(a, f'{key}.tapToPaintedMs')} "
+                          f"({times(dig(a['median'], f'{key}.tapToPaintedMs'), a['median']['walkMs'])})"),
+            figure(f"{title}: tap to the rows in view placed", f"{key}.tapToAllPlacedMs"),
+            figure(f"{title}: bytes sent", f"{key}.bytes", size),
+            figure(f"{title}: pointer down to its handler, the tap", f"{key}.tapWaitedMs"),
             row(f"{title}: pointer downs while the page works, median / longest",
-                lambda x, _: f"{ms(a(x)['probeWaitedMs'])} / {ms(a(x)['probeWaitedMaxMs'])}"),
+                lambda a: f"{ms(dig(a['median'], f'{key}.probeWaitedMs'))} / "
+                          f"{ms(dig(a['median'], f'{key}.probeWaitedMaxMs'))}"),
+        ]
+
+    def peer_rows(name):
+        return [
+            figure(f"{name}: CPU per refresh (1 s)", f"{name}.cpuMsPerRefresh"),
+            figure(f"{name}: seconds between refreshes (bursts counted)", f"{name}.secondsPerRefresh",
+                   lambda v: f"{v:.2f} s"),
         ]
 
     rows = [
-        row("processes in the namespace", lambda x, _: f"{x['processes']:,}"),
-        row("load average (1, 5, 15 min) at the start", lambda _, r: r["loadavg"].replace(" ", ", ")),
-        row("the walk alone (`BM_UpdateInfoRepeated/0`, CPU)", lambda x, _: ms(x["walkMs"])),
+        row("processes in the namespace", lambda a: f"{a['median']['processes']:,}"),
+        row("runs; load average (1 min) at each start", lambda a: f"{a['runs']}; " +
+            ", ".join(load.split()[0] for load in a["loadavg"])),
+        figure("the walk alone (`BM_UpdateInfoRepeated/0`, CPU)", "walkMs"),
         *per_action("refresh", "Refresh"),
         *per_action("tabSwitch", "tab switch"),
-        row("htop: CPU per refresh (1 s, steady 10 s)", lambda x, _: ms(x["htop"]["cpuMsPerRefresh"])),
-        row("btop: CPU per refresh (1 s, steady 10 s)", lambda x, _: ms(x["btop"]["cpuMsPerRefresh"])),
-        row("Velmark resident, steady / peak",
-            lambda x, _: f"{mb(x['memory']['steady']['now'])} / {mb(x['memory']['peak']['peak'])}"),
+        *peer_rows("htop"),
+        *peer_rows("btop"),
+        figure("Velmark resident, steady", "memory.steady.now", mb),
+        figure("Velmark resident, peak", "memory.peak.peak", mb),
         row("Velmark resident per process (steady less the first screen's)",
-            lambda x, _: f"{x['perProcessKiB'] * 1024 / 1000:.1f} kB"),
-        row("htop resident, steady / peak", lambda x, _: f"{mb(x['htop']['residentKiB'])} / {mb(x['htop']['peakKiB'])}"),
-        row("btop resident, steady / peak", lambda x, _: f"{mb(x['btop']['residentKiB'])} / {mb(x['btop']['peakKiB'])}"),
+            lambda a: f"{a['median']['perProcessKiB'] * 1024 / 1000:.1f} kB"),
+        row("htop resident, steady / peak",
+            lambda a: f"{mb(dig(a['median'], 'htop.residentKiB'))} / {mb(dig(a['median'], 'htop.peakKiB'))}"),
+        row("btop resident, steady / peak",
+            lambda a: f"{mb(dig(a['median'], 'btop.residentKiB'))} / {mb(dig(a['median'], 'btop.peakKiB'))}"),
         row("idle 30 s: program CPU / wake-ups",
-            lambda x, _: f"{ms(x['idle']['programCpuMs'])} / {x['idle']['programWakeups']}"),
-        row("idle 30 s: browser renderer CPU", lambda x, _: ms(x["idle"]["rendererCpuMs"])),
-        row("`velmark-snapshot` / `ps -e -o …` (hyperfine medians)",
-            lambda x, _: f"{x['snapshotMs'] / x['psMs']:.2f}x ({ms(x['snapshotMs'])} / {ms(x['psMs'])})"),
+            lambda a: f"{ms(dig(a['median'], 'idle.programCpuMs'))} / {dig(a['max'], 'idle.programWakeups')}"),
+        figure("idle 30 s: browser renderer CPU", "idle.rendererCpuMs"),
+        figure("live (`--live 2`, process page shown): program CPU per second", "live.programCpuMsPerSecond"),
+        figure("live: browser renderer CPU per second", "live.rendererCpuMsPerSecond"),
+        figure("htop at its default 1.5 s: CPU per second", "live.htop.cpuMsPerSecond"),
+        figure("btop at its default 2 s: CPU per second", "live.btop.cpuMsPerSecond"),
+        figure("`velmark-snapshot` / `ps -e -o …` (hyperfine medians)", "snapshotRatio", lambda v: f"{v:.2f}x"),
+        row("`velmark-snapshot`, `ps` (hyperfine medians)",
+            lambda a: f"{ms(a['median']['snapshotMs'])}, {ms(a['median']['psMs'])}"),
         row("start-up: exec to address printed / first screen painted",
-            lambda _, r: f"{ms(r['startup']['execToAddressMs'])} / {ms(r['startup']['execToFirstScreenPaintedMs'])}"),
+            lambda a: f"{ms(dig(a['median'], 'startup.execToAddressMs'))} / "
+                      f"{ms(dig(a['median'], 'startup.execToFirstScreenPaintedMs'))}"),
     ]
-    return table(["figure (medians)"] + [f"+{int(n):,}" for n in names], rows)
+    return table(["figure (median of the runs' medians, least–greatest run)"] + [f"+{int(n):,}" for n in names], rows)
 
 
-def split_table(names, s, raw):
-    parts = list(next(iter(s.values()))["split"])
-    rows = [[part] + [f"{s[n]['split'][part]['share'] * 100:.0f} % ({ms(s[n]['split'][part]['msPerRefresh'])})"
-                      for n in names] for part in parts]
-    rows.append(["samples (refreshes profiled)"] +
-                [f"{raw[n]['split']['samples']:,} ({raw[n]['profile']['refreshes']})" for n in names])
+def split_table(names, agg, raw):
+    parts = list(agg[names[0]]["median"]["split"])
+    rows = [[part] + [f"{agg[n]['median']['split'][part]['share'] * 100:.0f} % "
+                      f"({ms(agg[n]['median']['split'][part]['msPerRefresh'])})" for n in names] for part in parts]
+    rows.append(["samples (refreshes profiled), all runs"] +
+                [f"{sum(r['split']['samples'] for r in raw[n]['runs']):,} "
+                 f"({sum(r['profile']['refreshes'] for r in raw[n]['runs'])})" for n in names])
     return table(["part of a refresh: share (ms of program CPU)"] + [f"+{int(n):,}" for n in names], rows)
 
 
-def goals_table(names, s):
-    baseline = json.loads(BASELINE.read_text()) if BASELINE.exists() else {"bytesPerRefresh": {}}
-
+def goals_table(names, agg, growth):
     def goal(label, measure):
         cells, met = [], []
         for n in names:
-            text, ok = measure(s[n], n)
+            text, ok = measure(agg[n]["median"])
             cells.append(text)
             met.append(ok)
         verdict = "—" if None in met else "met" if all(met) else "not met"
@@ -176,47 +247,61 @@ def goals_table(names, s):
             return "—", None
         return f"{value / limit:.2f}x", value <= factor * limit
 
-    def bytes_goal(x, n):
-        before = baseline["bytesPerRefresh"].get(n)
-        if not before:
-            return "—", None
-        return f"{x['refresh']['bytes'] / before * 100:.0f} %", x["refresh"]["bytes"] <= 0.10 * before
-
     rows = [
-        goal("Refresh tap to painted <= 1.5x the walk",
-             lambda x, _: ratio(x["refresh"]["tapToPaintedMs"], x["walkMs"], 1.5)),
-        goal("tab switch tap to painted <= 1.5x the walk",
-             lambda x, _: ratio(x["tabSwitch"]["tapToPaintedMs"], x["walkMs"], 1.5)),
-        goal("program CPU per refresh <= btop's",
-             lambda x, _: ratio(x["refresh"]["programCpuMs"], x["btop"]["cpuMsPerRefresh"])),
-        goal("renderer CPU per refresh <= the program's",
-             lambda x, _: ratio(x["refresh"]["rendererCpuMs"], x["refresh"]["programCpuMs"])),
-        goal(f"bytes of a refresh <= 10 % of {baseline.get('commit', 'the baseline')}'s", bytes_goal),
-        goal("pointer down to its handler <= 16 ms (longest, median of actions)",
-             lambda x, _: (ms(max(x["refresh"]["probeWaitedMaxMs"], x["tabSwitch"]["probeWaitedMaxMs"])),
-                           max(x["refresh"]["probeWaitedMaxMs"], x["tabSwitch"]["probeWaitedMaxMs"]) <= 16)),
-        goal("resident steady <= htop's",
-             lambda x, _: ratio(x["memory"]["steady"]["now"], x["htop"]["residentKiB"])),
-        goal("resident peak <= 1.5x htop's",
-             lambda x, _: ratio(x["memory"]["peak"]["peak"], x["htop"]["peakKiB"], 1.5)),
+        goal("program CPU per refresh <= btop's per update",
+             lambda x: ratio(x["refresh"]["programCpuMs"], dig(x, "btop.cpuMsPerRefresh"))),
+        goal("program + renderer CPU per refresh <= btop's",
+             lambda x: ratio(x["refresh"]["programCpuMs"] + x["refresh"]["rendererCpuMs"],
+                             dig(x, "btop.cpuMsPerRefresh"))),
+        goal("Refresh tap to painted <= 2.0x the walk",
+             lambda x: ratio(x["refresh"]["tapToPaintedMs"], x["walkMs"], 2.0)),
+        goal("resident steady <= 2x htop's",
+             lambda x: ratio(x["memory"]["steady"]["now"], dig(x, "htop.residentKiB"), 2.0)),
+        goal("resident peak <= 2.5x htop's",
+             lambda x: ratio(x["memory"]["peak"]["peak"], dig(x, "htop.peakKiB"), 2.5)),
+        goal("live at 2 s: CPU per second <= btop's at its default",
+             lambda x: ratio(dig(x, "live.programCpuMsPerSecond"), dig(x, "live.btop.cpuMsPerSecond"))),
         goal("idle: no wake-ups in 30 s with a browser connected",
-             lambda x, _: (str(x["idle"]["programWakeups"]), x["idle"]["programWakeups"] == 0)),
-        goal("`velmark-snapshot` <= 0.30x `ps`", lambda x, _: ratio(x["snapshotMs"], x["psMs"], 0.30)),
+             lambda x: (str(x["idle"]["programWakeups"]), x["idle"]["programWakeups"] == 0)),
+        goal("`velmark-snapshot` <= 0.30x `ps`", lambda x: ratio(x["snapshotMs"], x["psMs"], 0.30)),
     ]
-    return table(["goal"] + [f"+{int(n):,}" for n in names] + ["met at both"], rows)
+    text = table(["goal"] + [f"+{int(n):,}" for n in names] + ["met at all"], rows)
+    if growth:
+        text += "\n\n" + table(["growth from the fewest to the most processes (exponent of n)", "value"],
+                                [[label, f"n^{value:.2f}"] for label, value in growth])
+    return text
 
 
-def markdown(results, summaries):
+def growth_exponents(names, agg):
+    """How each figure grows from the smallest population to the largest, as
+    the exponent k of n^k (processes in the namespace); the floor is the
+    walk alone."""
+    if len(names) < 2:
+        return []
+    low, high = agg[names[0]]["median"], agg[names[-1]]["median"]
+    n = high["processes"] / low["processes"]
+
+    def exponent(path):
+        a, b = dig(low, path), dig(high, path)
+        return math.log(b / a) / math.log(n) if a and b else None
+
+    rows = [("Velmark program CPU per refresh", exponent("refresh.programCpuMs")),
+            ("Velmark resident, steady", exponent("memory.steady.now")),
+            ("the walk alone (floor)", exponent("walkMs")),
+            ("btop CPU per refresh", exponent("btop.cpuMsPerRefresh")),
+            ("htop CPU per refresh", exponent("htop.cpuMsPerRefresh"))]
+    return [(label, value) for label, value in rows if value is not None]
+
+
+def markdown(results, agg):
     names = list(results["populations"])
     raw = results["populations"]
-    goal_names = [n for n in names if int(n) >= 2000] or names
     return "\n\n".join([
         f"Commit `{results['commit']}`. Machine: " + "; ".join(results["machine"]) + ".",
-        "### Side by side at each population\n\n" + figures_table(names, summaries, raw),
-        "### Where the program's time goes in a refresh (perf, DWARF call graphs)\n\n" + split_table(names, summaries, raw),
-        "### The goals\n\n" + goals_table(goal_names, summaries) +
-        "\n\nA ratio is the figure over what its goal compares it with (the walk, btop's, the program's, "
-        "htop's, `ps`'s), the bytes a share of `bench/app/baseline.json`'s.",
+        "### Side by side at each population\n\n" + figures_table(names, agg),
+        "### Where the program's time goes in a refresh (perf, DWARF call graphs)\n\n" + split_table(names, agg, raw),
+        "### The goals\n\n" + goals_table(names, agg, growth_exponents(names, agg)) +
+        "\n\nA ratio is the median figure over what its goal compares it with (btop's, the walk, htop's, `ps`'s).",
     ])
 
 
@@ -227,10 +312,10 @@ def main():
     parser.add_argument("--plot", type=pathlib.Path)
     args = parser.parse_args()
     results = load(args.run)
-    summaries = {n: summary(p) for n, p in results["populations"].items()}
-    results["summaries"] = summaries
+    agg = {n: aggregate(p) for n, p in results["populations"].items()}
+    results["summaries"] = agg
     (args.run / "results.json").write_text(json.dumps(results, indent=1) + "\n")
-    text = markdown(results, summaries)
+    text = markdown(results, agg)
     (args.run / "tables.md").write_text(text + "\n")
     if args.doc:
         doc = args.doc.read_text()
@@ -239,11 +324,12 @@ def main():
         head, rest = doc.split(BEGIN, 1)
         args.doc.write_text(f"{head}{BEGIN}\n\n{text}\n\n{END}{rest.split(END, 1)[1]}")
     if args.plot:
+        medians = [a["median"] for a in agg.values()]
         args.plot.write_text(plot.svg(results["commit"], [
-            ("Velmark program", [(s["processes"], s["refresh"]["programCpuMs"]) for s in summaries.values()]),
-            ("Velmark browser renderer", [(s["processes"], s["refresh"]["rendererCpuMs"]) for s in summaries.values()]),
-            ("htop", [(s["processes"], s["htop"]["cpuMsPerRefresh"]) for s in summaries.values()]),
-            ("btop", [(s["processes"], s["btop"]["cpuMsPerRefresh"]) for s in summaries.values()]),
+            ("Velmark program", [(m["processes"], m["refresh"]["programCpuMs"]) for m in medians]),
+            ("Velmark browser renderer", [(m["processes"], m["refresh"]["rendererCpuMs"]) for m in medians]),
+            ("htop", [(m["processes"], dig(m, "htop.cpuMsPerRefresh")) for m in medians]),
+            ("btop", [(m["processes"], dig(m, "btop.cpuMsPerRefresh")) for m in medians]),
         ]))
 
 

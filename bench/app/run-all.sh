@@ -8,7 +8,10 @@
 #
 # usage: bench/app/run-all.sh [BUILD_DIR] [EXTRA...]
 # BUILD_DIR is a Release build with -DVELMARK_BENCH=ON (default build-rel);
-# EXTRA are the numbers of sleeping processes (default 500 2000 5000).
+# EXTRA are the numbers of sleeping processes (default 2000 8000). Each
+# population runs VELMARK_BENCH_RUNS times (default 3), each time in a
+# namespace of its own, and the report gives the median run with the least
+# and greatest.
 # Needs root (for the namespaces and perf), npm ci in tests/e2e, Debian's
 # chromium, perf and hyperfine; htop and btop are installed if missing.
 set -euo pipefail
@@ -17,7 +20,9 @@ root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build-rel}" && pwd)
 shift || true
 populations=("$@")
-((${#populations[@]})) || populations=(500 2000 5000)
+((${#populations[@]})) || populations=(2000 8000)
+runs=${VELMARK_BENCH_RUNS:-3}
+[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "run-all.sh: VELMARK_BENCH_RUNS is not a count: $runs" >&2; exit 1; }
 
 die() { echo "run-all.sh: $*" >&2; exit 1; }
 ((EUID == 0)) || die "needs root: each population runs in a pid namespace of its own, and perf attaches to the program"
@@ -42,7 +47,13 @@ git -C "$root" describe --always --dirty >"$run/commit"
 } >"$run/machine"
 for extra in "${populations[@]}"; do
   [[ $extra =~ ^[0-9]+$ ]] || die "not a number of processes: $extra"
-  unshare --pid --fork --mount-proc "$here/population.sh" "$extra" "$build" "$run/$extra"
+done
+# Runs take turns by population, so that a passing load on the machine
+# spreads over all of them rather than falling on one.
+for ((i = 1; i <= runs; i++)); do
+  for extra in "${populations[@]}"; do
+    unshare --pid --fork --mount-proc "$here/population.sh" "$extra" "$build" "$run/$extra/run-$i"
+  done
 done
 python3 -B "$here/report.py" "$run" --doc "$root/docs/performance.md" --plot "$root/docs/performance-refresh.svg"
 echo "results: $run"

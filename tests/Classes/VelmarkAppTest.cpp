@@ -506,11 +506,34 @@ TEST_F(VelmarkAppTest, MoreCoversTheFrameUntilCancelledAndRestoresTheTab)
 
 TEST_F(VelmarkAppTest, UnknownCommandsAreIgnored)
 {
+    // Names the pages and dialogs use among themselves, a near miss of a
+    // real command, and nothing at all: the controller takes each (so it
+    // goes no further) and does nothing with it.
+    const struct {
+        const char* name;
+        std::vector<StringData> params;
+    } commands[] = {
+        {"cancel", {}},
+        {"nothingAtAll", {"x"}},
+        {"Update", {}},
+        {"Clean", {}},
+        {"killproc", {"1"}},
+        {"", {}},
+    };
     const int walksBefore = walks();
-    EXPECT_TRUE(m_velmark.OnCommand("cancel", {}, 0, 0));
-    EXPECT_TRUE(m_velmark.OnCommand("nothingAtAll", {"x"}, 1, 2));
-    EXPECT_EQ(walks(), walksBefore);
-    EXPECT_EQ(m_velmark.getPage(), 0);
+    const std::string titleBefore = barTitle();
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        EXPECT_TRUE(m_velmark.OnCommand(command.name, command.params, 1, 2));
+        m_loop.runUntilIdle();
+        EXPECT_EQ(walks(), walksBefore);
+        EXPECT_EQ(m_velmark.getPage(), 0);
+        EXPECT_EQ(selectedTab(), 0);
+        EXPECT_EQ(barTitle(), titleBefore);
+        EXPECT_EQ(shownDialog<toolkit::ActionSheet>(), nullptr);
+        EXPECT_EQ(shownDialog<toolkit::AlertView>(), nullptr);
+        EXPECT_TRUE(fake.signalsSent().empty());
+    }
 }
 
 } // namespace

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "tests/Support/ChildProcess.h"
 
@@ -109,6 +112,43 @@ TEST(LinuxKernel, ReadsAChildOfItsOwnOnEveryRefresh)
             return entry.pid == child.pid() && entry.shortName == name;
         }));
     }
+}
+
+TEST(LinuxKernel, SeveralReadersGiveWhatOneReaderGives)
+{
+    // Enough children of our own for the reading to be shared out.
+    const std::string name = uniqueShortName("rd");
+    std::vector<std::unique_ptr<ChildProcess>> children;
+    for (int i = 0; i < 600; ++i)
+        children.push_back(std::make_unique<ChildProcess>(name));
+    LinuxKernel one(TaskFilePolicy::CloseAfterRead);
+    LinuxKernel several(TaskFilePolicy::CloseAfterRead, "/proc", TaskReaders::Several);
+    const auto pids = several.taskIds();
+    ASSERT_TRUE(pids.ok()) << pids.error().text;
+    ASSERT_GE(pids->size(), children.size());
+    for (const auto& child : children) {
+        SCOPED_TRACE(child->pid());
+        const auto read = several.taskInfo(child->pid());
+        const auto expected = one.taskInfo(child->pid());
+        ASSERT_TRUE(read.ok()) << read.error().text;
+        ASSERT_TRUE(expected.ok()) << expected.error().text;
+        EXPECT_EQ(read->shortName, name);
+        EXPECT_EQ(read->startTime, expected->startTime);
+        EXPECT_EQ(read->state, expected->state);
+        EXPECT_EQ(read->effectiveUid, expected->effectiveUid);
+        EXPECT_EQ(read->residentBytes, expected->residentBytes);
+        EXPECT_EQ(read->virtualBytes, expected->virtualBytes);
+        // Asked again, a task is read anew rather than handed out twice.
+        const auto again = several.taskInfo(child->pid());
+        ASSERT_TRUE(again.ok());
+        EXPECT_EQ(again->startTime, expected->startTime);
+    }
+    // A task the listing did not hold is read when asked: an ended one reads
+    // as ended, as with one reader.
+    const Pid ended = children.back()->pid();
+    children.pop_back();
+    ASSERT_TRUE(several.taskIds().ok());
+    EXPECT_EQ(several.taskInfo(ended).error().code, ESRCH);
 }
 
 TEST(LinuxKernel, AnEndedTaskReadsAsEndedThroughItsKeptFile)

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -136,22 +138,27 @@ TEST(RunLoopSystemClock, RunServesTimersAndStops)
     EXPECT_EQ(fired, 3);
 }
 
-TEST(RunLoopSystemClock, SleepsUntilTheNextTimerIsDue)
+TEST(RunLoopSystemClock, WaitsForAPendingTimerWithoutServingAnythingElse)
 {
     RunLoop loop;
-    int fired = 0;
-    Timer::schedule(loop, 20ms, Repeats::Yes, [&](Timer& timer) {
-        if (++fired == 5) {
-            timer.invalidate();
+    // A timer that never comes due during the test: the loop waits for it
+    // while it serves the tasks below.
+    auto pending = Timer::schedule(loop, 1h, Repeats::No, [](Timer&) {});
+    constexpr int tasks = 100;
+    int ran = 0;
+    std::function<void()> next = [&] {
+        if (++ran == tasks)
             loop.stop();
-        }
-    });
-    auto guard = Timer::schedule(loop, 5s, Repeats::No, [&](Timer&) { loop.stop(); });
+        else
+            loop.post(next);
+    };
+    loop.post(next);
     loop.run();
-    EXPECT_EQ(fired, 5);
-    // A wait per firing and a little slack; re-arming the wake timer on every
-    // turn made the loop spin through hundreds of thousands of handlers here.
-    EXPECT_LT(loop.handlersServed(), 50u);
+    EXPECT_EQ(ran, tasks);
+    // One handler per task. Arming the wait anew on every turn would add a
+    // cancelled wait per turn, and a loop that did so spun through hundreds
+    // of thousands of handlers between two timers.
+    EXPECT_EQ(loop.handlersServed(), static_cast<std::uint64_t>(tasks));
 }
 
 TEST(RunLoopSystemClock, TerminationSignalReachesTheHandler)

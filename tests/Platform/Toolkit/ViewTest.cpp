@@ -244,13 +244,21 @@ TEST_F(ViewTest, PartialRedrawsDrawTheirUnion)
     EXPECT_FLOAT_EQ(drawn.maxY(), 70.2f);
 }
 
-TEST_F(ViewTest, ViewDestroyedBeforeItsRedrawIsNotDrawn)
+TEST_F(ViewTest, ViewDestroyedBeforeItsRedrawLeavesTheOthersQueued)
 {
+    auto before = makeRef<RecordingView>(Rect(0, 0, 10, 10));
+    auto after = makeRef<RecordingView>(Rect(0, 0, 20, 20));
+    before->setNeedsDisplay();
     {
-        auto view = makeRef<RecordingView>(Rect(0, 0, 10, 10));
-        view->setNeedsDisplay();
+        auto doomed = makeRef<RecordingView>(Rect(0, 0, 30, 30));
+        doomed->setNeedsDisplay();
+        after->setNeedsDisplay();
     }
-    turn(); // ASan reports a use after free if the queue kept the view
+    // The queue lets go of the destroyed view (ASan reports a use after free
+    // if it kept it) and still draws each of the others once, whole.
+    turn();
+    EXPECT_EQ(before->drawnRects, std::vector<Rect>{Rect(0, 0, 10, 10)});
+    EXPECT_EQ(after->drawnRects, std::vector<Rect>{Rect(0, 0, 20, 20)});
 }
 
 TEST_F(ViewTest, RotationTransformIsKeptOnTheLayer)
