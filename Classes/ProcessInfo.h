@@ -17,10 +17,10 @@ struct ProcessInfo
     int32_t pid = 0;
     char procName[17] = {};  // the kernel's short command name
     char userName[9] = {};   // login name of the effective user, empty without an account
-    float cpuLoad = 0;       // percent of the CPU figures of all processes
-    double prevCpuTime = 0;  // ms
-    double cpuTime = 0;      // ms
-    double cpuTimeDelta = 0; // ms
+    float cpuLoad = 0;       // percent of all processes' cpuTimeDelta
+    double prevCpuTime = 0;  // ms, cpuTime of the previous refresh (0 when first seen)
+    double cpuTime = 0;      // ms, user + system time since the process started
+    double cpuTimeDelta = 0; // ms, used since the previous refresh
     float memSize = 0;       // resident MB
     float virtualSize = 0;   // virtual MB
     bool notExist = false;   // not yet seen in the current refresh

@@ -37,7 +37,7 @@ struct SnapshotRow
     float memSize = 0;      // MB
     float virtualSize = 0;  // MB
     float cpuLoad = 0;      // percent
-    double cpuTime = 0;     // ms, as the core counts it
+    double cpuTime = 0;     // ms, user + system since the process started
     bool inWhiteList = false;
 };
 

@@ -90,12 +90,22 @@ int SysInfo::getCpuInfo(CpuTickArray* out)
 int SysInfo::getCpuLoad()
 {
     m_lastCpuTicks = m_cpuTicks;
-    getCpuInfo(&m_cpuTicks);
+    if (getCpuInfo(&m_cpuTicks) != 0) {
+        // Like a failed memory read, which shows 0 MB: no split rather than
+        // one of stale figures. The counters stay, so the next read that
+        // succeeds gives the split since the last one that did.
+        m_userLoad = m_systemLoad = m_idleLoad = 0;
+        return 1;
+    }
     const uint32_t userDelta = (m_cpuTicks[kUser] + m_cpuTicks[kNice]) - (m_lastCpuTicks[kUser] + m_lastCpuTicks[kNice]);
     const uint32_t systemDelta = m_cpuTicks[kSystem] - m_lastCpuTicks[kSystem];
     const uint32_t idleDelta = m_cpuTicks[kIdle] - m_lastCpuTicks[kIdle];
     const float total = static_cast<float>(uint64_t{userDelta} + systemDelta + idleDelta);
-    const auto share = [total](uint32_t delta) { return static_cast<float>(uint64_t{delta} * 100) / total; };
+    // Two reads within one tick see the same counters: no time passed, so
+    // there is no split to give.
+    const auto share = [total](uint32_t delta) {
+        return total > 0 ? static_cast<float>(uint64_t{delta} * 100) / total : 0.0f;
+    };
     m_userLoad = share(userDelta);
     m_systemLoad = share(systemDelta);
     m_idleLoad = share(idleDelta);
@@ -182,9 +192,7 @@ int SysInfo::getProcessInfo(kernel::Pid task)
             cpLog(7, "task %d skipped: %s", task, info.error().text.c_str());
         return 0;
     }
-    // A zombie has exited and only waits for its parent to collect it:
-    // there is nothing left to show or to end.
-    if (info->state == kernel::RunState::Dead || info->state == kernel::RunState::Zombie)
+    if (kernel::hasExited(info->state))
         return 0;
 
     const double cpuTimeMs = milliseconds(info->userTime) + milliseconds(info->systemTime);
@@ -195,9 +203,11 @@ int SysInfo::getProcessInfo(kernel::Pid task)
         return 0;
     }
     // Name, owner and white-list mark were settled when the entry was made.
+    // The kernel's figure is the task's whole CPU time, so what it used since
+    // the last refresh is the difference from the figure read then.
     ProcessInfo& entry = m_procList[found->second];
     entry.prevCpuTime = entry.cpuTime;
-    entry.cpuTime = entry.cpuTime + cpuTimeMs;
+    entry.cpuTime = cpuTimeMs;
     entry.cpuTimeDelta = entry.cpuTime - entry.prevCpuTime;
     entry.memSize = bytesToFractionalMB(info->residentBytes);
     entry.virtualSize = bytesToFractionalMB(info->virtualBytes);
@@ -334,15 +344,25 @@ base::Status SysInfo::killProc(const ProcessInfo& process)
     return m_kernel.signalTask(process.pid, process.startTime, SIGKILL);
 }
 
+int SysInfo::killProcByName(const char* name)
+{
+    // Without a sound white list nothing is ended.
+    if (!m_procListFault.empty())
+        return 0;
+    const int pid = getPid(name);
+    if (pid == -1)
+        return 0;
+    // A process that exits between the look-up and the signal is gone either way.
+    (void)m_kernel.sendSignal(pid, SIGKILL);
+    return 1;
+}
+
 void SysInfo::killBlackProc()
 {
     if (!m_procListFault.empty())
         return;
-    for (const StringData& name : m_blackList) {
-        const int pid = getPid(name.getData());
-        if (pid != -1)
-            (void)m_kernel.sendSignal(pid, SIGKILL);
-    }
+    for (const StringData& name : m_blackList)
+        killProcByName(name.getData());
 }
 
 int SysInfo::memFree()

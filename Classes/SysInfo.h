@@ -72,14 +72,19 @@ public:
     // True when `name` may be ended: it is not on the white list, and the
     // lists file was read.
     bool checkProcName(const char* name);
-    // Id of the first process whose short name equals `name` ignoring ASCII
-    // case, or -1; retries a failed table read up to 60 times a second apart.
+    // Id of the first running process whose short name equals `name`
+    // ignoring ASCII case, or -1; retries a failed table read up to 60 times
+    // a second apart. Zombies are passed over: they have exited already.
     int getPid(const char* name);
+    // Ends the process getPid finds for `name`: 1 when there was one, else 0;
+    // 0, ending nothing, when the lists file could not be used.
+    int killProcByName(const char* name);
     // Ends exactly `process` as a refresh saw it: by its id and start time,
     // so that neither another process of that name nor a later holder of
     // its id is touched. Fails with ESRCH when it has ended meanwhile, and
     // with EPERM when the lists file could not be used.
     base::Status killProc(const ProcessInfo& process);
+    // Ends, for each black-list name, the first running process of that name.
     void killBlackProc();
     // Fills and frees a 30 MB block so the system gives back cached pages.
     int memFree();

@@ -112,7 +112,7 @@ void VelmarkApp::showSysInfo()
         m_pSysInfoView->setBackImg("sysbg.png", false);
         m_pSysInfoView->create(PAGE_RECT, m_pPageContainer.get());
     }
-    if (m_nPage == 0)
+    if (m_nPage == 0 || pageChangeRefused())
         return;
     m_pNavBar->setLastNavItemTitle(localized("AppTitle"));
     m_pSysInfoView->UpdateSysInfo();
@@ -127,12 +127,23 @@ void VelmarkApp::showProcList()
         m_pProcessInfoView->setBackImg("procbg.png", false);
         m_pProcessInfoView->create(PAGE_RECT, nullptr);
     }
-    if (m_nPage != 0)
+    if (m_nPage != 0 || pageChangeRefused())
         return;
     m_pNavBar->setLastNavItemTitle(localized("MemUseTitle"));
     m_pPageContainer->transToView(1, m_pProcessInfoView.get(), false);
     m_pProcessInfoView->updatProcList();
     m_nPage = 1;
+}
+
+bool VelmarkApp::pageChangeRefused()
+{
+    // The container swaps nothing until its transition has ended, and it
+    // refuses touches meanwhile; a tab tapped then is refused as well, so
+    // that the page shown, the selected tab and the title name one page.
+    if (!m_pPageContainer->isTransitioning())
+        return false;
+    m_pButtonBar->setSelectIndex(m_nPage);
+    return true;
 }
 
 void VelmarkApp::showMoreView()

@@ -69,6 +69,9 @@ public:
 
 private:
     StringData procListPath() const;
+    // True, with the highlight given back to the tab of the page shown, while
+    // the container still moves a page in.
+    bool pageChangeRefused();
     // After a clean or a kill the figures are read again only once the
     // system has had a moment to hand the memory back.
     void waitForTheSystem();

@@ -1,6 +1,7 @@
 // Cost of one pass over every task: LinuxKernel (task files kept open, owner
-// read once, or everything opened afresh), libproc2 with and without an item
-// from each status file, and the floor: bare preads of kept-open files.
+// read once, or everything opened afresh; the process table for look-ups
+// by name), libproc2 with and without an item from each status file, and
+// the floor: bare preads of kept-open files.
 #include <libproc2/pids.h>
 
 #include <benchmark/benchmark.h>
@@ -84,6 +85,18 @@ void BM_PreadKeptStatAndStatmFiles(benchmark::State& state)
     preadKeptFiles(state, {"stat", "statm"});
 }
 
+// The look-up by name that ending a process by name makes, and the clean
+// once for each black-list name: the whole process table, zombies left out.
+void BM_ProcessTable(benchmark::State& state)
+{
+    sleepingChildren().resize(static_cast<std::size_t>(state.range(0)));
+    kernel::LinuxKernel linux;
+    benchmark::DoNotOptimize(linux.processTable());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(linux.processTable());
+    reportPerProcess(state);
+}
+
 void libproc2Pass(benchmark::State& state, std::vector<pids_item> items)
 {
     sleepingChildren().resize(static_cast<std::size_t>(state.range(0)));
@@ -115,6 +128,7 @@ BENCHMARK(BM_PreadKeptStatFiles) POPULATIONS;
 BENCHMARK(BM_PreadKeptStatAndStatmFiles) POPULATIONS;
 BENCHMARK(BM_LinuxKernelRepeated) POPULATIONS;
 BENCHMARK(BM_LinuxKernelFirstPass) POPULATIONS;
+BENCHMARK(BM_ProcessTable) POPULATIONS;
 BENCHMARK(BM_LibProc2StatOnly) POPULATIONS;
 BENCHMARK(BM_LibProc2WithStatus) POPULATIONS;
 

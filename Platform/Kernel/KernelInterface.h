@@ -22,7 +22,8 @@
 //                   also for a non-dumpable task (the files in it belong to
 //                   root then); on older kernels a root-owned directory is
 //                   checked against the Uid line of status
-//   processTable    the same entries with pid and comm, in /proc's order
+//   processTable    the same entries with pid and comm, in /proc's order,
+//                   less those whose stat state is Z or X
 //   userName        getpwuid_r
 //   sendSignal      kill(2), for one process id only
 //   signalTask      pidfd_open(2), then the start time in /proc/<pid>/stat,
@@ -72,6 +73,13 @@ enum class RunState : char {
     Other = '?',
 };
 
+// A zombie or a task being torn down: it has exited and only waits to be
+// collected, so there is nothing left to show or to end.
+inline bool hasExited(RunState state)
+{
+    return state == RunState::Zombie || state == RunState::Dead;
+}
+
 struct TaskInfo {
     Pid pid = 0;
     // Start time after boot in ticks; with pid it tells a task from a later
@@ -118,7 +126,9 @@ public:
     // files could not be read (they may be closed to this user, as on a
     // /proc mounted with hidepid).
     virtual base::Result<TaskInfo> taskInfo(Pid pid) = 0;
-    // Every process with its short name, in the kernel's order.
+    // Every running process with its short name, in the kernel's order.
+    // Zombies and tasks being torn down are left out: they have exited, so a
+    // signal meant for a process of that name must not be spent on them.
     virtual base::Result<std::vector<ProcessEntry>> processTable() = 0;
 
     // Id of the calling process, so the core can tell its own entry from

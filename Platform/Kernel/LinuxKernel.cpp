@@ -234,10 +234,13 @@ base::Result<std::vector<ProcessEntry>> LinuxKernel::processTable()
         // A task that ended, or whose stat this user may not read, is left
         // out as the task walk leaves it out.
         const auto stat = readStat(m_taskFiles, pid);
-        if (stat)
+        if (stat) {
+            if (hasExited(stat->state))
+                continue;
             table.push_back({pid, stat->shortName});
-        else if (cannotQueryAnyTask(stat.error()))
+        } else if (cannotQueryAnyTask(stat.error())) {
             return stat.error();
+        }
     }
     return table;
 }

@@ -64,7 +64,17 @@ bool CTransView::transToView(int kind, CView* page, bool keepFrame)
     return true;
 }
 
+bool CTransView::isTransitioning() const
+{
+    return m_pTransView && m_pTransView->isTransitioning();
+}
+
 TransitionView::TransitionView(toolkit::Rect frame) : toolkit::View(frame) {}
+
+bool TransitionView::isTransitioning() const
+{
+    return m_bAtAnimate || layer().animation(TRANSITION_KEY) != nullptr;
+}
 
 bool TransitionView::beforeAnimate(toolkit::View* newView, bool keepFrame)
 {

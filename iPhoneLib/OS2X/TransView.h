@@ -27,6 +27,10 @@ public:
     // keepFrame false it is sized to the container. Returns true.
     bool transToView(int kind, CView* page, bool keepFrame);
 
+    // Whether a transition is under way: from the moment it is started until
+    // its end has been reported.
+    bool isTransitioning() const;
+
     CView* getCurPage() const { return m_pCurPage; }
     CView* getPrevPage() const { return m_pPrevPage; }
 
@@ -50,6 +54,9 @@ public:
     void setCurView(toolkit::View* view) { m_curView = toolkit::Ref<toolkit::View>(view); }
     toolkit::View* curView() const { return m_curView.get(); }
     bool isAnimating() const { return m_bAtAnimate; }
+    // Also true between the start of a transition and its start callback,
+    // which arrives through the run loop.
+    bool isTransitioning() const;
 
     // Swaps the page's native view in unless an animation runs; answers
     // whether the swap should be animated (there was a page before).

@@ -31,6 +31,7 @@ namespace {
 
 using testing_support::ChildProcess;
 using testing_support::uniqueShortName;
+using testing_support::ZombieProcess;
 
 constexpr std::size_t kChildResident = 16u << 20;
 
@@ -49,6 +50,12 @@ std::string upper(std::string text)
     return text;
 }
 
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
 std::map<std::string, long> procMemInfoKb()
 {
     std::ifstream file("/proc/meminfo");
@@ -64,8 +71,38 @@ std::map<std::string, long> procMemInfoKb()
     return values;
 }
 
+// A lists file of this test's own, removed once the SysInfo has read it.
+class ListsFile {
+public:
+    ListsFile(const std::string& black, const std::string& white)
+    {
+        std::ofstream(m_path) << "<?xml version=\"1.0\"?>\n<processList>\n"
+                              << "  <blackList><processName>" << black << "</processName></blackList>\n"
+                              << "  <whiteList><processName>" << white << "</processName></whiteList>\n"
+                              << "</processList>\n";
+    }
+    ListsFile(const ListsFile&) = delete;
+    ListsFile& operator=(const ListsFile&) = delete;
+    ~ListsFile() { std::filesystem::remove(m_path); }
+
+    const char* path() const { return m_path.c_str(); }
+
+private:
+    std::filesystem::path m_path =
+        std::filesystem::temp_directory_path() / ("ProcList-" + std::to_string(::getpid()) + ".xml");
+};
+
 class SysInfoLinuxTest : public testing::Test {
 protected:
+    // The lists' empty names end a process whose name is empty, so a test of
+    // the clean only runs where no such process exists that it did not start.
+    bool aProcessHasAnEmptyName()
+    {
+        const auto table = linuxKernel.processTable();
+        return !table || std::any_of(table->begin(), table->end(),
+                                     [](const kernel::ProcessEntry& process) { return process.shortName.empty(); });
+    }
+
     kernel::LinuxKernel linuxKernel;
 };
 
@@ -131,11 +168,8 @@ TEST_F(SysInfoLinuxTest, AWhiteListedNameProtectsOnlyItselfNotANameDifferingInCa
     const std::string upperName = upper(lower);
     ChildProcess listed(lower);
     ChildProcess other(upperName);
-    const auto lists = std::filesystem::temp_directory_path() / ("ProcList-" + std::to_string(::getpid()) + ".xml");
-    std::ofstream(lists) << "<?xml version=\"1.0\"?>\n<processList><whiteList><processName>" << lower
-                         << "</processName></whiteList></processList>\n";
-    SysInfo sysInfo(linuxKernel, lists.c_str());
-    std::filesystem::remove(lists);
+    const ListsFile lists("", lower);
+    SysInfo sysInfo(linuxKernel, lists.path());
     sysInfo.updateInfo();
     ASSERT_NE(findEntry(sysInfo, other.pid()), nullptr);
     ASSERT_NE(findEntry(sysInfo, listed.pid()), nullptr);
@@ -150,33 +184,59 @@ TEST_F(SysInfoLinuxTest, AWhiteListedNameProtectsOnlyItselfNotANameDifferingInCa
 
 TEST_F(SysInfoLinuxTest, KillBlackProcEndsABlackListedChildAndSparesAWhiteListedOne)
 {
-    // The lists' empty names end a process whose name is empty; only run
-    // where no such process exists that this test did not start.
-    for (const auto& process : *linuxKernel.processTable()) {
-        if (process.shortName.empty())
-            GTEST_SKIP() << "process " << process.pid << " has an empty name";
-    }
+    if (aProcessHasAnEmptyName())
+        GTEST_SKIP() << "a process has an empty name";
     const std::string blackName = "Ve" + std::to_string(::getpid()) + "X";
     const std::string whiteName = uniqueShortName("vw");
     ChildProcess black(blackName);
     ChildProcess white(whiteName);
 
-    const auto lists = std::filesystem::temp_directory_path() / ("ProcList-" + std::to_string(::getpid()) + ".xml");
-    {
-        std::string lowerBlack = blackName;
-        std::transform(lowerBlack.begin(), lowerBlack.end(), lowerBlack.begin(), ::tolower);
-        std::ofstream(lists) << "<?xml version=\"1.0\"?>\n<processList>\n"
-                             << "  <blackList><processName>" << lowerBlack << "</processName></blackList>\n"
-                             << "  <whiteList><processName>" << whiteName << "</processName></whiteList>\n"
-                             << "</processList>\n";
-    }
-    SysInfo sysInfo(linuxKernel, lists.c_str());
-    std::filesystem::remove(lists);
+    const ListsFile lists(lower(blackName), whiteName);
+    SysInfo sysInfo(linuxKernel, lists.path());
     EXPECT_FALSE(sysInfo.checkProcName(whiteName.c_str()));
 
     sysInfo.killBlackProc();
     EXPECT_TRUE(black.endsWithin(std::chrono::seconds(10)));
     EXPECT_TRUE(white.running());
+}
+
+// A zombie has exited but keeps its name and id until its parent collects
+// it; one earlier in /proc's order must not take the signal meant for the
+// running process of that name. Ids are handed out rising, so a child
+// started later comes later, unless the id counter wrapped in between.
+TEST_F(SysInfoLinuxTest, TheCleanEndsTheRunningProcessOfABlackListedNameNotAZombieBeforeIt)
+{
+    if (aProcessHasAnEmptyName())
+        GTEST_SKIP() << "a process has an empty name";
+    const std::string name = "Vz" + std::to_string(::getpid()) + "Q";
+    ZombieProcess zombie(name);
+    ChildProcess running(name);
+    if (zombie.pid() > running.pid())
+        GTEST_SKIP() << "process ids wrapped: the zombie is not first";
+
+    const ListsFile lists(lower(name), "");
+    SysInfo sysInfo(linuxKernel, lists.path());
+    EXPECT_EQ(sysInfo.getPid(name.c_str()), running.pid());
+    sysInfo.killBlackProc();
+    EXPECT_TRUE(running.endsWithin(std::chrono::seconds(10)));
+}
+
+TEST_F(SysInfoLinuxTest, KillProcByNameEndsTheFirstRunningOfTwoSameNamedChildrenPassingOverAZombie)
+{
+    const std::string name = uniqueShortName("vn");
+    ZombieProcess zombie(name);
+    ChildProcess first(name);
+    ChildProcess second(name);
+    if (zombie.pid() > first.pid() || first.pid() > second.pid())
+        GTEST_SKIP() << "process ids wrapped: the children are not in the order started";
+    SysInfo sysInfo(linuxKernel, "");
+
+    EXPECT_EQ(sysInfo.killProcByName(upper(name).c_str()), 1);
+    EXPECT_TRUE(first.endsWithin(std::chrono::seconds(10)));
+    EXPECT_TRUE(second.running());
+    EXPECT_EQ(sysInfo.killProcByName(name.c_str()), 1);
+    EXPECT_TRUE(second.endsWithin(std::chrono::seconds(10)));
+    EXPECT_EQ(sysInfo.killProcByName(name.c_str()), 0) << "only the zombie is left";
 }
 
 // The MB figures of the core beside those of /proc/meminfo read just
@@ -268,27 +328,21 @@ TEST(SysInfoLinuxFixture, ATaskThatCannotBeReadOrIsAZombieIsLeftOutAndTheRestLis
     EXPECT_EQ(sysInfo.getAllProcessInfo(), 0);
     EXPECT_EQ(sysInfo.retProcessNum(), 1);
     EXPECT_EQ(pidsInTable(sysInfo), std::vector<kernel::Pid>{7});
+    // The look-up by name needs only the stat file, and passes over the zombie.
+    EXPECT_EQ(sysInfo.getPid("TASK8"), 8);
+    EXPECT_EQ(sysInfo.getPid("task9"), -1);
 }
 
 TEST_F(SysInfoLinuxTest, AnExitedChildNotYetReapedIsNotListed)
 {
-    const pid_t zombie = ::fork();
-    ASSERT_GE(zombie, 0);
-    if (zombie == 0)
-        ::_exit(0);
-    // Waits until the child has exited, and leaves it unreaped.
-    siginfo_t exited{};
-    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(zombie), &exited, WEXITED | WNOWAIT), 0);
-
-    const auto task = linuxKernel.taskInfo(zombie);
+    const ZombieProcess zombie(uniqueShortName("vy"));
+    const auto task = linuxKernel.taskInfo(zombie.pid());
     SysInfo sysInfo(linuxKernel, "");
     sysInfo.updateInfo();
-    const ProcessInfo* entry = findEntry(sysInfo, zombie);
-    ::waitpid(zombie, nullptr, 0);
 
     ASSERT_TRUE(task.ok()) << task.error().text;
     EXPECT_EQ(task->state, kernel::RunState::Zombie) << "the kernel layer still reports it";
-    EXPECT_EQ(entry, nullptr);
+    EXPECT_EQ(findEntry(sysInfo, zombie.pid()), nullptr);
     EXPECT_NE(findEntry(sysInfo, ::getpid()), nullptr);
 }
 

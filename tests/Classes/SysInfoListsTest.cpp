@@ -100,6 +100,7 @@ TEST_F(SysInfoTest, AListsFileThatCannotBeUsedEndsNothing)
         for (const char* name : {"x", "systemd", ""})
             EXPECT_FALSE(info->checkProcName(name)) << name;
         info->killBlackProc();
+        EXPECT_EQ(info->killProcByName("systemd"), 0);
         info->updateInfo();
         const auto ended = info->killProc(*info->retProcessInfo(0, SORT_BY_NAME));
         ASSERT_FALSE(ended);

@@ -62,6 +62,37 @@ TEST_F(SysInfoTest, CpuSharesOfTheTicksSinceTheLastRefresh)
     EXPECT_FLOAT_EQ(sysInfo().retIdleLoad(), 60);
 }
 
+TEST_F(SysInfoTest, CpuSplitIsNothingWhenNoTickPassedOrTheReadFailed)
+{
+    struct Step {
+        std::string what;
+        std::optional<kernel::CpuTicks> ticks;  // empty: the read fails
+        float user, system, idle;
+    };
+    const Step steps[] = {
+        {"first read, against zero", kernel::CpuTicks{.user = 80, .nice = 20, .system = 50, .idle = 850}, 10, 5, 85},
+        {"the same counters again", kernel::CpuTicks{.user = 80, .nice = 20, .system = 50, .idle = 850}, 0, 0, 0},
+        {"a failed read", std::nullopt, 0, 0, 0},
+        // The split since the last read that succeeded.
+        {"the next read", kernel::CpuTicks{.user = 105, .nice = 25, .system = 60, .idle = 910}, 30, 10, 60},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.ticks)
+            fake.ticks = *step.ticks;
+        else
+            fake.fail(Call::CpuTicks, {EIO, "Input/output error"}, 1);
+        int result = 0;
+        const std::string reported = stderrOf([&] { result = sysInfo().getCpuLoad(); });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(reported, step.ticks ? "" : "Error in host_statistics(): Input/output error");
+        // EXPECT_EQ, not FLOAT_EQ: a NaN equals nothing.
+        EXPECT_EQ(sysInfo().retUserLoad(), step.user);
+        EXPECT_EQ(sysInfo().retSystemLoad(), step.system);
+        EXPECT_EQ(sysInfo().retIdleLoad(), step.idle);
+    }
+}
+
 // ---- The process table
 
 TEST_F(SysInfoTest, FirstRefreshSweepsTheBlankEntriesAndReadsEachTask)
@@ -110,6 +141,36 @@ TEST_F(SysInfoTest, CpuLoadIsEachShareOfTheSumOfCpuFigures)
     EXPECT_FLOAT_EQ(entryOf(2)->cpuLoad, 25);
 }
 
+TEST_F(SysInfoTest, CpuLoadIsEachShareOfTheTimeUsedSinceTheLastRefresh)
+{
+    fake.addTask(makeTask(1, "launchd", 1, 5000));
+    fake.addTask(makeTask(2, "busy", 1, 3000));
+    fake.addTask(makeTask(3, "configd", 1, 1000));
+    sysInfo().updateInfo();
+    // Seen for the first time, a process counts its whole time as used.
+    EXPECT_FLOAT_EQ(entryOf(2)->cpuLoad, 100.0f * 3000 / 9000);
+
+    fake.task(2)->userTime += std::chrono::seconds(1);
+    sysInfo().updateInfo();
+    const ProcessInfo* busy = entryOf(2);
+    EXPECT_EQ(busy->prevCpuTime, 3000);
+    EXPECT_EQ(busy->cpuTime, 4000);
+    EXPECT_EQ(busy->cpuTimeDelta, 1000);
+    EXPECT_FLOAT_EQ(busy->cpuLoad, 100);
+    EXPECT_FLOAT_EQ(entryOf(1)->cpuLoad, 0);
+    EXPECT_FLOAT_EQ(entryOf(3)->cpuLoad, 0);
+
+    fake.addTask(makeTask(4, "newcomer", 1, 250));
+    fake.task(2)->systemTime += std::chrono::milliseconds(750);
+    sysInfo().updateInfo();
+    EXPECT_FLOAT_EQ(entryOf(4)->cpuLoad, 25);
+    EXPECT_FLOAT_EQ(entryOf(2)->cpuLoad, 75);
+
+    sysInfo().updateInfo();
+    for (const kernel::Pid pid : {1, 2, 3, 4})
+        EXPECT_FLOAT_EQ(entryOf(pid)->cpuLoad, 0) << pid;
+}
+
 TEST_F(SysInfoTest, CpuLoadIsNothingWhenNoProcessUsedTheProcessor)
 {
     // A fresh private pid namespace: a share of a zero sum is nothing, not
@@ -140,10 +201,8 @@ TEST_F(SysInfoTest, TheTablePersistsAcrossRefreshesAndLosesEndedProcesses)
     const ProcessInfo* entry = entryOf(1);
     EXPECT_STREQ(entry->procName, "launchd");  // settled when first seen
     EXPECT_EQ(entry->prevCpuTime, 100);
-    // The running figure adds the task's whole CPU time on every refresh,
-    // so the delta is that whole time again.
-    EXPECT_EQ(entry->cpuTime, 230);
-    EXPECT_EQ(entry->cpuTimeDelta, 130);
+    EXPECT_EQ(entry->cpuTime, 130);
+    EXPECT_EQ(entry->cpuTimeDelta, 30);
     EXPECT_FLOAT_EQ(entry->memSize, 3);
     EXPECT_EQ(entryOf(2), nullptr);
 }
@@ -228,14 +287,33 @@ TEST_F(SysInfoTest, SelfIsThisProcessWhenAnotherCopyRuns)
 
 // ---- Finding and ending processes
 
-TEST_F(SysInfoTest, GetPidIgnoresCaseAndTakesTheFirstInKernelOrder)
+kernel::TaskInfo makeZombie(kernel::Pid pid, std::string name)
 {
+    kernel::TaskInfo task = makeTask(pid, std::move(name));
+    task.state = kernel::RunState::Zombie;
+    return task;
+}
+
+TEST_F(SysInfoTest, GetPidIgnoresCaseAndTakesTheFirstRunningInKernelOrder)
+{
+    fake.addTask(makeZombie(10, "mobilesafari"));
     fake.addTask(makeTask(30, "MobileSafari"));
     fake.addTask(makeTask(20, "mobilesafari"));
     EXPECT_EQ(sysInfo().getPid("MOBILESAFARI"), 30);
     EXPECT_EQ(sysInfo().getPid("Mobile"), -1);
     EXPECT_EQ(sysInfo().getPid(""), -1);
     EXPECT_TRUE(fake.sleeps().empty());
+}
+
+TEST_F(SysInfoTest, KillProcByNameEndsTheFirstRunningProcessOfTheName)
+{
+    fake.addTask(makeZombie(10, "worker"));
+    fake.addTask(makeTask(11, "Worker"));
+    fake.addTask(makeTask(12, "worker"));
+    EXPECT_EQ(sysInfo().killProcByName("WORKER"), 1);
+    EXPECT_EQ(sysInfo().killProcByName("worker"), 1);
+    EXPECT_EQ(sysInfo().killProcByName("worker"), 0) << "only the zombie is left";
+    EXPECT_EQ(fake.signalsSent(), (std::vector<std::pair<kernel::Pid, int>>{{11, SIGKILL}, {12, SIGKILL}}));
 }
 
 TEST_F(SysInfoTest, KillProcEndsThatProcessByIdAndStartTimeOnly)

@@ -231,6 +231,40 @@ TEST_F(VelmarkAppTest, TabsSwitchPagesFirstAtOnceThenPushed)
     EXPECT_EQ(containerTransition()->describe().subtype, "fromRight");
 }
 
+// The container swaps nothing while it moves a page in, so a tab tapped
+// then is refused: the tab bar, the title and the page shown name one page
+// once the transition has ended, whenever in it the tap came.
+TEST_F(VelmarkAppTest, ATabTappedDuringATransitionLeavesTabTitleAndPageInStep)
+{
+    const auto shownPage = [this] {
+        const toolkit::View* shown = dynamic_cast<TransitionView&>(*m_velmark.getPageContainer()->getView()).curView();
+        return shown == m_velmark.getSysInfoView()->getView() ? 0 : shown == processPage().getView() ? 1 : -1;
+    };
+    const std::string titles[] = {"AppTitle", "MemUseTitle"};
+    tapTab(1);  // at once: the container had no page of its own yet
+    for (const int from : {1, 0}) {
+        for (const int intoMs : {0, 50, 150, 250, 320}) {
+            SCOPED_TRACE("from page " + std::to_string(from) + ", " + std::to_string(intoMs) + " ms in");
+            if (shownPage() != from) {
+                tapTab(from);
+                m_loop.advanceBy(std::chrono::seconds(1));
+            }
+            ASSERT_EQ(shownPage(), from);
+            tapTab(1 - from);
+            ASSERT_TRUE(m_velmark.getPageContainer()->isTransitioning());
+            m_loop.advanceBy(std::chrono::milliseconds(intoMs));
+            tapTab(from);
+            EXPECT_EQ(selectedTab(), 1 - from) << "the highlight stays on the page moving in";
+            m_loop.advanceBy(std::chrono::seconds(1));
+            ASSERT_FALSE(m_velmark.getPageContainer()->isTransitioning());
+            EXPECT_EQ(shownPage(), 1 - from);
+            EXPECT_EQ(selectedTab(), 1 - from);
+            EXPECT_EQ(barTitle(), titles[1 - from]);
+            EXPECT_EQ(m_velmark.getPage(), 1 - from);
+        }
+    }
+}
+
 TEST_F(VelmarkAppTest, UpdateRefreshesThePageOnShow)
 {
     fake.addTask(makeTask(303, "latecomer", 50));

@@ -69,6 +69,26 @@ bool ChildProcess::endsWithin(std::chrono::milliseconds bound)
     return true;
 }
 
+ZombieProcess::ZombieProcess(const std::string& shortName)
+{
+    m_pid = ::fork();
+    if (m_pid < 0)
+        throw std::runtime_error("fork failed");
+    if (m_pid == 0) {
+        ::prctl(PR_SET_NAME, shortName.c_str());
+        ::_exit(0);
+    }
+    // Waits for the exit and leaves the child to be collected later.
+    siginfo_t exited{};
+    if (::waitid(P_PID, static_cast<id_t>(m_pid), &exited, WEXITED | WNOWAIT) != 0)
+        throw std::runtime_error("waitid failed");
+}
+
+ZombieProcess::~ZombieProcess()
+{
+    ::waitpid(m_pid, nullptr, 0);
+}
+
 std::string uniqueShortName(const std::string& letters)
 {
     return letters + std::to_string(::getpid());

@@ -30,6 +30,22 @@ private:
     bool m_reaped = false;
 };
 
+// A child that gave itself a short name and exited, held unreaped: a zombie
+// for as long as this object lives.
+class ZombieProcess {
+public:
+    // Returns once the child has exited.
+    explicit ZombieProcess(const std::string& shortName);
+    ZombieProcess(const ZombieProcess&) = delete;
+    ZombieProcess& operator=(const ZombieProcess&) = delete;
+    ~ZombieProcess();
+
+    pid_t pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+};
+
 // A name unique to this test process, so parallel test runs never pick
 // each other's children: `letter` + this process's id.
 std::string uniqueShortName(const std::string& letters);

@@ -118,8 +118,10 @@ base::Result<std::vector<ProcessEntry>> FakeKernel::processTable()
     if (auto error = enter(Call::ProcessTable))
         return *error;
     std::vector<ProcessEntry> table;
-    for (const Task& task : m_tasks)
-        table.push_back({task.info.pid, task.info.shortName});
+    for (const Task& task : m_tasks) {
+        if (!hasExited(task.info.state))
+            table.push_back({task.info.pid, task.info.shortName});
+    }
     return table;
 }
 
