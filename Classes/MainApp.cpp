@@ -110,6 +110,7 @@ int main(int argc, char** argv)
         raiseOpenFileLimitAndSay();
         const std::string lists = chooseProcListPath(options.listsFile, bundle.string());
         app->setProcListPath(StringData(lists.c_str()));
+        app->setLiveInterval(static_cast<float>(options.liveSeconds));
         // Said before the screen's address, which stays the last line.
         std::fprintf(stderr, "Velmark lists: %s\n", lists.c_str());
     };

@@ -10,12 +10,16 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace toolkit {
 
@@ -40,6 +44,12 @@ struct RunLoop::Impl {
     // re-armed when the earliest due time really changed.
     std::optional<TimePoint> armedFor;
     std::uint64_t handlersServed = 0;
+    // Threads of runInBackground(); joined once none is at work, and when
+    // the loop goes.
+    std::vector<std::thread> workers;
+    std::mutex workMutex;
+    std::condition_variable workFinished;
+    std::size_t workInFlight = 0;
 
     void awaitSignal()
     {
@@ -60,6 +70,10 @@ RunLoop::RunLoop(std::unique_ptr<Clock> clock)
 
 RunLoop::~RunLoop()
 {
+    // Background work may still post to the io_context and use what its
+    // caller handed it: it ends before anything else goes.
+    for (std::thread& worker : m_impl->workers)
+        worker.join();
     if (s_main == this)
         s_main = nullptr;
     auto timers = std::move(m_impl->timers);
@@ -104,6 +118,45 @@ boost::asio::io_context& RunLoop::ioContext()
 void RunLoop::post(std::function<void()> task)
 {
     boost::asio::post(m_impl->io, [task = std::move(task)] { guardedCall(task); });
+}
+
+void RunLoop::runInBackground(std::function<void()> work, std::function<void()> done)
+{
+    joinFinishedWorkers();
+    {
+        std::lock_guard lock(m_impl->workMutex);
+        ++m_impl->workInFlight;
+    }
+    m_impl->workers.emplace_back([this, work = std::move(work), done = std::move(done)]() mutable {
+        guardedCall(work);
+        post(std::move(done));
+        std::lock_guard lock(m_impl->workMutex);
+        --m_impl->workInFlight;
+        m_impl->workFinished.notify_all();
+    });
+}
+
+bool RunLoop::waitForBackgroundWork(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_impl->workMutex);
+    const bool finished = m_impl->workFinished.wait_for(lock, limit, [this] { return m_impl->workInFlight == 0; });
+    lock.unlock();
+    joinFinishedWorkers();
+    return finished;
+}
+
+void RunLoop::joinFinishedWorkers()
+{
+    // Only the main thread starts workers, so none starts meanwhile; one
+    // that has counted itself out has nothing left but to return.
+    {
+        std::lock_guard lock(m_impl->workMutex);
+        if (m_impl->workInFlight != 0)
+            return;
+    }
+    for (std::thread& worker : m_impl->workers)
+        worker.join();
+    m_impl->workers.clear();
 }
 
 void RunLoop::run()

@@ -28,6 +28,8 @@ public:
     bool transToView(int kind, CView* page, bool keepFrame);
 
     CView* getCurPage() const { return m_pCurPage; }
+    // True while a transition runs (and touches are off).
+    bool isAnimating() const;
     CView* getPrevPage() const { return m_pPrevPage; }
 
 protected:
