@@ -24,7 +24,8 @@ function childrenOf(pid) {
   return found;
 }
 
-// `app` from copyApplication(); `names` the children's short names.
+// `app` from copyApplication(); `names` the children's short names, those
+// written "+name" started only by startNextChild().
 export async function startInPidNamespace(app, names, args = [], env = {}) {
   // The scratch copy's own folder for the children's links.
   const folder = path.join(path.dirname(path.dirname(app.program)), 'bin');
@@ -33,6 +34,7 @@ export async function startInPidNamespace(app, names, args = [], env = {}) {
   // unshare ignores SIGTERM while its child runs: the namespace's first
   // process passes it on to the program.
   const [first] = childrenOf(program.pid);
+  program.startNextChild = () => process.kill(first, 'SIGUSR1');
   const stopUnshare = program.stop;
   program.stop = async () => {
     if (first) process.kill(first, 'SIGTERM');
