@@ -15,8 +15,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -127,13 +129,22 @@ void RunLoop::runInBackground(std::function<void()> work, std::function<void()> 
         std::lock_guard lock(m_impl->workMutex);
         ++m_impl->workInFlight;
     }
-    m_impl->workers.emplace_back([this, work = std::move(work), done = std::move(done)]() mutable {
+    // Shared, so that it is still there to run when no thread could take it.
+    auto job = std::make_shared<std::function<void()>>([this, work = std::move(work), done = std::move(done)] {
         guardedCall(work);
-        post(std::move(done));
+        post(done);
         std::lock_guard lock(m_impl->workMutex);
         --m_impl->workInFlight;
         m_impl->workFinished.notify_all();
     });
+    try {
+        m_impl->workers.emplace_back([job] { (*job)(); });
+    } catch (const std::system_error& error) {
+        // Out of threads: the work still gets done, and its done still
+        // comes, only the loop waits for it this once.
+        std::fprintf(stderr, "toolkit: no thread for background work (%s); it runs on the loop\n", error.what());
+        (*job)();
+    }
 }
 
 bool RunLoop::waitForBackgroundWork(std::chrono::milliseconds limit)
