@@ -109,6 +109,7 @@ void ProcessInfoView::rebuildList(bool matchSearch)
     m_pKillButton->setEnable(false);
     m_bRowChosen = false;
     m_bMatchSearch = matchSearch;
+    m_listedSearch = m_searchStr;
     if (m_pListCtrl) {
         delLabelViewList();
         m_pListCtrl->removeAll();
@@ -150,7 +151,7 @@ int ProcessInfoView::fillList()
         const ProcessInfo& process = *m_pSysInfo->retProcessInfo(i, m_sortType);
         if (!VFile::isFileExist(m_showAllPath) && isCompanionProcess(process.procName))
             continue;
-        if (m_bMatchSearch && !containsNoCase(process.procName, m_searchStr))
+        if (m_bMatchSearch && !containsNoCase(process.procName, m_listedSearch.c_str()))
             continue;
         // The chosen process is known by its id and start time: a later
         // holder of its id is another process.

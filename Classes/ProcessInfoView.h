@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CButton;
@@ -81,8 +82,11 @@ private:
     std::optional<ProcessInfo> m_selectProc;
     // Whether a row was tapped since the list was last rebuilt.
     bool m_bRowChosen = false;
-    // Whether the list shows only the processes matching m_searchStr.
+    // Whether the list shows only the processes whose name holds
+    // m_listedSearch: the search text when the search was last pressed,
+    // which later typing does not change until it is pressed again.
     bool m_bMatchSearch = false;
+    std::string m_listedSearch;
     char m_searchStr[256] = {};
     std::vector<std::unique_ptr<CLabelView>> m_labelList;
 

@@ -647,9 +647,10 @@ TEST_F(VelmarkLiveTest, ASearchResultStaysASearchResult)
     m_loop.runUntilIdle();
     fake.addTask(makeTask(303, "worker", 4));
     fake.addTask(makeTask(304, "idle", 5));
+    TestDriver::typeText(search, "x");  // typed, not yet searched for
     tick();
     EXPECT_EQ(listedNames(), (std::vector<std::string>{"worker", "worker"}));
-    EXPECT_EQ(search.text(), "work");
+    EXPECT_EQ(search.text(), "workx");
 }
 
 TEST_F(VelmarkLiveTest, NothingIsRefreshedUnderADialogMoreATransitionOrWork)
