@@ -29,7 +29,10 @@ function childrenOf(pid) {
 export async function startInPidNamespace(app, names, args = [], env = {}) {
   // The scratch copy's own folder for the children's links.
   const folder = path.join(path.dirname(path.dirname(app.program)), 'bin');
-  const launcher = ['unshare', '--pid', '--fork', '--mount-proc', launcherScript, folder, ...names, '--'];
+  // A user who is not root makes the pid namespace inside a user namespace
+  // of its own, where it is root.
+  const asUser = process.getuid() === 0 ? [] : ['--user', '--map-root-user'];
+  const launcher = ['unshare', ...asUser, '--pid', '--fork', '--mount-proc', launcherScript, folder, ...names, '--'];
   const program = await startProgram(app.program, args, env, launcher);
   // unshare ignores SIGTERM while its child runs: the namespace's first
   // process passes it on to the program.
