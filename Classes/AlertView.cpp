@@ -38,6 +38,11 @@ void CAlertView::setAction(const StringData& action)
         m_pNativeAlert->setAction(action);
 }
 
+bool isDialogShown()
+{
+    return toolkit::ButtonDialog::modalDialog() != nullptr;
+}
+
 void closeDialogAndPost(toolkit::ButtonDialog& dialog, int index, const StringData& action, CView* wrapper)
 {
     dialog.dismissWithClickedButtonIndex(index);

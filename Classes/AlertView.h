@@ -45,6 +45,9 @@ private:
     StringData m_message;
 };
 
+// True while an alert or a sheet is on screen, taking the user's input.
+bool isDialogShown();
+
 // What pressing button `index` of a dialog does: closes it, posts `action`
 // to the application when it is the first button, and frees the dialog's
 // wrapper (nothing refers to it once the dialog is closed).

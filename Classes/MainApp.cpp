@@ -126,6 +126,7 @@ int main(int argc, char** argv)
         raiseOpenFileLimitAndSay();
         const std::string lists = chooseProcListPath(options.listsFile, bundle.string());
         app->setProcListPath(StringData(lists.c_str()));
+        app->setLiveInterval(static_cast<float>(options.liveSeconds));
         // Said before the screen's address, which stays the last line. The
         // pages read the file again when they are made and refuse every
         // kill and clean if they cannot use it.

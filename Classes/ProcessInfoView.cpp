@@ -12,7 +12,6 @@
 
 #include "SysLib/util/VFile.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -108,6 +107,9 @@ void ProcessInfoView::rebuildList(bool matchSearch)
 {
     // Rows are numbered anew, so an earlier selection means nothing now.
     m_pKillButton->setEnable(false);
+    m_bRowChosen = false;
+    m_bMatchSearch = matchSearch;
+    m_listedSearch = m_searchStr;
     if (m_pListCtrl) {
         delLabelViewList();
         m_pListCtrl->removeAll();
@@ -119,17 +121,48 @@ void ProcessInfoView::rebuildList(bool matchSearch)
     m_pListCtrl->setEditType(LIST_EDIT_DEFAULT);
 
     m_pSysInfo->updateInfo();
+    fillList();
+    m_pListCtrl->reload();
+}
+
+void ProcessInfoView::refreshInPlace()
+{
+    // The same list view keeps its scroll position (cut back when the list
+    // got shorter) and its place on every browser's screen.
+    delLabelViewList();
+    m_pListCtrl->deleteAllItem();
+    m_pSysInfo->updateInfo();
+    const int chosenRow = fillList();
+    m_pListCtrl->reload();
+    if (m_bRowChosen && chosenRow < 0) {
+        // The chosen process ended: nothing is chosen any more.
+        m_bRowChosen = false;
+        m_pKillButton->setEnable(false);
+    }
+    m_pListCtrl->selectItem(chosenRow);
+}
+
+int ProcessInfoView::fillList()
+{
     const int count = m_pSysInfo->retProcessNum();
     int row = 0;
+    int chosenRow = -1;
     for (int i = 0; i < count; ++i) {
         const ProcessInfo& process = *m_pSysInfo->retProcessInfo(i, m_sortType);
         if (!VFile::isFileExist(m_showAllPath) && isCompanionProcess(process.procName))
             continue;
-        if (matchSearch && !containsNoCase(process.procName, m_searchStr))
+        if (m_bMatchSearch && !containsNoCase(process.procName, m_listedSearch.c_str()))
             continue;
+        // The chosen process is known by its id and start time: a later
+        // holder of its id is another process.
+        if (m_bRowChosen && process.pid == m_selectProc->pid && process.startTime == m_selectProc->startTime) {
+            chosenRow = row;
+            m_nSelectIndex = i;
+            m_selectProc = process;
+        }
         addRow(process, i, row++);
     }
-    m_pListCtrl->reload();
+    return chosenRow;
 }
 
 void ProcessInfoView::addRow(const ProcessInfo& process, int position, int row)
@@ -188,6 +221,7 @@ void ProcessInfoView::setSelectProcIndex(int index)
         m_selectProc = *m_pSysInfo->retProcessInfo(index, m_sortType);
     else
         m_selectProc.reset();
+    m_bRowChosen = m_selectProc.has_value();
 }
 
 bool ProcessInfoView::checkSelectProc()
@@ -197,11 +231,9 @@ bool ProcessInfoView::checkSelectProc()
     return m_selectProc && m_pSysInfo->checkProcName(m_selectProc->procName);
 }
 
-base::Status ProcessInfoView::killSelectProc()
+base::Status ProcessInfoView::killProc(const ProcessInfo& process)
 {
-    if (!m_selectProc)
-        return base::Error{EINVAL, "no process is selected"};
-    return m_pSysInfo->killProc(*m_selectProc);
+    return m_pSysInfo->killProc(process);
 }
 
 void ProcessInfoView::HideSearchBar()

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CButton;
@@ -38,6 +39,11 @@ public:
     void updatProcList();
     // Re-reads the processes and lists those whose name holds the search text.
     void showSearchResult();
+    // Re-reads the processes into the list on screen, listed as the last
+    // rebuild listed them (all, or those matching the search), and keeps
+    // the user's place: the scroll position, the search bar's text, and the
+    // chosen row with the end button while its process still runs.
+    void refreshInPlace();
     // index: the selected process's position in the current order. The
     // process the row showed is kept, so that a later refresh cannot change
     // which process the button ends.
@@ -45,9 +51,9 @@ public:
     void enableKillButton();
     // True when the selected process may be ended (it is not white-listed).
     bool checkSelectProc();
-    // Ends the selected process and no other; fails with ESRCH when it has
-    // ended since its row was shown (its id may belong to another by now).
-    base::Status killSelectProc();
+    // Ends `process`, as a refresh of this page saw it, and no other; fails
+    // with ESRCH when it has ended since (its id may belong to another by now).
+    base::Status killProc(const ProcessInfo& process);
     // The process the selected row showed, or null before a row is tapped.
     const ProcessInfo* getSelectProc() const { return m_selectProc ? &*m_selectProc : nullptr; }
     // Why the page's lists file could not be used, or empty (SysInfo).
@@ -62,6 +68,9 @@ public:
 
 private:
     void rebuildList(bool matchSearch);
+    // Adds the rows of the last refresh to the list; the row of the chosen
+    // process, or -1 when none is chosen or it is not listed.
+    int fillList();
     void addRow(const ProcessInfo& process, int position, int row);
     CLabelView* addLabel(const TRECT& rect, int row, int fontSize, int alignment);
 
@@ -73,6 +82,13 @@ private:
     SORTTYPE m_sortType = SORT_BY_MEM;
     int m_nSelectIndex = 0;
     std::optional<ProcessInfo> m_selectProc;
+    // Whether a row was tapped since the list was last rebuilt.
+    bool m_bRowChosen = false;
+    // Whether the list shows only the processes whose name holds
+    // m_listedSearch: the search text when the search was last pressed,
+    // which later typing does not change until it is pressed again.
+    bool m_bMatchSearch = false;
+    std::string m_listedSearch;
     char m_searchStr[256] = {};
     std::vector<std::unique_ptr<CLabelView>> m_labelList;
 

@@ -33,7 +33,9 @@ public:
     void UpdateSysInfo();
     // One-key clean: ends the black-listed processes and makes the system
     // release cached memory; 1 when the release block was obtained. Does not
-    // refresh the page.
+    // refresh the page. It may block for as long as the core retries, and
+    // touches no view and nothing a refresh changes, so it may run off the
+    // main thread while the page goes on being shown.
     int CleanProc();
     // Whole MB counted as free at the last refresh, this program's own
     // memory included.

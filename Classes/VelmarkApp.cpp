@@ -11,25 +11,32 @@
 #include "iPhoneLib/OS2X/Button.h"
 #include "iPhoneLib/OS2X/ButtonBar.h"
 #include "iPhoneLib/OS2X/NavBar.h"
+#include "iPhoneLib/OS2X/ProgressHUD.h"
 
 #include "Platform/Kernel/LinuxKernel.h"
+#include "Platform/Kernel/LockedKernel.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 constexpr TRECT PAGE_RECT = {0, 0, 320, 367};
 // A clean that gains no more than this is reported as having done little.
 constexpr int SMALL_CLEAN_MB = 3;
+// The waiting overlay, 180 x 140 in the middle of the 320 x 460 root.
+constexpr TRECT HUD_RECT = {70, 160, 250, 300};
 
 } // namespace
 
 kernel::KernelInterface& VelmarkApp::machine()
 {
+    // The clean reads the process table off the main thread while the
+    // screens and /metrics read it on the main thread.
     static kernel::LinuxKernel thisMachine;
-    return thisMachine;
+    static kernel::LockedKernel sharedByThreads(thisMachine);
+    return sharedByThreads;
 }
 
 CApplication* VelmarkApp::instance()
@@ -53,6 +60,7 @@ VelmarkApp::~VelmarkApp()
     m_pProcessInfoView.reset();
     m_pPageContainer.reset();
     m_pMoreInfoView.reset();
+    m_pWorkingHUD.reset();
 }
 
 StringData VelmarkApp::procListPath() const
@@ -98,10 +106,29 @@ void VelmarkApp::initinstance()
     m_pPageContainer = std::make_unique<MainView>();
     m_pPageContainer->create({0, 44, 320, 411}, root);
 
+    // Detached until a kill or a clean is under way.
+    m_pWorkingHUD = std::make_unique<CProgressHUD>();
+    m_pWorkingHUD->create(HUD_RECT, root, false);
+    m_pWorkingHUD->SetBackColor(0, 0, 0, 0.7f);
+
     showSysInfo();
     // Said at once rather than at the first kill: whoever opens the screen
     // learns that it will end nothing until it is restarted.
     refuseWhileEndingIsOff();
+    setLiveInterval(m_fLiveInterval);
+}
+
+void VelmarkApp::setLiveInterval(float seconds)
+{
+    m_fLiveInterval = seconds;
+    // Before the launch there is no run loop to tick on; initinstance
+    // starts it.
+    if (!m_pPageContainer)
+        return;
+    if (seconds > 0)
+        m_liveTimer.start(seconds, true, [this] { refreshLive(); });
+    else
+        m_liveTimer.stop();
 }
 
 void VelmarkApp::showSysInfo()
@@ -193,12 +220,22 @@ void VelmarkApp::showMemAlertView(int freedMB)
     }
 }
 
-void VelmarkApp::waitForTheSystem()
+void VelmarkApp::waitForTheSystem(std::function<void()> then)
 {
-    // The kernel's sleep, the one pause of the program: the core waits with
-    // it between its retries and the snapshot tool between its refreshes,
-    // and a fake kernel records it instead of waiting.
-    m_kernel.sleep(std::chrono::seconds(1));
+    m_waitTimer.start(1.0f, false, std::move(then));
+}
+
+void VelmarkApp::beginWork(const char* key)
+{
+    m_bWorking = true;
+    m_pWorkingHUD->setHudText(key);
+    m_pWorkingHUD->startWaitAnimation();
+}
+
+void VelmarkApp::endWork()
+{
+    m_pWorkingHUD->stopWaitAnimation();
+    m_bWorking = false;
 }
 
 std::string VelmarkApp::endingOffReason() const
@@ -224,44 +261,82 @@ void VelmarkApp::confirmClean()
     if (refuseWhileEndingIsOff())
         return;
     const int before = m_pSysInfoView->retMemFree();
-    m_pSysInfoView->CleanProc();
-    waitForTheSystem();
-    m_pSysInfoView->UpdateSysInfo();
-    showMemAlertView(m_pSysInfoView->retMemFree() - before);
+    beginWork("cleanWorking");
+    // Ending the black-listed processes and filling the block may wait
+    // (the core retries a failed table read a second apart): off the main
+    // thread, on the page's own lists and the shared kernel.
+    SysInfoView* page = m_pSysInfoView.get();
+    RunInBackground([page] { page->CleanProc(); },
+                    [this, before] {
+                        waitForTheSystem([this, before] {
+                            m_pSysInfoView->UpdateSysInfo();
+                            endWork();
+                            showMemAlertView(m_pSysInfoView->retMemFree() - before);
+                        });
+                    });
 }
 
 void VelmarkApp::confirmKill()
 {
+    if (!m_killTarget)
+        return;
+    const ProcessInfo target = *std::exchange(m_killTarget, std::nullopt);
     if (refuseWhileEndingIsOff())
         return;
-    const base::Status killed = m_pProcessInfoView->killSelectProc();
-    if (killed)
-        waitForTheSystem();
-    m_pProcessInfoView->updatProcList();
-    if (!killed)
-        showKillFailure(killed.error());
+    const base::Status killed = m_pProcessInfoView->killProc(target);
+    if (!killed) {
+        m_pProcessInfoView->updatProcList();
+        showKillFailure(killed.error(), target);
+        return;
+    }
+    beginWork("killWorking");
+    waitForTheSystem([this] {
+        m_pProcessInfoView->updatProcList();
+        endWork();
+    });
 }
 
-StringData VelmarkApp::selectProcText() const
+void VelmarkApp::askToKill()
 {
-    const ProcessInfo* process = m_pProcessInfoView->getSelectProc();
-    if (!process)
-        return StringData();
+    const ProcessInfo* selected = m_pProcessInfoView->getSelectProc();
+    if (!m_pProcessInfoView->checkSelectProc() || !selected) {
+        showAlertView(localized("noteViewTitle"));
+        return;
+    }
+    m_killTarget = *selected;
+    showAlertSheet(localized("killAlertTitle"), localized("cancel"), localized("confirm"), "confirmKill",
+                   procText(*selected));
+}
+
+StringData VelmarkApp::procText(const ProcessInfo& process)
+{
     char text[64];
-    std::snprintf(text, sizeof text, "%s (ID:%d)", process->procName, process->pid);
+    std::snprintf(text, sizeof text, "%s (ID:%d)", process.procName, process.pid);
     return localized("killAlertMessage") + text;
 }
 
-void VelmarkApp::showKillFailure(const base::Error& error)
+void VelmarkApp::showKillFailure(const base::Error& error, const ProcessInfo& process)
 {
     // ESRCH: the confirmed process ended before the signal, and whatever
     // holds its name or id now was left alone.
     if (error.code == ESRCH) {
-        showAlertView(localized("killGoneTitle"), selectProcText());
+        showAlertView(localized("killGoneTitle"), procText(process));
         return;
     }
     const StringData reason = error.code == EPERM ? localized("killNotPermitted") : StringData(error.text.c_str());
     showAlertView(localized("killFailedTitle"), reason);
+}
+
+void VelmarkApp::refreshLive()
+{
+    // Nothing changes under a dialog, the More screen, a page on its way
+    // in or the overlay of a kill or a clean; the next tick catches up.
+    if (m_bWorking || m_pMoreInfoView || isDialogShown() || m_pPageContainer->isAnimating())
+        return;
+    if (m_nPage == 0)
+        m_pSysInfoView->UpdateSysInfo();
+    else
+        m_pProcessInfoView->refreshInPlace();
 }
 
 void VelmarkApp::sortProcList(unsigned segment)
@@ -286,7 +361,8 @@ bool VelmarkApp::OnCommand(const StringData& name, std::vector<StringData> param
         m_pButtonBar->setSelectIndex(1);
         showProcList();
     } else if (name == "clean") {
-        if (!refuseWhileEndingIsOff())
+        // One kill or clean at a time: the overlay says one is under way.
+        if (!m_bWorking && !refuseWhileEndingIsOff())
             showAlertSheet(localized("cleanAlertTitle"), localized("cancel"), localized("confirm"), "confirmClean");
     } else if (name == "confirmClean") {
         confirmClean();
@@ -298,13 +374,8 @@ bool VelmarkApp::OnCommand(const StringData& name, std::vector<StringData> param
         else
             m_pProcessInfoView->updatProcList();
     } else if (name == "killProc") {
-        if (refuseWhileEndingIsOff())
-            return true;
-        if (m_pProcessInfoView->checkSelectProc())
-            showAlertSheet(localized("killAlertTitle"), localized("cancel"), localized("confirm"), "confirmKill",
-                           selectProcText());
-        else
-            showAlertView(localized("noteViewTitle"));
+        if (!m_bWorking && !refuseWhileEndingIsOff())
+            askToKill();
     } else if (name == "selectProc") {
         m_pProcessInfoView->enableKillButton();
         m_pProcessInfoView->setSelectProcIndex(static_cast<int>(wparam));

@@ -6,16 +6,22 @@
 #define CLASSES_VELMARKAPP_H
 
 #include "iPhoneLib/OS2X/Application.h"
+#include "iPhoneLib/OS2X/LoopTimer.h"
+
+#include "Classes/ProcessInfo.h"
 
 #include "Platform/Kernel/KernelInterface.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CButton;
 class CButtonBar;
 class CMoreInfoView;
 class CNavBar;
+class CProgressHUD;
 class CView;
 class MainView;
 class ProcessInfoView;
@@ -43,6 +49,9 @@ public:
     // The lists file the pages read; the bundle's unless set before the
     // application has launched.
     void setProcListPath(const StringData& path) { m_procListPath = path; }
+    // Live mode: the page shown is refreshed every `seconds` (0: never, as
+    // by default), from the launch or from now when it has launched.
+    void setLiveInterval(float seconds);
 
     // Skin, image and default skin directories: the bundle's "skins" folder.
     void initResoursePath();
@@ -66,6 +75,9 @@ public:
     ProcessInfoView* getProcessInfoView() const { return m_pProcessInfoView.get(); }
     CMoreInfoView* getMoreInfoView() const { return m_pMoreInfoView.get(); }
     int getPage() const { return m_nPage; }
+    // True from a confirmed kill or clean until its result is on screen.
+    bool isWorking() const { return m_bWorking; }
+    CProgressHUD* getWorkingHUD() const { return m_pWorkingHUD.get(); }
 
 private:
     StringData procListPath() const;
@@ -73,19 +85,28 @@ private:
     // the container still moves a page in.
     bool pageChangeRefused();
     // After a clean or a kill the figures are read again only once the
-    // system has had a moment to hand the memory back.
-    void waitForTheSystem();
+    // system has had a moment to hand the memory back: `then` runs on the
+    // run loop a second later, which serves the screen meanwhile.
+    void waitForTheSystem(std::function<void()> then);
+    // The waiting overlay with the text of key, until endWork().
+    void beginWork(const char* key);
+    void endWork();
     void confirmClean();
     void confirmKill();
-    // The selected process by name and id, as the kill dialogs name it.
-    StringData selectProcText() const;
-    void showKillFailure(const base::Error& error);
+    // Asks to confirm the end of the selected process, which the sheet names.
+    void askToKill();
+    // A process by name and id, as the kill dialogs name it.
+    static StringData procText(const ProcessInfo& process);
+    void showKillFailure(const base::Error& error, const ProcessInfo& process);
     // Why ending processes is off (a page's lists file could not be used),
     // or empty.
     std::string endingOffReason() const;
     // The guard at the start of every kill and clean: true, after a notice
     // that says why, when ending processes is off.
     bool refuseWhileEndingIsOff();
+    // Live mode's tick: refreshes the page shown unless something is in
+    // front of it or under way.
+    void refreshLive();
     void sortProcList(unsigned segment);
     void closeMoreView();
 
@@ -97,8 +118,16 @@ private:
     std::unique_ptr<CView> m_pLogoView;
     std::unique_ptr<CButton> m_pUpdateButton;
     std::unique_ptr<CMoreInfoView> m_pMoreInfoView;
+    std::unique_ptr<CProgressHUD> m_pWorkingHUD;
     int m_nPage = 0;
     StringData m_procListPath;
+    // The process the open kill sheet names: the one a confirmation ends,
+    // whatever is tapped between the press and its delivery.
+    std::optional<ProcessInfo> m_killTarget;
+    bool m_bWorking = false;
+    CLoopTimer m_waitTimer;
+    float m_fLiveInterval = 0;
+    CLoopTimer m_liveTimer;
 
     kernel::KernelInterface& m_kernel;
 };

@@ -26,6 +26,11 @@ struct OptionRow {
     bool inConfig;      // whether a configuration file may set it
 };
 
+// A refresh of a long list takes a good part of a second's work; a day
+// apart is no longer live.
+constexpr double kLiveMinSeconds = 0.5;
+constexpr double kLiveMaxSeconds = 3600;
+
 base::Status needsValue(const std::string& value, const char* what)
 {
     if (value.empty())
@@ -86,6 +91,18 @@ constexpr OptionRow kOptions[] = {
      true},
     {"no-qr", nullptr, "print no QR code of the address",
      setFlag<&LaunchOptions::showQrCode, false>,
+     true},
+    {"live", "SECONDS",
+     "refresh the page shown every SECONDS (0.5 to 3600) while\nno dialog is open; the chosen row, the scroll position\nand the search text stay (default: only when asked)",
+     [](LaunchOptions& o, const std::string& v) -> base::Status {
+         double seconds = 0;
+         const char* end = v.data() + v.size();
+         if (v.empty() || std::from_chars(v.data(), end, seconds).ptr != end || !(seconds >= kLiveMinSeconds) ||
+             seconds > kLiveMaxSeconds)
+             return base::Error{0, "--live needs a number of seconds from 0.5 to 3600, e.g. 2"};
+         o.liveSeconds = seconds;
+         return base::Done{};
+     },
      true},
     {"config", "FILE",
      "read options from FILE first, one \"name value\" a line\n(a later command-line option wins)",

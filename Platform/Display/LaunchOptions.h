@@ -32,6 +32,9 @@ struct LaunchOptions {
     // Plain HTTP even beyond loopback, where HTTPS is the rule.
     bool insecureHttp = false;
     bool showQrCode = true;
+    // Live mode: the page shown refreshes itself every this many seconds;
+    // 0: only when asked.
+    double liveSeconds = 0;
 };
 
 // Whether the screen is served over HTTPS: always beyond loopback unless

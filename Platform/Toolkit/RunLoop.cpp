@@ -10,12 +10,18 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace toolkit {
 
@@ -40,6 +46,12 @@ struct RunLoop::Impl {
     // re-armed when the earliest due time really changed.
     std::optional<TimePoint> armedFor;
     std::uint64_t handlersServed = 0;
+    // Threads of runInBackground(); joined once none is at work, and when
+    // the loop goes.
+    std::vector<std::thread> workers;
+    std::mutex workMutex;
+    std::condition_variable workFinished;
+    std::size_t workInFlight = 0;
 
     void awaitSignal()
     {
@@ -60,6 +72,10 @@ RunLoop::RunLoop(std::unique_ptr<Clock> clock)
 
 RunLoop::~RunLoop()
 {
+    // Background work may still post to the io_context and use what its
+    // caller handed it: it ends before anything else goes.
+    for (std::thread& worker : m_impl->workers)
+        worker.join();
     if (s_main == this)
         s_main = nullptr;
     auto timers = std::move(m_impl->timers);
@@ -104,6 +120,54 @@ boost::asio::io_context& RunLoop::ioContext()
 void RunLoop::post(std::function<void()> task)
 {
     boost::asio::post(m_impl->io, [task = std::move(task)] { guardedCall(task); });
+}
+
+void RunLoop::runInBackground(std::function<void()> work, std::function<void()> done)
+{
+    joinFinishedWorkers();
+    {
+        std::lock_guard lock(m_impl->workMutex);
+        ++m_impl->workInFlight;
+    }
+    // Shared, so that it is still there to run when no thread could take it.
+    auto job = std::make_shared<std::function<void()>>([this, work = std::move(work), done = std::move(done)] {
+        guardedCall(work);
+        post(done);
+        std::lock_guard lock(m_impl->workMutex);
+        --m_impl->workInFlight;
+        m_impl->workFinished.notify_all();
+    });
+    try {
+        m_impl->workers.emplace_back([job] { (*job)(); });
+    } catch (const std::system_error& error) {
+        // Out of threads: the work still gets done, and its done still
+        // comes, only the loop waits for it this once.
+        std::fprintf(stderr, "toolkit: no thread for background work (%s); it runs on the loop\n", error.what());
+        (*job)();
+    }
+}
+
+bool RunLoop::waitForBackgroundWork(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_impl->workMutex);
+    const bool finished = m_impl->workFinished.wait_for(lock, limit, [this] { return m_impl->workInFlight == 0; });
+    lock.unlock();
+    joinFinishedWorkers();
+    return finished;
+}
+
+void RunLoop::joinFinishedWorkers()
+{
+    // Only the main thread starts workers, so none starts meanwhile; one
+    // that has counted itself out has nothing left but to return.
+    {
+        std::lock_guard lock(m_impl->workMutex);
+        if (m_impl->workInFlight != 0)
+            return;
+    }
+    for (std::thread& worker : m_impl->workers)
+        worker.join();
+    m_impl->workers.clear();
 }
 
 void RunLoop::run()

@@ -1,11 +1,13 @@
 // The main run loop: one thread runs an Asio io_context that carries posted
 // tasks, the timers, termination signals and whatever sockets others put on
 // it (the display's server). Only the main thread touches the toolkit; other
-// threads hand it work through post().
+// threads hand it work through post(), and work that would block the loop
+// runs on a thread of its own through runInBackground().
 #pragma once
 
 #include "Platform/Toolkit/Clock.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -48,6 +50,16 @@ public:
     // in the order posted, each on a later pass, never inside post().
     void post(std::function<void()> task);
 
+    // Runs `work` on a thread of its own, then posts `done` to this loop.
+    // The loop waits for unfinished work when it is destroyed, so `work`
+    // may use what outlives the loop; `done` is dropped if the loop ends
+    // before it runs.
+    void runInBackground(std::function<void()> work, std::function<void()> done);
+    // Waits until every work handed to runInBackground() has finished and
+    // posted its `done` (which runs on a later pass); false when `limit`
+    // passed first. For tests, whose clock does not move by itself.
+    bool waitForBackgroundWork(std::chrono::milliseconds limit);
+
     // Runs until stop(); the program's loop.
     void run();
     // Makes run() return after the current task; callable from any thread.
@@ -75,6 +87,7 @@ private:
     void removeTimer(Timer& timer);
     bool fireOneDueTimer();
     void armWakeTimer();
+    void joinFinishedWorkers();
 
     struct Impl;
     std::unique_ptr<Clock> m_clock;

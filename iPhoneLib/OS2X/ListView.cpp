@@ -125,6 +125,18 @@ void CListView::reload()
         m_pTableView->reloadData();
 }
 
+void CListView::selectItem(int row)
+{
+    if (!m_pTableView)
+        return;
+    if (row >= 0 && static_cast<std::size_t>(row) < m_pTableView->numberOfRows()) {
+        m_pTableView->selectRow(static_cast<std::size_t>(row));
+        return;
+    }
+    if (const auto selected = m_pTableView->selectedRow())
+        m_pTableView->deselectRow(*selected);
+}
+
 void CListView::setItemHeight(float h)
 {
     if (m_pTableView)

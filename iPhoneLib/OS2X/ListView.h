@@ -86,6 +86,9 @@ public:
                     int style, void* data, float contentHeight, int editType, const StringData& cellColor);
     // Rows added or removed are shown only after a reload.
     void reload();
+    // Highlights a row as chosen without sending its command; a row out of
+    // range (-1) clears the highlight.
+    void selectItem(int row);
     void setItemHeight(float h);
     // Editing style of rows that do not choose one, for cells built later.
     void setEditType(int type) { m_nEditType = type; }

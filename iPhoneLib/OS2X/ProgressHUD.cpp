@@ -43,6 +43,8 @@ PProgressHUD::PProgressHUD(toolkit::Rect frame)
                                                                  toolkit::ActivityIndicatorStyle::WhiteLarge))
 {
     setBackgroundColor(toolkit::Color::white(1, 0));
+    // It only shows that work goes on: a tap reaches what lies under it.
+    setUserInteractionEnabled(false);
     addSubview(*indicator);
 }
 

@@ -56,6 +56,17 @@ void PostCommandToApp(const StringData& name, unsigned wparam, unsigned lparam, 
     PostCommandToApp(name, {}, wparam, lparam, delay);
 }
 
+void RunInBackground(std::function<void()> work, std::function<void()> done)
+{
+    toolkit::RunLoop* loop = toolkit::RunLoop::current();
+    if (!loop) {
+        work();
+        done();
+        return;
+    }
+    loop->runInBackground(std::move(work), std::move(done));
+}
+
 StringData getAppPath()
 {
     return StringData(toolkit::Bundle::main().path().c_str());

@@ -7,6 +7,7 @@
 #include "SysLib/util/StringData.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,12 @@ enum MESSAGE_TYPE {
 void PostCommandToApp(const StringData& name, std::vector<StringData> params, unsigned wparam, unsigned lparam,
                       float delay);
 void PostCommandToApp(const StringData& name, unsigned wparam, unsigned lparam, float delay);
+
+// Runs work on a thread of its own, so that it may block without stopping
+// the screen, then done on the main thread through the run loop. work must
+// touch no view. Main thread only; before the run loop exists both run at
+// once, in order.
+void RunInBackground(std::function<void()> work, std::function<void()> done);
 
 // The application object, or null before the first CApplication::instance().
 CApplication* GlobalGetApp();

@@ -175,7 +175,7 @@ TEST_F(ProcessInfoViewTest, KillTheProcessTheSelectedRowShowedUnlessWhiteListed)
     EXPECT_FALSE(killButton().isEnabled()) << "a rebuild disables the button until a row is tapped";
     EXPECT_EQ(names(), (std::vector<std::string>{"worker", "systemd"}));
     EXPECT_TRUE(page().checkSelectProc());
-    EXPECT_TRUE(page().killSelectProc().ok());
+    EXPECT_TRUE(page().killProc(*page().getSelectProc()).ok());
     EXPECT_EQ(fake.signalsSent(), (std::vector<std::pair<kernel::Pid, int>>{{77, SIGKILL}}));
 
     page().updatProcList();

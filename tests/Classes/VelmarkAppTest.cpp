@@ -10,6 +10,9 @@
 #include "iPhoneLib/OS2X/Button.h"
 #include "iPhoneLib/OS2X/ButtonBar.h"
 #include "iPhoneLib/OS2X/NavBar.h"
+#include "iPhoneLib/OS2X/ProgressHUD.h"
+
+#include "Platform/Kernel/LockedKernel.h"
 
 #include "Platform/Toolkit/ActionSheet.h"
 #include "Platform/Toolkit/AlertView.h"
@@ -28,7 +31,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TempDir.h"
@@ -47,7 +53,7 @@ class VelmarkAppTest : public ScreenTest
 {
 protected:
     explicit VelmarkAppTest(const StringData& procListPath = StringData())
-        : m_velmark(fake), m_native(toolkit::makeRef<PApplication>())
+        : m_locked(fake), m_velmark(m_locked), m_native(toolkit::makeRef<PApplication>())
     {
         toolkit::Bundle::setMainPath(VELMARK_SOURCE_BUNDLE);
         if (!procListPath.isEmpty())
@@ -68,6 +74,19 @@ protected:
     {
         g_UIApp = nullptr;
         g_app = &m_app;
+    }
+
+    // Lets the clean's background work end and its result reach the loop.
+    void finishWork()
+    {
+        ASSERT_TRUE(m_loop.waitForBackgroundWork(std::chrono::seconds(10))) << "the clean never finished";
+        m_loop.runUntilIdle();
+    }
+    // The waiting overlay's text while it is on screen, else empty.
+    std::string workingText()
+    {
+        PProgressHUD* hud = m_velmark.getWorkingHUD()->getHudView();
+        return hud->superview() ? hud->getText() : std::string();
     }
 
     toolkit::TabBar& tabBar() { return *nativesOf<toolkit::TabBar>(*m_root.getView()).at(0); }
@@ -173,6 +192,7 @@ protected:
         EXPECT_EQ(buttonsOf(*notice), (std::vector<std::string>{"close"}));
     }
 
+    kernel::LockedKernel m_locked;
     VelmarkApp m_velmark;
     CView m_root;
     toolkit::Ref<PApplication> m_native;
@@ -304,11 +324,17 @@ TEST_F(VelmarkAppTest, CleanConfirmedReportsTheMegabytesGained)
         EXPECT_EQ(buttonsOf(*sheet), (std::vector<std::string>{"confirm", "cancel"}));
 
         setMemory(128, row.freeAfterMB);
-        const std::size_t slept = fake.sleeps().size();
         pressSheet(0);
-        ASSERT_EQ(fake.sleeps().size(), slept + 1) << "waits for the system";
-        EXPECT_EQ(fake.sleeps().back(), std::chrono::seconds(1));
+        EXPECT_EQ(workingText(), "cleanWorking");
+        finishWork();
         EXPECT_EQ(fake.signalsSent().back(), (std::pair<kernel::Pid, int>{300, SIGKILL}));
+        const int walksBefore = walks();
+        m_loop.advanceBy(std::chrono::milliseconds(999));
+        EXPECT_EQ(walks(), walksBefore) << "the figures wait a second for the system";
+        EXPECT_EQ(shownDialog<toolkit::AlertView>(), nullptr);
+        EXPECT_EQ(workingText(), "cleanWorking");
+        m_loop.advanceBy(std::chrono::milliseconds(1));
+        EXPECT_EQ(workingText(), "") << "the result is on screen";
 
         toolkit::AlertView* notice = shownDialog<toolkit::AlertView>();
         ASSERT_NE(notice, nullptr);
@@ -434,8 +460,12 @@ TEST_F(VelmarkAppTest, KillAfterConfirmationOrTheWhiteListNotice)
     ASSERT_NE(shownDialog<toolkit::ActionSheet>(), nullptr);
     EXPECT_EQ(shownDialog<toolkit::ActionSheet>()->title(), "killAlertTitle");
     pressSheet(0);
-    EXPECT_EQ(fake.sleeps(), std::vector<std::chrono::seconds>{std::chrono::seconds(1)}) << "waits for the system";
     EXPECT_EQ(fake.signalsSent(), (std::vector<std::pair<kernel::Pid, int>>{{301, SIGKILL}}));
+    EXPECT_EQ(workingText(), "killWorking");
+    m_loop.advanceBy(std::chrono::milliseconds(999));
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"worker", "tumblerd", "systemd"})) << "a second for the system";
+    m_loop.advanceBy(std::chrono::milliseconds(1));
+    EXPECT_EQ(workingText(), "");
     EXPECT_EQ(listedNames(), (std::vector<std::string>{"tumblerd", "systemd"}));
     EXPECT_FALSE(buttonTitled(*processPage().getView(), "CloseCurProc")->isEnabled());
 }
@@ -450,6 +480,7 @@ TEST_F(VelmarkAppTest, KillEndsTheChosenRowsProcessNotTheFirstOfItsName)
     EXPECT_EQ(sheet->title(), "killAlertTitle");
     EXPECT_EQ(sheet->message(), "killAlertMessageworker (ID:303)");
     pressSheet(0);
+    m_loop.advanceBy(toolkit::seconds(1));
     EXPECT_EQ(fake.signalsSent(), (std::vector<std::pair<kernel::Pid, int>>{{303, SIGKILL}}));
     EXPECT_NE(fake.task(301), nullptr) << "the other worker lives";
     EXPECT_EQ(listedNames(), (std::vector<std::string>{"worker", "tumblerd", "systemd"}));
@@ -622,6 +653,194 @@ TEST_F(VelmarkAppTest, UnknownCommandsAreIgnored)
         EXPECT_EQ(shownDialog<toolkit::AlertView>(), nullptr);
         EXPECT_TRUE(fake.signalsSent().empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VelmarkAppTest, NeitherTheKillNorTheCleanPausesTheMainLoop)
+{
+    // Failed table reads and a refused block make the core wait between
+    // its retries: on the clean's own thread, never on the main loop's.
+    const std::thread::id mainThread = std::this_thread::get_id();
+    int pausesOnMain = 0;
+    fake.whileSleeping = [&](std::chrono::seconds) { pausesOnMain += std::this_thread::get_id() == mainThread; };
+    fake.fail(FakeKernel::Call::ProcessTable, {EIO, "sysctl: I/O error"}, 2);
+    fake.fail(FakeKernel::Call::FillAndRelease, {ENOMEM, "no memory"}, 1);
+    send("clean");
+    pressSheet(0);
+    finishWork();
+    EXPECT_EQ(fake.sleeps().size(), 3u) << "two table reads and one block retried";
+    EXPECT_EQ(pausesOnMain, 0);
+    EXPECT_EQ(fake.signalsSent().back(), (std::pair<kernel::Pid, int>{300, SIGKILL}));
+    m_loop.advanceBy(toolkit::seconds(1));
+    ASSERT_NE(shownDialog<toolkit::AlertView>(), nullptr) << "the result a second later";
+    pressAlert(1);
+
+    tapTab(1);
+    pressKillFor(301);
+    pressSheet(0);
+    EXPECT_EQ(fake.sleeps().size(), 3u) << "the kill's second is a timer";
+    m_loop.advanceBy(std::chrono::milliseconds(999));
+    EXPECT_GE(rowOf(301), 0);
+    m_loop.advanceBy(std::chrono::milliseconds(1));
+    EXPECT_EQ(rowOf(301), -1);
+    EXPECT_EQ(pausesOnMain, 0);
+}
+
+TEST_F(VelmarkAppTest, InputWhileWorkIsUnderWayIsServedAndStartsNoSecondJob)
+{
+    tapTab(1);
+    pressKillFor(301);
+    pressSheet(0);
+    ASSERT_EQ(workingText(), "killWorking");
+    // A tap on the old list chooses a row; the refresh then voids it.
+    TestDriver::selectRow(processTable(), 0);
+    m_loop.runUntilIdle();
+    toolkit::Button& kill = *buttonTitled(*processPage().getView(), "CloseCurProc");
+    EXPECT_TRUE(kill.isEnabled());
+    ASSERT_TRUE(TestDriver::releaseButtonInside(kill));
+    m_loop.runUntilIdle();
+    EXPECT_EQ(shownDialog<toolkit::ActionSheet>(), nullptr) << "one kill at a time";
+    m_loop.advanceBy(toolkit::seconds(1));
+    EXPECT_FALSE(kill.isEnabled());
+    EXPECT_EQ(fake.signalsSent(), (std::vector<std::pair<kernel::Pid, int>>{{301, SIGKILL}}));
+}
+
+TEST_F(VelmarkAppTest, ARowTapDeliveredBetweenOkAndTheKillLeavesTheSheetsProcessTheOneEnded)
+{
+    fake.addTask(makeTask(303, "other", 4));
+    tapTab(1);
+    pressKillFor(301);
+    ASSERT_EQ(shownDialog<toolkit::ActionSheet>()->message(), "killAlertMessageworker (ID:301)");
+    // OK posts the kill; a tap on another row is handled before it arrives.
+    TestDriver::pressSheetButton(*shownDialog<toolkit::ActionSheet>(), 0);
+    ASSERT_TRUE(TestDriver::selectRow(processTable(), static_cast<std::size_t>(rowOf(303))));
+    m_loop.runUntilIdle();
+    EXPECT_EQ(fake.signalsSent(), (std::vector<std::pair<kernel::Pid, int>>{{301, SIGKILL}}));
+    EXPECT_NE(fake.task(303), nullptr);
+}
+
+// Live mode on the fake kernel: a tick every 2 seconds of test clock.
+class VelmarkLiveTest : public VelmarkAppTest
+{
+protected:
+    VelmarkLiveTest() { m_velmark.setLiveInterval(2); }
+
+    void tick() { m_loop.advanceBy(toolkit::seconds(2)); }
+    toolkit::Button& killButton() { return *buttonTitled(*processPage().getView(), "CloseCurProc"); }
+};
+
+TEST_F(VelmarkLiveTest, TheMemoryPageRefreshesItself)
+{
+    fake.addTask(makeTask(303, "latecomer", 50));
+    const int walksBefore = walks();
+    m_loop.advanceBy(toolkit::seconds(1.9));
+    EXPECT_EQ(walks(), walksBefore);
+    m_loop.advanceBy(toolkit::seconds(0.1));
+    EXPECT_EQ(walks(), walksBefore + 1);
+    EXPECT_EQ(textAt(*m_velmark.getSysInfoView()->getView(), {30, 208, 150, 34}), "latecomer");
+}
+
+TEST_F(VelmarkLiveTest, TheProcessListKeepsTheChosenRowTheScrollAndTheSearch)
+{
+    for (kernel::Pid pid = 500; pid < 520; ++pid)
+        fake.addTask(makeTask(pid, "filler", 1));
+    tapTab(1);
+    m_loop.advanceBy(toolkit::seconds(1));  // the page has moved in
+    const int chosen = rowOf(301);
+    ASSERT_TRUE(TestDriver::selectRow(processTable(), static_cast<std::size_t>(chosen)));
+    m_loop.runUntilIdle();
+    ASSERT_TRUE(TestDriver::scroll(processTable(), {0, 120}));
+    toolkit::SearchBar& search = *nativesOf<toolkit::SearchBar>(*processPage().getView()).at(0);
+    TestDriver::typeText(search, "wor");
+
+    // A bigger process comes first in memory order: the chosen one moves down.
+    fake.addTask(makeTask(600, "newcomer", 100));
+    toolkit::TableView* table = &processTable();
+    tick();
+    EXPECT_EQ(&processTable(), table) << "the same list, refreshed in place";
+    EXPECT_EQ(listedNames().front(), "newcomer");
+    EXPECT_EQ(rowOf(301), chosen + 1);
+    EXPECT_EQ(processTable().selectedRow(), std::optional<std::size_t>(chosen + 1));
+    EXPECT_TRUE(killButton().isEnabled());
+    EXPECT_EQ(processTable().contentOffset().y, 120);
+    EXPECT_EQ(search.text(), "wor");
+
+    // The chosen process is still the one a kill names.
+    ASSERT_TRUE(TestDriver::releaseButtonInside(killButton()));
+    m_loop.runUntilIdle();
+    ASSERT_NE(shownDialog<toolkit::ActionSheet>(), nullptr);
+    EXPECT_EQ(shownDialog<toolkit::ActionSheet>()->message(), "killAlertMessageworker (ID:301)");
+    pressSheet(1);
+
+    // Once it ended, nothing is chosen.
+    fake.removeTask(301);
+    tick();
+    EXPECT_EQ(rowOf(301), -1);
+    EXPECT_EQ(processTable().selectedRow(), std::nullopt);
+    EXPECT_FALSE(killButton().isEnabled());
+}
+
+TEST_F(VelmarkLiveTest, ASearchResultStaysASearchResult)
+{
+    tapTab(1);
+    toolkit::SearchBar& search = *nativesOf<toolkit::SearchBar>(*processPage().getView()).at(0);
+    TestDriver::typeText(search, "work");
+    TestDriver::pressSearch(search);
+    m_loop.runUntilIdle();
+    fake.addTask(makeTask(303, "worker", 4));
+    fake.addTask(makeTask(304, "idle", 5));
+    TestDriver::typeText(search, "x");  // typed, not yet searched for
+    tick();
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"worker", "worker"}));
+    EXPECT_EQ(search.text(), "workx");
+}
+
+TEST_F(VelmarkLiveTest, NothingIsRefreshedUnderADialogMoreATransitionOrWork)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"the clean's sheet", [&] { send("clean"); }, [&] { pressSheet(1); }},
+        {"a notice", [&] { m_velmark.showAlertView("note"); }, [&] { pressAlert(0); }},
+        {"More", [&] { send("more"); }, [&] { send("moreCancel"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        const int walksBefore = walks();
+        tick();
+        tick();
+        EXPECT_EQ(walks(), walksBefore) << "two intervals with it open";
+        c.close();
+        tick();
+        EXPECT_EQ(walks(), walksBefore + 1) << "the next tick after it closed";
+    }
+
+    // The push of the memory page back in, with a tick in the middle.
+    tapTab(1);
+    m_velmark.setLiveInterval(2);
+    m_loop.advanceBy(toolkit::seconds(1.9));
+    tapTab(0);
+    const int walksBefore = walks();
+    m_loop.advanceBy(toolkit::seconds(0.1));
+    ASSERT_TRUE(m_velmark.getPageContainer()->isAnimating());
+    m_loop.advanceBy(toolkit::seconds(1.9));
+    EXPECT_EQ(walks(), walksBefore) << "the tick came during the transition";
+
+    // The clean's overlay.
+    send("clean");
+    pressSheet(0);
+    finishWork();
+    const int walksWorking = walks();
+    tick();
+    EXPECT_EQ(walks(), walksWorking + 1) << "only the clean's own refresh";
+    EXPECT_EQ(workingText(), "");
 }
 
 } // namespace

@@ -132,6 +132,8 @@ TEST(LaunchOptions, RefusesBadInputWithAMessage)
         {"--insecure-http", "--cert", "c.pem", "--key", "k.pem"},
         {"--token-file"}, {"--lists="}, {"--config"}, {"--open-browser=yes"}, {"--no-qr=yes"}, {"-x"}, {"port"},
         {"--metrics-token-file"}, {"--metrics-token-file", ""},
+        {"--live"}, {"--live", "0"}, {"--live", "0.4"}, {"--live", "3601"}, {"--live", "-2"}, {"--live", "2s"},
+        {"--live", "nan"}, {"--live", "inf"},
     };
     for (const auto& arguments : bad) {
         SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));
@@ -139,6 +141,17 @@ TEST(LaunchOptions, RefusesBadInputWithAMessage)
         ASSERT_FALSE(parse);
         EXPECT_FALSE(parse.error().text.empty());
     }
+}
+
+TEST(LaunchOptions, LiveModeIsOffUnlessGivenSeconds)
+{
+    EXPECT_EQ(parseLaunchOptions({})->liveSeconds, 0);
+    EXPECT_EQ(parseLaunchOptions({"--live", "2"})->liveSeconds, 2);
+    EXPECT_EQ(parseLaunchOptions({"--live=0.5"})->liveSeconds, 0.5);
+    auto arguments = configArguments("live 1.5\n");
+    ASSERT_TRUE(arguments) << arguments.error().text;
+    EXPECT_EQ(*arguments, (std::vector<std::string>{"--live", "1.5"}));
+    EXPECT_EQ(parseLaunchOptions(*arguments)->liveSeconds, 1.5);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -190,4 +191,51 @@ TEST(RunLoopMain, OnlyTheLoopMadeMainIsMainUntilItGoes)
         EXPECT_DEATH(other.makeMain(), "another run loop is already the main one");
     }
     EXPECT_EQ(RunLoop::current(), nullptr);
+}
+
+TEST_F(RunLoopTest, BackgroundWorkRunsOffTheLoopThenItsDoneOnTheLoop)
+{
+    const std::thread::id loopThread = std::this_thread::get_id();
+    std::thread::id workThread;
+    std::thread::id doneThread;
+    bool done = false;
+    loop().runInBackground([&] { workThread = std::this_thread::get_id(); },
+                           [&] {
+                               doneThread = std::this_thread::get_id();
+                               done = true;
+                           });
+    ASSERT_TRUE(loop().waitForBackgroundWork(10s));
+    EXPECT_FALSE(done) << "done waits for a pass of the loop";
+    turn();
+    EXPECT_TRUE(done);
+    EXPECT_NE(workThread, loopThread);
+    EXPECT_EQ(doneThread, loopThread);
+}
+
+TEST_F(RunLoopTest, ThrowingBackgroundWorkStillReportsDone)
+{
+    bool done = false;
+    loop().runInBackground([] { throw std::runtime_error("failed"); }, [&] { done = true; });
+    ASSERT_TRUE(loop().waitForBackgroundWork(10s));
+    turn();
+    EXPECT_TRUE(done);
+}
+
+TEST(RunLoopBackground, TheLoopWaitsForUnfinishedWorkWhenItGoes)
+{
+    std::atomic<bool> release{false};
+    std::atomic<bool> finished{false};
+    {
+        RunLoop loop;
+        loop.runInBackground(
+            [&] {
+                while (!release)
+                    std::this_thread::yield();
+                finished = true;
+            },
+            [] {});
+        EXPECT_FALSE(loop.waitForBackgroundWork(1ms)) << "still at work";
+        release = true;
+    }
+    EXPECT_TRUE(finished);
 }

@@ -37,6 +37,16 @@ TEST_F(CProgressHUDTest, DetachedOverlayShowsOnlyWhileWaiting)
     EXPECT_FALSE(hud.stopWaitAnimation()) << "already hidden";
 }
 
+TEST_F(CProgressHUDTest, ATouchOnTheOverlayReachesTheViewUnderIt)
+{
+    CView under;
+    under.create({0, 0, 320, 460}, &m_page);
+    CProgressHUD hud;
+    hud.create({70, 140, 250, 280}, &m_page, false);
+    ASSERT_TRUE(hud.startWaitAnimation());
+    EXPECT_EQ(m_page.getView()->hitTest({160, 210}), under.getView());
+}
+
 TEST_F(CProgressHUDTest, OverlayCreatedShownIsAttachedAtOnce)
 {
     CProgressHUD hud;
