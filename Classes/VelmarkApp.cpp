@@ -278,11 +278,15 @@ void VelmarkApp::confirmClean()
 
 void VelmarkApp::confirmKill()
 {
+    // A confirmation that arrives while ending is off is refused with the
+    // notice, whatever it names.
+    if (refuseWhileEndingIsOff()) {
+        m_killTarget.reset();
+        return;
+    }
     if (!m_killTarget)
         return;
     const ProcessInfo target = *std::exchange(m_killTarget, std::nullopt);
-    if (refuseWhileEndingIsOff())
-        return;
     const base::Status killed = m_pProcessInfoView->killProc(target);
     if (!killed) {
         m_pProcessInfoView->updatProcList();
