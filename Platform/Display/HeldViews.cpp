@@ -29,24 +29,6 @@ void HeldViews::Record::add(unsigned name, std::uint64_t hash)
 // leave a browser showing the old value, and a refresh compares thousands.
 std::uint64_t HeldViews::hash(std::string_view json) { return std::hash<std::string_view>{}(json); }
 
-unsigned HeldViews::nameIndex(std::string_view kind, std::string_view name)
-{
-    auto& names = m_names[kind];
-    auto found = std::find(names.begin(), names.end(), name);
-    if (found != names.end())
-        return static_cast<unsigned>(found - names.begin());
-    if (names.size() >= kNoName)
-        return kNoName;
-    names.push_back(name);
-    return static_cast<unsigned>(names.size() - 1);
-}
-
-std::string_view HeldViews::nameOf(std::string_view kind, unsigned index) const
-{
-    auto found = m_names.find(kind);
-    return found == m_names.end() || index >= found->second.size() ? std::string_view{} : found->second[index];
-}
-
 const HeldViews::View* HeldViews::find(toolkit::ObjectId id) const
 {
     auto found = std::lower_bound(m_views.begin(), m_views.end(), id, [](const View& view, toolkit::ObjectId key) { return view.id < key; });
@@ -59,8 +41,13 @@ bool HeldViews::holds(const View& view, unsigned name, std::uint64_t hash) const
 {
     if (name >= kNoName || !((view.present >> name) & 1U))
         return false;
+    return hashOf(view, name) == hash;
+}
+
+std::uint64_t HeldViews::hashOf(const View& view, unsigned name) const
+{
     const auto below = view.present & ((std::uint64_t{1} << name) - 1);
-    return m_hashes[view.firstHash + static_cast<std::size_t>(std::popcount(below))] == hash;
+    return m_hashes[view.firstHash + static_cast<std::size_t>(std::popcount(below))];
 }
 
 bool HeldViews::shown(toolkit::ObjectId id) const
@@ -136,7 +123,7 @@ void HeldViews::rebuild(Update& update)
     auto add = [&](toolkit::ObjectId id, Record& record) {
         std::sort(record.m_fields.begin(), record.m_fields.end());
         const View* old = find(id);
-        views.push_back({.id = id, .superview = record.m_superview, .present = record.m_present, .kind = record.m_kind,
+        views.push_back({.id = id, .superview = record.m_superview, .present = record.m_present, .names = record.m_names,
                          .position = old ? old->position : 0, .firstHash = static_cast<std::uint32_t>(hashes.size())});
         for (const auto& field : record.m_fields)
             hashes.push_back(field.second);

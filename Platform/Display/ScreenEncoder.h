@@ -47,6 +47,11 @@ public:
 
     // What the browsers hold after the last message, as the display keeps it.
     const HeldViews& held() const { return m_held; }
+    // How many property values the last message read from the toolkit: what
+    // it cost beside the views it named.
+    std::size_t propertiesRead() const { return m_propertiesRead; }
+
+    enum class Extra : unsigned;
 
 private:
     class ChangedViews;
@@ -56,17 +61,19 @@ private:
     // written: until then every decision reads what the browsers hold.
     using Recording = HeldViews::Update;
     // How an object is written: in full, or over the view the browsers
-    // hold for it (its own, or the one it takes over).
+    // hold for it (its own, or the one it takes over), reading only the
+    // properties that may differ from it.
     struct Base {
         const HeldViews::View* view = nullptr;
         const Pairing* pairing = nullptr;
+        toolkit::PropertyMask read = 0;
     };
     class PropertySink;
 
-    void collect(const toolkit::Object& object, ObjectList& objects, toolkit::PropertyList& properties,
-                 Recording* recording, Base base);
+    void collect(const toolkit::Object& object, ObjectList& objects, Recording* recording, Base base);
     void collectSubtree(const toolkit::View& view, ObjectList& objects, Recording& recording);
-    void addWhatTheClientNeeds(const toolkit::Object& object, PropertySink& sink) const;
+    void addWhatTheClientNeeds(const toolkit::Object& object, const toolkit::PropertyNames& names,
+                               PropertySink& sink) const;
     // The hash a view's superview or subviews would have with the views
     // taken over this message under their old ids, as the browsers hold them.
     std::uint64_t heldHash(const toolkit::View& view, std::string_view name, const Pairing& pairing);
@@ -78,6 +85,7 @@ private:
     // between messages: a long list's text runs to megabytes, which the
     // program would otherwise hold while idle.
     toolkit::PropertyList m_inspected;
+    std::size_t m_propertiesRead = 0;
     HeldViews m_held;
     std::string m_scratch; // a value's text read through the pairing
     // A browser that joined while changes waited holds the screen of its
