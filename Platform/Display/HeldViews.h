@@ -8,7 +8,9 @@
 #include "Platform/Toolkit/Object.h"
 #include "Platform/Toolkit/PropertyNames.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -30,10 +32,19 @@ public:
         std::uint32_t firstHash = 0;
     };
 
-    // A view's record as one message writes it, property by property.
+    // A property's name and the hash of its value.
+    using Field = std::pair<unsigned, std::uint64_t>;
+
+    // A view's record as one message writes it, property by property. Its
+    // fields go to the end of the update's, which hold every record's one
+    // after another: a refresh writes thousands of records, and a list
+    // of their own each would be as many allocations.
     class Record {
     public:
-        Record(const toolkit::PropertyNames& names, toolkit::ObjectId superview) : m_names(&names), m_superview(superview) {}
+        Record(const toolkit::PropertyNames& names, toolkit::ObjectId superview, std::vector<Field>& fields)
+            : m_names(&names), m_superview(superview), m_fields(&fields), m_first(fields.size())
+        {
+        }
         void add(unsigned name, std::uint64_t hash);
         std::uint64_t present() const { return m_present; }
         // False when the kind has more names than a record can name.
@@ -41,17 +52,22 @@ public:
 
     private:
         friend class HeldViews;
+        std::span<Field> fields() const { return {m_fields->data() + m_first, m_count}; }
+
         const toolkit::PropertyNames* m_names;
         toolkit::ObjectId m_superview;
         std::uint64_t m_present = 0;
         bool m_fits = true;
-        std::vector<std::pair<unsigned, std::uint64_t>> m_fields;
+        std::vector<Field>* m_fields;
+        std::size_t m_first;
+        std::size_t m_count = 0;
     };
 
-    // What one message changes: records of the views it wrote, the places
-    // of their subviews, and the views gone.
+    // What one message changes: records of the views it wrote with their
+    // fields, the places of their subviews, and the views gone.
     struct Update {
         std::vector<std::pair<toolkit::ObjectId, Record>> records;
+        std::vector<Field> fields;
         std::vector<std::pair<toolkit::ObjectId, std::uint32_t>> positions;
         std::vector<toolkit::ObjectId> gone;
     };

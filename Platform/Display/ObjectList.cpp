@@ -25,15 +25,6 @@ constexpr std::size_t kObjectFrameBytes = 32 + 2 * 20;
 
 }  // namespace
 
-void ObjectList::reserve(std::size_t count)
-{
-    // What a view of the screen usually takes: a dozen properties in about
-    // 200 bytes of text.
-    m_objects.reserve(count);
-    m_fields.reserve(12 * count);
-    m_text.reserve(200 * count);
-}
-
 void ObjectList::beginObject(toolkit::ObjectId id, std::string_view kind, toolkit::ObjectId parent)
 {
     const std::size_t begin = m_text.size();

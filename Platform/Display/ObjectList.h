@@ -21,10 +21,6 @@ namespace display {
 
 class ObjectList {
 public:
-    // Room for about `count` objects, so that a long list's text is not
-    // copied again and again as it grows.
-    void reserve(std::size_t count);
-
     // Starts the next object; `kind` is the client's name for it. Only
     // siblings are written like one another: they are where views repeat
     // (a list's rows), and a small tree's distinct views stay whole.

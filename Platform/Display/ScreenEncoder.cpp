@@ -413,7 +413,7 @@ void ScreenEncoder::collect(const toolkit::Object& object, ObjectList& objects, 
         objects.beginObject(object.id(), names.kind(), parentId(view));
     std::optional<HeldViews::Record> record;
     if (recording)
-        record.emplace(names, parentId(view));
+        record.emplace(names, parentId(view), recording->fields);
     PropertySink sink(*this, objects, object, names, record ? &*record : nullptr, base);
     const bool leaveOutBounds = boundsFollowFrame(view);
     for (const auto& property : m_inspected.all()) {
