@@ -201,8 +201,11 @@ public:
         // another thread.
         if (!std::is_sorted(m_created.begin(), m_created.end()))
             std::sort(m_created.begin(), m_created.end());
-        for (auto& [parent, children] : m_gone)
-            std::sort(children.begin(), children.end(), [](const Gone& a, const Gone& b) { return a.position < b.position; });
+        const auto byPosition = [](const Gone& a, const Gone& b) { return a.position < b.position; };
+        for (auto& [parent, children] : m_gone) {
+            if (!std::is_sorted(children.begin(), children.end(), byPosition))
+                std::sort(children.begin(), children.end(), byPosition);
+        }
         std::vector<toolkit::ObjectId> parents;
         for (const auto& change : batch) {
             if (change.destroyed || !isCreated(change.id))
@@ -215,8 +218,14 @@ public:
         }
         for (const auto& [oldId, newId] : m_pairs)
             m_byNewId.push_back({newId, oldId});
-        std::sort(m_byNewId.begin(), m_byNewId.end(), [](const Taken& a, const Taken& b) { return a.newId < b.newId; });
-        std::sort(m_takenOver.begin(), m_takenOver.end(), [](const Gone& a, const Gone& b) { return a.id < b.id; });
+        // Both are mostly in order already: a list's rows are made, and
+        // were made, one after another.
+        const auto byNewId = [](const Taken& a, const Taken& b) { return a.newId < b.newId; };
+        if (!std::is_sorted(m_byNewId.begin(), m_byNewId.end(), byNewId))
+            std::sort(m_byNewId.begin(), m_byNewId.end(), byNewId);
+        const auto byId = [](const Gone& a, const Gone& b) { return a.id < b.id; };
+        if (!std::is_sorted(m_takenOver.begin(), m_takenOver.end(), byId))
+            std::sort(m_takenOver.begin(), m_takenOver.end(), byId);
     }
 
     // The held view that `id` takes over, or 0.
@@ -371,16 +380,23 @@ std::uint64_t ScreenEncoder::heldHash(const toolkit::View& view, std::string_vie
         const toolkit::ObjectId oldId = pairing.oldIdOf(other.id());
         return static_cast<std::int64_t>(oldId != 0 ? oldId : other.id());
     };
-    toolkit::PropertyValue value;
     if (name == "superview") {
-        value = view.superview() ? held(*view.superview()) : std::int64_t{0};
-    } else {
-        std::vector<std::int64_t> ids;
-        ids.reserve(view.subviews().size());
-        for (const auto& subview : view.subviews())
-            ids.push_back(held(*subview));
-        value = std::move(ids);
+        // Siblings share it: a list's rows are thousands under one table.
+        const toolkit::View* superview = view.superview();
+        const toolkit::ObjectId id = superview ? superview->id() : 0;
+        if (!m_superviewHash || m_superviewHash->first != id)
+            m_superviewHash.emplace(id, valueHash(superview ? held(*superview) : std::int64_t{0}));
+        return m_superviewHash->second;
     }
+    std::vector<std::int64_t> ids;
+    ids.reserve(view.subviews().size());
+    for (const auto& subview : view.subviews())
+        ids.push_back(held(*subview));
+    return valueHash(std::move(ids));
+}
+
+std::uint64_t ScreenEncoder::valueHash(const toolkit::PropertyValue& value)
+{
     m_scratch.clear();
     JsonWriter out(m_scratch);
     m_properties.write(out, value);
@@ -628,6 +644,7 @@ void writeRuns(JsonWriter& out, const std::vector<std::pair<toolkit::ObjectId, t
 
 std::string ScreenEncoder::changesMessage(const toolkit::ChangeBatch& batch)
 {
+    m_superviewHash.reset();
     std::optional<Pairing> pairing;
     if (!m_treeAheadOfChanges)
         pairing.emplace(m_held, batch);

@@ -18,6 +18,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,6 +78,8 @@ private:
     // The hash a view's superview or subviews would have with the views
     // taken over this message under their old ids, as the browsers hold them.
     std::uint64_t heldHash(const toolkit::View& view, std::string_view name, const Pairing& pairing);
+    // The hash of a value's text, as the held records keep it.
+    std::uint64_t valueHash(const toolkit::PropertyValue& value);
 
     PropertyEncoder m_properties;
     PageAddresses m_addresses;
@@ -88,6 +91,8 @@ private:
     std::size_t m_propertiesRead = 0;
     HeldViews m_held;
     std::string m_scratch; // a value's text read through the pairing
+    // The last superview's held hash read through this message's pairing.
+    std::optional<std::pair<toolkit::ObjectId, std::uint64_t>> m_superviewHash;
     // A browser that joined while changes waited holds the screen of its
     // tree, the others that of the last changes: no difference from either
     // is safe for all until the waiting changes have gone out.

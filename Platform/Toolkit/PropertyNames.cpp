@@ -41,8 +41,16 @@ const PropertyNames& PropertyNames::of(const Object& object)
     const char* kind = object.kindName();
     if (last && last->m_kind == kind)
         return *last;
+    // A kind's name is one literal, so its address finds it; the text is
+    // compared only for a kind not met by that address yet.
     for (const auto& table : tables) {
-        if (table->m_kind == kind || std::strcmp(table->m_kind, kind) == 0) {
+        if (table->m_kind == kind) {
+            last = table.get();
+            return *last;
+        }
+    }
+    for (const auto& table : tables) {
+        if (std::strcmp(table->m_kind, kind) == 0) {
             last = table.get();
             return *last;
         }
