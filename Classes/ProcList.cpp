@@ -1,11 +1,11 @@
 #include "Classes/ProcList.h"
 
+#include "Classes/XmlLibrary.h"
+
 #include "SysLib/util/VFile.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,12 +17,13 @@ constexpr int kMaxProcListBytes = 1 << 20;
 
 struct DocumentDeleter
 {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+    const XmlLibrary& xml;
+    void operator()(xmlDoc* doc) const { xml.xmlFreeDoc(doc); }
 };
 
 bool isNamed(const xmlNode* node, const char* name)
 {
-    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+    return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
 // The element's whole text, unchanged: its text and CDATA below it, in
@@ -68,15 +69,21 @@ bool readProcList(const char* path, std::vector<StringData>& blackList, std::vec
                 text.clear();
         }
     }
+    const XmlLibrary xml;
+    if (!xml.loaded()) {
+        std::fprintf(stderr, "the lists file cannot be read: %s\n", xml.error().c_str());
+        return false;
+    }
     const std::unique_ptr<xmlDoc, DocumentDeleter> doc(
         text.empty() ? nullptr
-                     : xmlReadMemory(text.data(), static_cast<int>(text.size()), path, nullptr,
-                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+                     : xml.xmlReadMemory(text.data(), static_cast<int>(text.size()), path, nullptr,
+                                         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        DocumentDeleter{xml});
     if (!doc) {
         std::fputs("document Info.plist not parsed successfully. \n", stderr);
         return false;
     }
-    const xmlNode* root = xmlDocGetRootElement(doc.get());
+    const xmlNode* root = xml.xmlDocGetRootElement(doc.get());
     if (!root) {
         std::fputs("empty document\n", stderr);
         return false;
