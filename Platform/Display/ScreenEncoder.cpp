@@ -85,9 +85,6 @@ void writeLanguage(JsonWriter& out)
     out.endObject();
 }
 
-// Room for the header and the message's own members around its objects.
-constexpr std::size_t kMessageFrameBytes = 256;
-
 // A refresh of a long list sends thousands of labels, nearly all holding the
 // values the client assumes; leaving them out keeps the batch smaller for
 // both sides. They are compared as the text the property encoder writes for
@@ -405,11 +402,11 @@ std::uint64_t ScreenEncoder::valueHash(const toolkit::PropertyValue& value)
 
 json ScreenEncoder::encodeObject(const toolkit::Object& object)
 {
-    ObjectList objects;
-    collect(object, objects, nullptr, Base{});
     std::string text;
     JsonWriter out(text);
-    objects.write(out);
+    ObjectList objects(out);
+    collect(object, objects, nullptr, Base{});
+    objects.finish();
     return json::parse(text).at(0);
 }
 
@@ -503,15 +500,7 @@ std::string ScreenEncoder::treeMessage(const toolkit::View* root)
     // other browsers do not have yet.
     m_held.clear();
     m_propertiesRead = 0;
-    Recording recording;
-    ObjectList objects;
-    if (root)
-        collectSubtree(*root, objects, recording);
-    m_held.apply(recording);
-    m_held.setRoot(root ? root->id() : 0);
-    m_treeAheadOfChanges = toolkit::ChangeTracker::shared().hasChanges();
     std::string text;
-    text.reserve(kMessageFrameBytes + objects.sizeBound());
     JsonWriter out(text);
     out.beginObject();
     writeHeader(out, "tree", ++m_sequence);
@@ -524,8 +513,15 @@ std::string ScreenEncoder::treeMessage(const toolkit::View* root)
     out.endArray();
     writeLanguage(out);
     out.key("objects");
-    objects.write(out);
+    Recording recording;
+    ObjectList objects(out);
+    if (root)
+        collectSubtree(*root, objects, recording);
+    objects.finish();
     out.endObject();
+    m_held.apply(recording);
+    m_held.setRoot(root ? root->id() : 0);
+    m_treeAheadOfChanges = toolkit::ChangeTracker::shared().hasChanges();
     return text;
 }
 
@@ -649,7 +645,23 @@ std::string ScreenEncoder::changesMessage(const toolkit::ChangeBatch& batch)
     if (!m_treeAheadOfChanges)
         pairing.emplace(m_held, batch);
     m_propertiesRead = 0;
-    ObjectList objects;
+    auto* window = toolkit::Window::keyWindow();
+
+    std::string text;
+    JsonWriter out(text);
+    out.beginObject();
+    writeHeader(out, "changes", ++m_sequence);
+    // A browser that joined before the window existed learns its root here.
+    if (window) {
+        out.key("root");
+        out.integer(window->id());
+    }
+    if (pairing && !pairing->pairs().empty()) {
+        out.key("reused");
+        writeRuns(out, pairing->pairs());
+    }
+    out.key("objects");
+    ObjectList objects(out);
     Recording recording;
     std::vector<toolkit::ObjectId> removed;
     ChangedViews views(*this, objects, recording, pairing ? &*pairing : nullptr);
@@ -665,35 +677,18 @@ std::string ScreenEncoder::changesMessage(const toolkit::ChangeBatch& batch)
             views.add(*view, &change);
         }
     }
-    m_held.apply(recording);
-    auto* window = toolkit::Window::keyWindow();
-    if (window)
-        m_held.setRoot(window->id());
-    m_treeAheadOfChanges = false;
-
-    std::string text;
-    // An id is at most 20 digits and a comma.
-    text.reserve(kMessageFrameBytes + objects.sizeBound() + removed.size() * 21);
-    JsonWriter out(text);
-    out.beginObject();
-    writeHeader(out, "changes", ++m_sequence);
-    // A browser that joined before the window existed learns its root here.
-    if (window) {
-        out.key("root");
-        out.integer(window->id());
-    }
-    if (pairing && !pairing->pairs().empty()) {
-        out.key("reused");
-        writeRuns(out, pairing->pairs());
-    }
-    out.key("objects");
-    objects.write(out);
+    objects.finish();
     out.key("removed");
     out.beginArray();
     for (auto id : removed)
         out.integer(id);
     out.endArray();
     out.endObject();
+
+    m_held.apply(recording);
+    if (window)
+        m_held.setRoot(window->id());
+    m_treeAheadOfChanges = false;
     return text;
 }
 
