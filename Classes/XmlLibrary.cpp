@@ -1,13 +1,33 @@
 #include "Classes/XmlLibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
+#include <string_view>
 #include <type_traits>
 
 namespace {
 
 // libxml2's binary interface has kept this name since version 2.
 constexpr const char* kLibraryName = "libxml2.so.2";
+
+// ICU keeps what it opened for libxml2 (a converter for a file in another
+// encoding) in caches of its own, which only a call into ICU frees: were it
+// unloaded with libxml2, that memory would be lost on every read. So ICU,
+// found among the libraries libxml2 brought, stays once loaded.
+void keepIcuLoaded(void* handle)
+{
+    link_map* library = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &library) != 0)
+        return;
+    for (; library; library = library->l_next) {
+        const std::string_view path = library->l_name;
+        if (path.find("/libicu") == std::string_view::npos)
+            continue;
+        if (void* icu = dlopen(library->l_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+            dlclose(icu);
+    }
+}
 
 }  // namespace
 
@@ -32,7 +52,9 @@ XmlLibrary::XmlLibrary()
         !load(xmlDocGetRootElement, "xmlDocGetRootElement")) {
         dlclose(m_handle);
         m_handle = nullptr;
+        return;
     }
+    keepIcuLoaded(m_handle);
 }
 
 XmlLibrary::~XmlLibrary()

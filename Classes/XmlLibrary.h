@@ -1,6 +1,7 @@
 // libxml2, loaded only while it is used: the lists file is read at start
-// and when a page is made, and libxml2 with the ICU it brings would
-// otherwise stay mapped (about 1.6 MB resident) for the rest of the run.
+// and when a page is made, and libxml2 would otherwise stay mapped (about
+// 1 MB resident) for the rest of the run. The ICU it brings stays once
+// loaded, since its caches outlive a read (see XmlLibrary.cpp).
 #ifndef CLASSES_XMLLIBRARY_H
 #define CLASSES_XMLLIBRARY_H
 

@@ -442,7 +442,7 @@ void ScreenEncoder::collect(const toolkit::Object& object, ObjectList& objects, 
         objects.dropObjectIfEmpty();
     if (!recording || !view)
         return;
-    recording->records.emplace_back(object.id(), std::move(*record));
+    recording->records.emplace_back(object.id(), *record);
     std::uint32_t position = 0;
     for (const auto& subview : view->subviews())
         recording->positions.emplace_back(subview->id(), position++);
