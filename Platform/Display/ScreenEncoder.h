@@ -5,7 +5,10 @@
 // `like` an earlier object of the message with only what differs. A view
 // the browsers hold goes as only what differs from what they hold; a view
 // made in place of one just removed (a refreshed list and its rows) takes
-// over the removed one's element and state, and goes the same way.
+// over the removed one's element and state, and goes the same way. Over a
+// held view only the properties that may differ are read from the toolkit:
+// what changed since the last message, or for a view taking over another,
+// what either had set on it since it was made.
 
 #include "Platform/Display/HeldViews.h"
 #include "Platform/Display/ObjectList.h"
@@ -22,7 +25,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
