@@ -1,12 +1,11 @@
 #include "Classes/ProcList.h"
 
+#include "Classes/XmlLibrary.h"
+
 #include "Platform/Files/CheckedFile.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-#include <libxml/xmlerror.h>
-
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,12 +20,13 @@ constexpr const char* kNotParsed = "document Info.plist not parsed successfully.
 
 struct DocumentDeleter
 {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+    const XmlLibrary& xml;
+    void operator()(xmlDoc* doc) const { xml.xmlFreeDoc(doc); }
 };
 
 bool isNamed(const xmlNode* node, const char* name)
 {
-    return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, reinterpret_cast<const xmlChar*>(name)) == 0;
+    return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
 // The element's whole text, unchanged: its text and CDATA below it, in
@@ -55,9 +55,9 @@ void appendNames(const xmlNode* list, std::vector<StringData>& names)
 }
 
 // What libxml2 found wrong with the document it refused, with its line.
-std::string parseError()
+std::string parseError(const XmlLibrary& xml)
 {
-    const xmlError* error = xmlGetLastError();
+    const xmlError* error = xml.xmlGetLastError();
     if (!error || !error->message)
         return "is not a well-formed XML document";
     std::string message = error->message;
@@ -78,15 +78,21 @@ base::Status readProcList(const char* path, std::vector<StringData>& blackList, 
         std::fputs(kNotParsed, stderr);
         return text ? base::Error{0, std::string(path) + ": is empty"} : text.error();
     }
-    xmlResetLastError();
+    const XmlLibrary xml;
+    if (!xml.loaded()) {
+        std::fputs(kNotParsed, stderr);
+        return base::Error{0, std::string(path) + ": cannot be read without libxml2: " + xml.error()};
+    }
+    xml.xmlResetLastError();
     const std::unique_ptr<xmlDoc, DocumentDeleter> doc(
-        xmlReadMemory(text->data(), static_cast<int>(text->size()), path, nullptr,
-                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+        xml.xmlReadMemory(text->data(), static_cast<int>(text->size()), path, nullptr,
+                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        DocumentDeleter{xml});
     if (!doc) {
         std::fputs(kNotParsed, stderr);
-        return base::Error{0, std::string(path) + ": " + parseError()};
+        return base::Error{0, std::string(path) + ": " + parseError(xml)};
     }
-    const xmlNode* root = xmlDocGetRootElement(doc.get());
+    const xmlNode* root = xml.xmlDocGetRootElement(doc.get());
     if (!root) {
         std::fputs("empty document\n", stderr);
         return base::Error{0, std::string(path) + ": holds no element"};

@@ -149,7 +149,11 @@ int ProcessInfoView::fillList()
     int chosenRow = -1;
     for (int i = 0; i < count; ++i) {
         const ProcessInfo& process = *m_pSysInfo->retProcessInfo(i, m_sortType);
-        if (!VFile::isFileExist(m_showAllPath) && isCompanionProcess(process.procName))
+        // The path is looked at again for every row it could hide, so one
+        // made during the refresh shows the rows after it; for the other
+        // rows its answer changes nothing, and a stat() per row would be
+        // thousands of system calls a refresh.
+        if (isCompanionProcess(process.procName) && !VFile::isFileExist(m_showAllPath))
             continue;
         if (m_bMatchSearch && !containsNoCase(process.procName, m_listedSearch.c_str()))
             continue;

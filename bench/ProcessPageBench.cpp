@@ -94,9 +94,31 @@ void encodeRefreshes(benchmark::State& state, bool whole)
 void BM_ProcessPageRebuildEncoded(benchmark::State& state) { encodeRefreshes(state, false); }
 void BM_ProcessPageRebuildEncodedWhole(benchmark::State& state) { encodeRefreshes(state, true); }
 
+// The encoding alone of a refresh's batch, the rebuild and its walk left
+// out, with how many property values it read from the toolkit.
+void BM_ProcessPageRefreshEncoding(benchmark::State& state)
+{
+    sleepingChildren().resize(static_cast<std::size_t>(state.range(0)));
+    ProcessPage page;
+    display::ResourceResolver resources;
+    display::ScreenEncoder encoder(resources);
+    encoder.treeMessage(&page.window());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.view().updatProcList();
+        toolkit::ChangeBatch batch = ChangeTracker::shared().takeChanges();
+        state.ResumeTiming();
+        bytes = encoder.changesMessage(batch).size();
+    }
+    state.counters["batch_bytes"] = static_cast<double>(bytes);
+    state.counters["properties_read"] = static_cast<double>(encoder.propertiesRead());
+}
+
 BENCHMARK(BM_ProcessPageRebuild)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessPageRebuildCollected)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessPageRebuildEncoded)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessPageRebuildEncodedWhole)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessPageRefreshEncoding)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

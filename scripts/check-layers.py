@@ -19,8 +19,8 @@ import sys
 # Core units of the application: the monitor core, the texts it shares
 # with the process page and the host's metrics for a scraper. They are the
 # velmark_core library.
-CORE_UNITS = ["SysInfo", "ProcessInfo", "ProcList", "ProcListPath", "ProcOrder", "FigureText", "SnapshotReport",
-              "FleetMetrics"]
+CORE_UNITS = ["SysInfo", "ProcessInfo", "ProcList", "ProcListPath", "XmlLibrary", "ProcOrder", "FigureText",
+              "SnapshotReport", "FleetMetrics"]
 
 # The toolkit headers the application itself may include.
 TOOLKIT_FOR_APP = [f"Platform/Toolkit/{name}.h" for name in ("Ref", "AlertView", "ActionSheet", "Url", "BackForwardList", "Bundle")]

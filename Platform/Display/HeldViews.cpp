@@ -22,30 +22,13 @@ void HeldViews::Record::add(unsigned name, std::uint64_t hash)
         return;
     }
     m_present |= std::uint64_t{1} << name;
-    m_fields.emplace_back(name, hash);
+    m_fields->emplace_back(name, hash);
+    ++m_count;
 }
 
 // A 64-bit hash: a property that changed and still hashed the same would
 // leave a browser showing the old value, and a refresh compares thousands.
 std::uint64_t HeldViews::hash(std::string_view json) { return std::hash<std::string_view>{}(json); }
-
-unsigned HeldViews::nameIndex(std::string_view kind, std::string_view name)
-{
-    auto& names = m_names[kind];
-    auto found = std::find(names.begin(), names.end(), name);
-    if (found != names.end())
-        return static_cast<unsigned>(found - names.begin());
-    if (names.size() >= kNoName)
-        return kNoName;
-    names.push_back(name);
-    return static_cast<unsigned>(names.size() - 1);
-}
-
-std::string_view HeldViews::nameOf(std::string_view kind, unsigned index) const
-{
-    auto found = m_names.find(kind);
-    return found == m_names.end() || index >= found->second.size() ? std::string_view{} : found->second[index];
-}
 
 const HeldViews::View* HeldViews::find(toolkit::ObjectId id) const
 {
@@ -59,8 +42,13 @@ bool HeldViews::holds(const View& view, unsigned name, std::uint64_t hash) const
 {
     if (name >= kNoName || !((view.present >> name) & 1U))
         return false;
+    return hashOf(view, name) == hash;
+}
+
+std::uint64_t HeldViews::hashOf(const View& view, unsigned name) const
+{
     const auto below = view.present & ((std::uint64_t{1} << name) - 1);
-    return m_hashes[view.firstHash + static_cast<std::size_t>(std::popcount(below))] == hash;
+    return m_hashes[view.firstHash + static_cast<std::size_t>(std::popcount(below))];
 }
 
 bool HeldViews::shown(toolkit::ObjectId id) const
@@ -109,11 +97,12 @@ bool HeldViews::applyInPlace(Update& update)
             return false;
     }
     for (auto& [id, record] : update.records) {
-        std::sort(record.m_fields.begin(), record.m_fields.end());
+        const std::span<Field> fields = record.fields();
+        std::sort(fields.begin(), fields.end());
         View* view = findToChange(id);
         view->superview = record.m_superview;
-        for (std::size_t i = 0; i < record.m_fields.size(); ++i)
-            m_hashes[view->firstHash + i] = record.m_fields[i].second;
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            m_hashes[view->firstHash + i] = fields[i].second;
     }
     return true;
 }
@@ -125,7 +114,7 @@ void HeldViews::rebuild(Update& update)
     std::vector<View> views;
     views.reserve(m_views.size() + update.records.size());
     std::vector<std::uint64_t> hashes;
-    hashes.reserve(m_hashes.size() + 12 * update.records.size());
+    hashes.reserve(m_hashes.size() + update.fields.size());
     auto keep = [&](const View& view) {
         View copy = view;
         copy.firstHash = static_cast<std::uint32_t>(hashes.size());
@@ -134,11 +123,12 @@ void HeldViews::rebuild(Update& update)
         views.push_back(copy);
     };
     auto add = [&](toolkit::ObjectId id, Record& record) {
-        std::sort(record.m_fields.begin(), record.m_fields.end());
+        const std::span<Field> fields = record.fields();
+        std::sort(fields.begin(), fields.end());
         const View* old = find(id);
-        views.push_back({.id = id, .superview = record.m_superview, .present = record.m_present, .kind = record.m_kind,
+        views.push_back({.id = id, .superview = record.m_superview, .present = record.m_present, .names = record.m_names,
                          .position = old ? old->position : 0, .firstHash = static_cast<std::uint32_t>(hashes.size())});
-        for (const auto& field : record.m_fields)
+        for (const Field& field : fields)
             hashes.push_back(field.second);
     };
     auto next = update.records.begin();

@@ -6,10 +6,12 @@
 // replace one just removed can take over the removed one's element.
 
 #include "Platform/Toolkit/Object.h"
+#include "Platform/Toolkit/PropertyNames.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,22 +19,32 @@ namespace display {
 
 class HeldViews {
 public:
-    // One view as the browsers hold it. Properties are named by their index
-    // in the kind's vocabulary (see nameIndex), at most 64 per kind; their
-    // hashes lie in one array for all views, in index order.
+    // One view as the browsers hold it. Properties are named by their place
+    // in the kind's toolkit::PropertyNames, and what the display adds of its
+    // own after those, at most 64 per kind; their hashes lie in one array
+    // for all views, in index order.
     struct View {
         toolkit::ObjectId id = 0;
         toolkit::ObjectId superview = 0;
         std::uint64_t present = 0; // bit i: property i was sent
-        const char* kind = nullptr;
+        const toolkit::PropertyNames* names = nullptr; // its kind's
         std::uint32_t position = 0; // among the superview's subviews
         std::uint32_t firstHash = 0;
     };
 
-    // A view's record as one message writes it, property by property.
+    // A property's name and the hash of its value.
+    using Field = std::pair<unsigned, std::uint64_t>;
+
+    // A view's record as one message writes it, property by property. Its
+    // fields go to the end of the update's, which hold every record's one
+    // after another: a refresh writes thousands of records, and a list
+    // of their own each would be as many allocations.
     class Record {
     public:
-        Record(const char* kind, toolkit::ObjectId superview) : m_kind(kind), m_superview(superview) {}
+        Record(const toolkit::PropertyNames& names, toolkit::ObjectId superview, std::vector<Field>& fields)
+            : m_names(&names), m_superview(superview), m_fields(&fields), m_first(fields.size())
+        {
+        }
         void add(unsigned name, std::uint64_t hash);
         std::uint64_t present() const { return m_present; }
         // False when the kind has more names than a record can name.
@@ -40,17 +52,22 @@ public:
 
     private:
         friend class HeldViews;
-        const char* m_kind;
+        std::span<Field> fields() const { return {m_fields->data() + m_first, m_count}; }
+
+        const toolkit::PropertyNames* m_names;
         toolkit::ObjectId m_superview;
         std::uint64_t m_present = 0;
         bool m_fits = true;
-        std::vector<std::pair<unsigned, std::uint64_t>> m_fields;
+        std::vector<Field>* m_fields;
+        std::size_t m_first;
+        std::size_t m_count = 0;
     };
 
-    // What one message changes: records of the views it wrote, the places
-    // of their subviews, and the views gone.
+    // What one message changes: records of the views it wrote with their
+    // fields, the places of their subviews, and the views gone.
     struct Update {
         std::vector<std::pair<toolkit::ObjectId, Record>> records;
+        std::vector<Field> fields;
         std::vector<std::pair<toolkit::ObjectId, std::uint32_t>> positions;
         std::vector<toolkit::ObjectId> gone;
     };
@@ -59,15 +76,12 @@ public:
 
     static std::uint64_t hash(std::string_view json);
 
-    // The index of property `name` in the vocabulary of `kind`, kNoName once
-    // the kind has 64 names.
-    unsigned nameIndex(std::string_view kind, std::string_view name);
-    std::string_view nameOf(std::string_view kind, unsigned index) const;
-
     // Valid until the next apply() or clear().
     const View* find(toolkit::ObjectId id) const;
     // Whether property `name` of `view` was sent with a value of this hash.
     bool holds(const View& view, unsigned name, std::uint64_t hash) const;
+    // The hash property `name` of `view` was sent with; the view must hold it.
+    std::uint64_t hashOf(const View& view, unsigned name) const;
     // Whether every browser holds the view with the state recorded: its
     // superviews lead up to the root the browsers were last sent.
     bool shown(toolkit::ObjectId id) const;
@@ -88,8 +102,6 @@ private:
     // Sorted by id, so that a record costs no more than its own bytes.
     std::vector<View> m_views;
     std::vector<std::uint64_t> m_hashes;
-    // Each kind's property names in the order first met; names are literals.
-    std::unordered_map<std::string_view, std::vector<std::string_view>> m_names;
     toolkit::ObjectId m_root = 0;
 };
 

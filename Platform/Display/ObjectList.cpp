@@ -20,40 +20,126 @@ std::size_t digitCount(toolkit::ObjectId id)
     return digits;
 }
 
-// `{"id":…,"kind":…,"like":…}` around the properties, digits at their longest.
-constexpr std::size_t kObjectFrameBytes = 32 + 2 * 20;
+// Objects kept beyond those a later one may be written like, before the
+// list is compacted: a few, so that compacting stays rare.
+constexpr std::size_t kSlack = 64;
 
 }  // namespace
 
-void ObjectList::reserve(std::size_t count)
-{
-    // What a view of the screen usually takes: a dozen properties in about
-    // 200 bytes of text.
-    m_objects.reserve(count);
-    m_fields.reserve(12 * count);
-    m_text.reserve(200 * count);
-}
+ObjectList::ObjectList(JsonWriter& out) : m_out(out) { m_out.beginArray(); }
 
 void ObjectList::beginObject(toolkit::ObjectId id, std::string_view kind, toolkit::ObjectId parent)
 {
+    writeCurrent();
     const std::size_t begin = m_text.size();
     JsonWriter(m_text).string(kind);
-    m_objects.push_back({.id = id, .parent = parent, .kind = {begin, m_text.size()}, .firstField = m_fields.size()});
-    m_bytesBound += kObjectFrameBytes + m_text.size() - begin;
+    m_objects.push_back({.id = id, .parent = parent, .kind = {begin, m_text.size()}, .textBegin = begin, .firstField = m_fields.size()});
+    m_current = true;
 }
 
 void ObjectList::beginDifference(toolkit::ObjectId id)
 {
-    m_objects.push_back({.id = id, .difference = true, .kind = {}, .firstField = m_fields.size()});
-    m_bytesBound += kObjectFrameBytes;
+    writeCurrent();
+    m_objects.push_back({.id = id, .difference = true, .kind = {}, .textBegin = m_text.size(), .firstField = m_fields.size()});
+    m_current = true;
 }
 
 void ObjectList::dropObjectIfEmpty()
 {
     // A difference writes no text of its own beyond its values, which were
     // all dropped.
-    if (!m_objects.empty() && m_objects.back().difference && m_objects.back().fieldCount == 0)
+    if (m_current && m_objects.back().difference && m_objects.back().fieldCount == 0) {
         m_objects.pop_back();
+        m_current = false;
+    }
+}
+
+void ObjectList::finish()
+{
+    writeCurrent();
+    m_out.endArray();
+}
+
+// The current object goes out now. A difference is no model for others (it
+// lacks what it did not change) and is forgotten at once; an object in
+// full is kept while a later one may be written like it.
+void ObjectList::writeCurrent()
+{
+    if (!m_current)
+        return;
+    m_current = false;
+    const std::size_t index = m_objects.size() - 1;
+    const Entry& object = m_objects[index];
+    if (object.difference) {
+        writeDifference(m_out, object);
+        m_text.resize(object.textBegin);
+        m_fields.resize(object.firstField);
+        m_objects.pop_back();
+        return;
+    }
+    const std::string_view kind = text(object.kind);
+    auto& siblings = m_byParent[object.parent];
+    auto recent = std::find_if(siblings.begin(), siblings.end(), [&](const Recent& r) { return text(r.kind) == kind; });
+    if (recent == siblings.end()) {
+        recent = siblings.insert(siblings.end(), Recent{});
+        ++m_recentCount;
+    }
+    const Choice choice = closestEarlier(object, *recent);
+    writeObject(m_out, object, choice.like);
+    // The kind's text is the newest object's, moved when the list is compacted.
+    recent->kind = object.kind;
+    recent->lastBack = choice.back;
+    recent->indices[recent->count++ % Recent::kSize] = index;
+    if (m_objects.size() > Recent::kSize * m_recentCount + kSlack)
+        compact();
+}
+
+// Keeps only the objects some later one may be written like: those of the
+// windows of recent objects, with their text.
+void ObjectList::compact()
+{
+    constexpr std::size_t kGone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> moved(m_objects.size(), kGone);
+    for (const auto& [parent, siblings] : m_byParent) {
+        for (const Recent& recent : siblings) {
+            for (std::size_t i = 0; i < std::min(recent.count, Recent::kSize); ++i)
+                moved[recent.indices[i]] = 0;
+        }
+    }
+    std::string text;
+    std::vector<Field> fields;
+    std::vector<Entry> objects;
+    for (std::size_t index = 0; index < m_objects.size(); ++index) {
+        if (moved[index] == kGone)
+            continue;
+        moved[index] = objects.size();
+        Entry entry = m_objects[index];
+        auto copy = [&](Slice slice) {
+            const std::size_t begin = text.size();
+            text.append(this->text(slice));
+            return Slice{begin, text.size()};
+        };
+        entry.textBegin = text.size();
+        entry.kind = copy(entry.kind);
+        const Field* own = fieldsOf(m_objects[index]);
+        entry.firstField = fields.size();
+        for (std::size_t i = 0; i < entry.fieldCount; ++i)
+            fields.push_back({own[i].name, copy(own[i].value)});
+        objects.push_back(entry);
+    }
+    m_text = std::move(text);
+    m_fields = std::move(fields);
+    m_objects = std::move(objects);
+    for (auto& [parent, siblings] : m_byParent) {
+        for (Recent& recent : siblings) {
+            const std::size_t held = std::min(recent.count, Recent::kSize);
+            for (std::size_t i = 0; i < held; ++i)
+                recent.indices[i] = moved[recent.indices[i]];
+            // The newest of the window names the kind from its new place.
+            if (held > 0)
+                recent.kind = m_objects[recent.indices[(recent.count - 1) % Recent::kSize]].kind;
+        }
+    }
 }
 
 JsonWriter ObjectList::valueWriter()
@@ -73,12 +159,9 @@ void ObjectList::keepValue(std::string_view name)
     object.wholeBytes += memberBytes(name, value.end - value.begin);
     object.nullBytes += memberBytes(name, kNull.size());
     object.holdsNull = object.holdsNull || text(value) == kNull;
-    m_bytesBound += memberBytes(name, value.end - value.begin);
 }
 
 void ObjectList::dropValue() { m_text.resize(m_pendingBegin); }
-
-std::size_t ObjectList::sizeBound() const { return m_bytesBound + 2; }
 
 const ObjectList::Field* ObjectList::find(const Entry& entry, std::string_view name, std::size_t& cursor) const
 {
@@ -193,30 +276,6 @@ void ObjectList::writeDifference(JsonWriter& out, const Entry& object) const
         out.raw(text(fields[i].value));
     }
     out.endObject();
-}
-
-void ObjectList::write(JsonWriter& out) const
-{
-    std::unordered_map<toolkit::ObjectId, std::vector<Recent>> byParent; // a parent's children of few kinds
-    out.beginArray();
-    for (std::size_t index = 0; index < m_objects.size(); ++index) {
-        const Entry& object = m_objects[index];
-        // A difference is no model for others: it lacks what it did not change.
-        if (object.difference) {
-            writeDifference(out, object);
-            continue;
-        }
-        const std::string_view kind = text(object.kind);
-        auto& siblings = byParent[object.parent];
-        auto recent = std::find_if(siblings.begin(), siblings.end(), [&](const Recent& r) { return r.kind == kind; });
-        if (recent == siblings.end())
-            recent = siblings.insert(siblings.end(), Recent{.kind = kind});
-        const Choice choice = closestEarlier(object, *recent);
-        writeObject(out, object, choice.like);
-        recent->lastBack = choice.back;
-        recent->indices[recent->count++ % Recent::kSize] = index;
-    }
-    out.endArray();
 }
 
 }  // namespace display

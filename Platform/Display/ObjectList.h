@@ -1,6 +1,6 @@
 #pragma once
-// A message's objects, held as the JSON text of each property and then
-// written as the message's "objects" array. An object much like one shortly
+// A message's objects, held as the JSON text of each property while being
+// written, and streamed into the message's "objects" array. An object much like one shortly
 // before it of the same kind and parent goes out as `"like": ID` with only
 // what differs (and null for what it lacks): a long list's rows repeat
 // nearly everything but their text and frame. An object that the browsers
@@ -15,15 +15,19 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace display {
 
 class ObjectList {
 public:
-    // Room for about `count` objects, so that a long list's text is not
-    // copied again and again as it grows.
-    void reserve(std::size_t count);
+    // Writes the objects as a JSON array into `out`, each as soon as the
+    // next one begins: a message's objects are not all held at once, only
+    // the few a later one may be written like.
+    explicit ObjectList(JsonWriter& out);
+    ObjectList(const ObjectList&) = delete;
+    ObjectList& operator=(const ObjectList&) = delete;
 
     // Starts the next object; `kind` is the client's name for it. Only
     // siblings are written like one another: they are where views repeat
@@ -43,10 +47,8 @@ public:
     void keepValue(std::string_view name);
     void dropValue();
 
-    // Appends the objects as a JSON array, in the order they were begun.
-    void write(JsonWriter& out) const;
-    // At least as many bytes as write() appends, to reserve ahead.
-    std::size_t sizeBound() const;
+    // Writes the last object and ends the array.
+    void finish();
 
 private:
     struct Slice {
@@ -62,6 +64,7 @@ private:
         toolkit::ObjectId parent = 0;
         bool difference = false;
         Slice kind;
+        std::size_t textBegin = 0; // where its text starts
         std::size_t firstField = 0;
         std::size_t fieldCount = 0;
         std::size_t wholeBytes = 0; // its properties written in full
@@ -72,7 +75,7 @@ private:
     // Eight covers a list row's labels of every style and the row before.
     struct Recent {
         static constexpr std::size_t kSize = 8;
-        std::string_view kind;
+        Slice kind;
         std::array<std::size_t, kSize> indices{};
         std::size_t count = 0;
         // How far back the last one's choice was; the next object's is
@@ -96,12 +99,18 @@ private:
     std::size_t likeBytes(const Entry& object, const Entry& earlier, std::size_t enough) const;
     void writeObject(JsonWriter& out, const Entry& object, const Entry* like) const;
     void writeDifference(JsonWriter& out, const Entry& object) const;
+    void writeCurrent();
+    void compact();
 
-    std::string m_text; // every kept value and kind, end to end
+    JsonWriter& m_out;
+    std::string m_text; // the kept values and kinds, end to end
     std::vector<Field> m_fields;
     std::vector<Entry> m_objects;
+    bool m_current = false; // whether the last object is still being written
+    // A parent's children of few kinds, each kind's last few objects.
+    std::unordered_map<toolkit::ObjectId, std::vector<Recent>> m_byParent;
+    std::size_t m_recentCount = 0;
     std::size_t m_pendingBegin = 0;
-    std::size_t m_bytesBound = 0;
 };
 
 }  // namespace display

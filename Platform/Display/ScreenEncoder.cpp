@@ -6,6 +6,7 @@
 #include "Platform/Toolkit/TableViewCell.h"
 #include "Platform/Toolkit/WebView.h"
 #include "Platform/Toolkit/PropertyList.h"
+#include "Platform/Toolkit/PropertyNames.h"
 #include "Platform/Toolkit/RunLoop.h"
 #include "Platform/Toolkit/Window.h"
 
@@ -84,9 +85,6 @@ void writeLanguage(JsonWriter& out)
     out.endObject();
 }
 
-// Room for the header and the message's own members around its objects.
-constexpr std::size_t kMessageFrameBytes = 256;
-
 // A refresh of a long list sends thousands of labels, nearly all holding the
 // values the client assumes; leaving them out keeps the batch smaller for
 // both sides. They are compared as the text the property encoder writes for
@@ -126,10 +124,35 @@ toolkit::ObjectId parentId(const toolkit::View* view)
 // new as well, or moved into it, and so come in the batch themselves.
 bool joinsTheScreen(const toolkit::ObjectChange& change, const toolkit::View& view)
 {
-    if (!change.changed("superview") && !change.changed("keyWindow"))
+    if (change.created || (!change.changed("superview") && !change.changed("keyWindow")))
         return false;
     auto* screen = toolkit::Window::keyWindow();
     return screen && view.window() == screen;
+}
+
+}  // namespace
+
+// What the display adds to a kind's own properties, named in the held
+// records after them.
+enum class ScreenEncoder::Extra : unsigned { Row, EditingStyle, Src };
+
+namespace {
+
+std::string_view extraName(ScreenEncoder::Extra extra)
+{
+    static constexpr std::array<std::string_view, 3> kNames{"row", "editingStyle", "src"};
+    return kNames[static_cast<unsigned>(extra)];
+}
+
+unsigned extraIndex(const toolkit::PropertyNames& names, ScreenEncoder::Extra extra)
+{
+    return static_cast<unsigned>(names.size()) + static_cast<unsigned>(extra);
+}
+
+std::string_view propertyName(const toolkit::PropertyNames& names, unsigned index)
+{
+    return index < names.size() ? names.name(index)
+                                : extraName(static_cast<ScreenEncoder::Extra>(index - names.size()));
 }
 
 }  // namespace
@@ -152,7 +175,9 @@ std::span<const AssumedValue> valuesTheClientAssumes()
 // new subviews of each kind pair with the removed subviews of that kind, in
 // subview order; under a pair, the new view's subviews pair with the old
 // one's the same way, and so down. Only views every browser holds are taken
-// over; the rest go as they would without.
+// over; the rest go as they would without. The lists are sorted vectors:
+// a refresh pairs thousands, and a node per view would be as many
+// allocations.
 class ScreenEncoder::Pairing {
 public:
     Pairing(const HeldViews& held, const toolkit::ChangeBatch& batch)
@@ -161,32 +186,58 @@ public:
             if (change.destroyed) {
                 const HeldViews::View* view = held.find(change.id);
                 if (view && held.shown(change.id))
-                    m_gone[view->superview].push_back({view->position, change.id, view->kind});
-            } else if (change.created && dynamic_cast<const toolkit::View*>(change.object)) {
-                m_created.insert(change.id);
+                    m_gone[view->superview].push_back({view->position, change.id, view->names, change.assigned});
+            } else if (change.created && change.object->asView()) {
+                m_created.push_back(change.id);
             }
         }
         if (m_gone.empty() || m_created.empty())
             return;
-        for (auto& [parent, children] : m_gone)
-            std::sort(children.begin(), children.end(), [](const Gone& a, const Gone& b) { return a.position < b.position; });
-        std::unordered_set<toolkit::ObjectId> parents;
-        for (const auto& change : batch) {
-            if (!m_created.contains(change.id) || change.destroyed)
-                continue;
-            const toolkit::View* parent = static_cast<const toolkit::View*>(change.object)->superview();
-            if (parent && !m_created.contains(parent->id()) && parents.insert(parent->id()).second)
-                pairChildren(*parent, parent->id());
+        // Objects are made in the order of their ids, and a new one's first
+        // change is its making: the list is sorted unless ids came from
+        // another thread.
+        if (!std::is_sorted(m_created.begin(), m_created.end()))
+            std::sort(m_created.begin(), m_created.end());
+        const auto byPosition = [](const Gone& a, const Gone& b) { return a.position < b.position; };
+        for (auto& [parent, children] : m_gone) {
+            if (!std::is_sorted(children.begin(), children.end(), byPosition))
+                std::sort(children.begin(), children.end(), byPosition);
         }
+        std::vector<toolkit::ObjectId> parents;
+        for (const auto& change : batch) {
+            if (change.destroyed || !isCreated(change.id))
+                continue;
+            const toolkit::View* parent = change.object->asView()->superview();
+            if (parent && !isCreated(parent->id()) && std::find(parents.begin(), parents.end(), parent->id()) == parents.end()) {
+                parents.push_back(parent->id());
+                pairChildren(*parent, parent->id());
+            }
+        }
+        for (const auto& [oldId, newId] : m_pairs)
+            m_byNewId.push_back({newId, oldId});
+        // Both are mostly in order already: a list's rows are made, and
+        // were made, one after another.
+        const auto byNewId = [](const Taken& a, const Taken& b) { return a.newId < b.newId; };
+        if (!std::is_sorted(m_byNewId.begin(), m_byNewId.end(), byNewId))
+            std::sort(m_byNewId.begin(), m_byNewId.end(), byNewId);
+        const auto byId = [](const Gone& a, const Gone& b) { return a.id < b.id; };
+        if (!std::is_sorted(m_takenOver.begin(), m_takenOver.end(), byId))
+            std::sort(m_takenOver.begin(), m_takenOver.end(), byId);
     }
 
     // The held view that `id` takes over, or 0.
     toolkit::ObjectId oldIdOf(toolkit::ObjectId id) const
     {
-        auto found = m_oldIds.find(id);
-        return found == m_oldIds.end() ? 0 : found->second;
+        auto found = std::lower_bound(m_byNewId.begin(), m_byNewId.end(), id, [](const Taken& taken, toolkit::ObjectId key) { return taken.newId < key; });
+        return found == m_byNewId.end() || found->newId != id ? 0 : found->oldId;
     }
-    bool takenOver(toolkit::ObjectId oldId) const { return m_takenOver.contains(oldId); }
+    bool takenOver(toolkit::ObjectId oldId) const { return takenOverView(oldId) != nullptr; }
+    // What had been set on a view taken over in its life.
+    toolkit::PropertyMask assignedOf(toolkit::ObjectId oldId) const
+    {
+        const Gone* gone = takenOverView(oldId);
+        return gone ? gone->assigned : ~toolkit::PropertyMask{0};
+    }
     // Old and new ids in pairing order.
     const std::vector<std::pair<toolkit::ObjectId, toolkit::ObjectId>>& pairs() const { return m_pairs; }
 
@@ -194,8 +245,21 @@ private:
     struct Gone {
         std::uint32_t position;
         toolkit::ObjectId id;
-        std::string_view kind;
+        const toolkit::PropertyNames* names;
+        toolkit::PropertyMask assigned;
     };
+    struct Taken {
+        toolkit::ObjectId newId;
+        toolkit::ObjectId oldId;
+    };
+
+    bool isCreated(toolkit::ObjectId id) const { return std::binary_search(m_created.begin(), m_created.end(), id); }
+
+    const Gone* takenOverView(toolkit::ObjectId oldId) const
+    {
+        auto found = std::lower_bound(m_takenOver.begin(), m_takenOver.end(), oldId, [](const Gone& gone, toolkit::ObjectId key) { return gone.id < key; });
+        return found == m_takenOver.end() || found->id != oldId ? nullptr : &*found;
+    }
 
     void pairChildren(const toolkit::View& parent, toolkit::ObjectId heldParent)
     {
@@ -203,60 +267,66 @@ private:
         if (found == m_gone.end())
             return;
         const std::vector<Gone>& gone = found->second;
-        std::unordered_map<std::string_view, std::size_t> next; // per kind, where to look on
+        std::vector<std::pair<const toolkit::PropertyNames*, std::size_t>> next; // per kind, where to look on
         for (const auto& child : parent.subviews()) {
-            if (!m_created.contains(child->id()))
+            if (!isCreated(child->id()))
                 continue;
-            const std::string_view kind = child->kindName();
-            std::size_t& at = next[kind];
-            while (at < gone.size() && gone[at].kind != kind)
-                ++at;
-            if (at == gone.size())
+            const toolkit::PropertyNames* kind = &toolkit::PropertyNames::of(*child);
+            auto at = std::find_if(next.begin(), next.end(), [kind](const auto& entry) { return entry.first == kind; });
+            if (at == next.end())
+                at = next.insert(next.end(), {kind, 0});
+            std::size_t& from = at->second;
+            while (from < gone.size() && gone[from].names != kind)
+                ++from;
+            if (from == gone.size())
                 continue;
-            const toolkit::ObjectId oldId = gone[at++].id;
-            m_oldIds.emplace(child->id(), oldId);
-            m_takenOver.insert(oldId);
-            m_pairs.emplace_back(oldId, child->id());
-            pairChildren(*child, oldId);
+            const Gone& old = gone[from++];
+            m_takenOver.push_back(old);
+            m_pairs.emplace_back(old.id, child->id());
+            pairChildren(*child, old.id);
         }
     }
 
-    std::unordered_set<toolkit::ObjectId> m_created;
+    std::vector<toolkit::ObjectId> m_created; // sorted
     std::unordered_map<toolkit::ObjectId, std::vector<Gone>> m_gone; // by the superview the browsers hold
-    std::unordered_map<toolkit::ObjectId, toolkit::ObjectId> m_oldIds;
-    std::unordered_set<toolkit::ObjectId> m_takenOver;
+    std::vector<Taken> m_byNewId;  // sorted by the new id
+    std::vector<Gone> m_takenOver; // sorted by id
     std::vector<std::pair<toolkit::ObjectId, toolkit::ObjectId>> m_pairs;
 };
 
 // Takes an object's properties one by one as they are written: leaves out
 // what the client assumes, notes what the browsers will hold, and over a
 // base keeps only what differs from it, with null for what the object lacks.
+// Over a base only the properties read are written; the browsers keep
+// the others as they hold them.
 class ScreenEncoder::PropertySink {
 public:
     PropertySink(ScreenEncoder& encoder, ObjectList& objects, const toolkit::Object& object,
-                 HeldViews::Record* record, Base base)
-        : m_encoder(encoder), m_objects(objects), m_object(object), m_kind(object.kindName()), m_record(record), m_base(base)
+                 const toolkit::PropertyNames& names, HeldViews::Record* record, Base base)
+        : m_encoder(encoder), m_objects(objects), m_object(object), m_names(names), m_record(record), m_base(base)
     {
     }
 
     JsonWriter writer() { return m_objects.valueWriter(); }
 
     // The value just written, unless the client takes it for granted.
-    void offer(std::string_view name)
+    void offer(unsigned index, std::string_view name)
     {
         if (isLeftOut(name, m_objects.pendingValue()))
             m_objects.dropValue();
         else
-            keep(name);
+            keep(index, name);
     }
 
-    void keep(std::string_view name)
+    // One of the properties the display adds to the kind's own.
+    void keepExtra(Extra extra) { keep(extraIndex(m_names, extra), extraName(extra)); }
+
+    void keep(unsigned index, std::string_view name)
     {
         if (!m_record) {
             m_objects.keepValue(name);
             return;
         }
-        const unsigned index = m_encoder.m_held.nameIndex(m_kind, name);
         const std::uint64_t hash = HeldViews::hash(m_objects.pendingValue());
         m_record->add(index, hash);
         if (m_base.view && m_encoder.m_held.holds(*m_base.view, index, heldHash(name, hash)))
@@ -269,10 +339,16 @@ public:
     {
         if (!m_base.view)
             return;
-        for (auto lacking = m_base.view->present & ~m_record->present(); lacking != 0; lacking &= lacking - 1) {
+        // What the display adds is written afresh each time.
+        const toolkit::PropertyMask written = m_base.read | ~m_names.all();
+        for (auto lacking = m_base.view->present & written & ~m_record->present(); lacking != 0; lacking &= lacking - 1) {
             const auto index = static_cast<unsigned>(std::countr_zero(lacking));
             m_objects.valueWriter().null();
-            m_objects.keepValue(m_encoder.m_held.nameOf(m_kind, index));
+            m_objects.keepValue(propertyName(m_names, index));
+        }
+        for (auto kept = m_base.view->present & ~written; kept != 0; kept &= kept - 1) {
+            const auto index = static_cast<unsigned>(std::countr_zero(kept));
+            m_record->add(index, m_encoder.m_held.hashOf(*m_base.view, index));
         }
     }
 
@@ -281,7 +357,7 @@ private:
     // them once they rename the views taken over.
     std::uint64_t heldHash(std::string_view name, std::uint64_t hash)
     {
-        auto* view = dynamic_cast<const toolkit::View*>(&m_object);
+        const toolkit::View* view = m_object.asView();
         if (!m_base.pairing || !view || (name != "superview" && name != "subviews"))
             return hash;
         return m_encoder.heldHash(*view, name, *m_base.pairing);
@@ -290,7 +366,7 @@ private:
     ScreenEncoder& m_encoder;
     ObjectList& m_objects;
     const toolkit::Object& m_object;
-    std::string_view m_kind;
+    const toolkit::PropertyNames& m_names;
     HeldViews::Record* m_record;
     Base m_base;
 };
@@ -301,16 +377,23 @@ std::uint64_t ScreenEncoder::heldHash(const toolkit::View& view, std::string_vie
         const toolkit::ObjectId oldId = pairing.oldIdOf(other.id());
         return static_cast<std::int64_t>(oldId != 0 ? oldId : other.id());
     };
-    toolkit::PropertyValue value;
     if (name == "superview") {
-        value = view.superview() ? held(*view.superview()) : std::int64_t{0};
-    } else {
-        std::vector<std::int64_t> ids;
-        ids.reserve(view.subviews().size());
-        for (const auto& subview : view.subviews())
-            ids.push_back(held(*subview));
-        value = std::move(ids);
+        // Siblings share it: a list's rows are thousands under one table.
+        const toolkit::View* superview = view.superview();
+        const toolkit::ObjectId id = superview ? superview->id() : 0;
+        if (!m_superviewHash || m_superviewHash->first != id)
+            m_superviewHash.emplace(id, valueHash(superview ? held(*superview) : std::int64_t{0}));
+        return m_superviewHash->second;
     }
+    std::vector<std::int64_t> ids;
+    ids.reserve(view.subviews().size());
+    for (const auto& subview : view.subviews())
+        ids.push_back(held(*subview));
+    return valueHash(std::move(ids));
+}
+
+std::uint64_t ScreenEncoder::valueHash(const toolkit::PropertyValue& value)
+{
     m_scratch.clear();
     JsonWriter out(m_scratch);
     m_properties.write(out, value);
@@ -319,45 +402,47 @@ std::uint64_t ScreenEncoder::heldHash(const toolkit::View& view, std::string_vie
 
 json ScreenEncoder::encodeObject(const toolkit::Object& object)
 {
-    ObjectList objects;
-    toolkit::PropertyList properties;
-    collect(object, objects, properties, nullptr, Base{});
     std::string text;
     JsonWriter out(text);
-    objects.write(out);
+    ObjectList objects(out);
+    collect(object, objects, nullptr, Base{});
+    objects.finish();
     return json::parse(text).at(0);
 }
 
-void ScreenEncoder::collect(const toolkit::Object& object, ObjectList& objects, toolkit::PropertyList& properties,
-                            Recording* recording, Base base)
+void ScreenEncoder::collect(const toolkit::Object& object, ObjectList& objects, Recording* recording, Base base)
 {
-    properties.clear();
-    object.inspect(properties);
-    auto* view = dynamic_cast<const toolkit::View*>(&object);
+    const toolkit::PropertyNames& names = toolkit::PropertyNames::of(object);
+    const toolkit::View* view = object.asView();
+    // The object list writes the id and the kind itself.
+    const toolkit::PropertyMask read = (base.view ? base.read : names.all()) & ~(names.bit("id") | names.bit("kind"));
+    m_inspected.clear();
+    m_inspected.select(read);
+    object.inspect(m_inspected);
+    m_propertiesRead += m_inspected.all().size();
     if (base.view)
         objects.beginDifference(object.id());
     else
-        objects.beginObject(object.id(), object.kindName(), parentId(view));
+        objects.beginObject(object.id(), names.kind(), parentId(view));
     std::optional<HeldViews::Record> record;
     if (recording)
-        record.emplace(object.kindName(), parentId(view));
-    PropertySink sink(*this, objects, object, record ? &*record : nullptr, base);
+        record.emplace(names, parentId(view), recording->fields);
+    PropertySink sink(*this, objects, object, names, record ? &*record : nullptr, base);
     const bool leaveOutBounds = boundsFollowFrame(view);
-    for (const auto& property : properties.all()) {
-        // The object list writes the id and the kind itself.
-        if (property.name == "id" || property.name == "kind" || (property.name == "bounds" && leaveOutBounds))
+    for (const auto& property : m_inspected.all()) {
+        if (property.name == "bounds" && leaveOutBounds)
             continue;
         auto out = sink.writer();
         m_properties.write(out, property.value);
-        sink.offer(property.name);
+        sink.offer(property.index, property.name);
     }
-    addWhatTheClientNeeds(object, sink);
+    addWhatTheClientNeeds(object, names, sink);
     sink.finish();
     if (base.view)
         objects.dropObjectIfEmpty();
     if (!recording || !view)
         return;
-    recording->records.emplace_back(object.id(), std::move(*record));
+    recording->records.emplace_back(object.id(), *record);
     std::uint32_t position = 0;
     for (const auto& subview : view->subviews())
         recording->positions.emplace_back(subview->id(), position++);
@@ -365,40 +450,45 @@ void ScreenEncoder::collect(const toolkit::Object& object, ObjectList& objects, 
 
 // A cell does not know its row, nor whether its row may be deleted; its
 // table does. A web view's address becomes one the browser can load.
-void ScreenEncoder::addWhatTheClientNeeds(const toolkit::Object& object, PropertySink& sink) const
+void ScreenEncoder::addWhatTheClientNeeds(const toolkit::Object& object, const toolkit::PropertyNames& names,
+                                          PropertySink& sink) const
 {
-    if (auto* cell = dynamic_cast<const toolkit::TableViewCell*>(&object)) {
-        auto* table = dynamic_cast<toolkit::TableView*>(cell->superview());
+    // By kind, which only these classes and their subclasses report.
+    const std::string_view kind = names.kind();
+    if (kind == "TableViewCell") {
+        const auto& cell = static_cast<const toolkit::TableViewCell&>(object);
+        auto* table = dynamic_cast<toolkit::TableView*>(cell.superview());
         if (!table)
             return;
         for (auto row : table->visibleRows()) {
-            if (table->cellForRow(row) != cell)
+            if (table->cellForRow(row) != &cell)
                 continue;
             sink.writer().integer(row);
-            sink.keep("row");
+            sink.keepExtra(Extra::Row);
             auto style = table->delegate() ? table->delegate()->editingStyleForRow(*table, row)
                                            : toolkit::CellEditingStyle::Delete;
             sink.writer().integer(static_cast<int>(style));
-            sink.keep("editingStyle");
+            sink.keepExtra(Extra::EditingStyle);
             break;
         }
-    } else if (auto* web = dynamic_cast<const toolkit::WebView*>(&object)) {
-        if (!web->request())
+    } else if (kind == "WebView") {
+        const auto& web = static_cast<const toolkit::WebView&>(object);
+        if (!web.request())
             return;
         // Null tells the browser its frame may not load this address.
-        auto address = m_addresses.browserAddress(web->request()->url);
+        auto address = m_addresses.browserAddress(web.request()->url);
         auto out = sink.writer();
         if (address)
             out.string(*address);
         else
             out.null();
-        sink.keep("src");
+        sink.keepExtra(Extra::Src);
     }
 }
 
 void ScreenEncoder::collectSubtree(const toolkit::View& view, ObjectList& objects, Recording& recording)
 {
-    collect(view, objects, m_inspected, &recording, Base{});
+    collect(view, objects, &recording, Base{});
     for (const auto& subview : view.subviews())
         collectSubtree(*subview, objects, recording);
 }
@@ -409,15 +499,8 @@ std::string ScreenEncoder::treeMessage(const toolkit::View* root)
     // far as the next changes message knows: unless changes wait, which the
     // other browsers do not have yet.
     m_held.clear();
-    Recording recording;
-    ObjectList objects;
-    if (root)
-        collectSubtree(*root, objects, recording);
-    m_held.apply(recording);
-    m_held.setRoot(root ? root->id() : 0);
-    m_treeAheadOfChanges = toolkit::ChangeTracker::shared().hasChanges();
+    m_propertiesRead = 0;
     std::string text;
-    text.reserve(kMessageFrameBytes + objects.sizeBound());
     JsonWriter out(text);
     out.beginObject();
     writeHeader(out, "tree", ++m_sequence);
@@ -430,16 +513,22 @@ std::string ScreenEncoder::treeMessage(const toolkit::View* root)
     out.endArray();
     writeLanguage(out);
     out.key("objects");
-    objects.write(out);
+    Recording recording;
+    ObjectList objects(out);
+    if (root)
+        collectSubtree(*root, objects, recording);
+    objects.finish();
     out.endObject();
+    m_held.apply(recording);
+    m_held.setRoot(root ? root->id() : 0);
+    m_treeAheadOfChanges = toolkit::ChangeTracker::shared().hasChanges();
     return text;
 }
 
 // A browser that joined while a view was off the screen never received it,
 // and its changes since went only to the browsers of the time: a subtree
 // that comes (back) onto the screen goes whole. Each view goes once, though
-// a subtree's views often changed in the same turn (a refreshed list's new
-// rows).
+// a subtree's views often changed in the same turn.
 class ScreenEncoder::ChangedViews {
 public:
     // Without a pairing every view goes in full.
@@ -448,32 +537,55 @@ public:
     {
     }
 
-    void add(const toolkit::View& view)
+    // A view of the batch, with its change (null for one met in a subtree).
+    void add(const toolkit::View& view, const toolkit::ObjectChange* change)
     {
-        if (m_sent.insert(view.id()).second)
-            m_encoder.collect(view, m_objects, m_encoder.m_inspected, &m_recording, baseFor(view));
+        if (firstTime(view.id()))
+            m_encoder.collect(view, m_objects, &m_recording, baseFor(view, change));
     }
 
     void addSubtree(const toolkit::View& view)
     {
+        // Until a subtree is walked, the batch's views are each met once.
+        if (!m_walking) {
+            m_walking = true;
+            m_sent.insert(m_sentBefore.begin(), m_sentBefore.end());
+        }
         // A subtree gone through already is there whole, to its leaves.
         if (!m_walked.insert(view.id()).second)
             return;
-        add(view);
+        add(view, nullptr);
         for (const auto& subview : view.subviews())
             addSubtree(*subview);
     }
 
 private:
-    Base baseFor(const toolkit::View& view)
+    bool firstTime(toolkit::ObjectId id)
+    {
+        if (m_walking)
+            return m_sent.insert(id).second;
+        m_sentBefore.push_back(id);
+        return true;
+    }
+
+    // Over a view the browsers hold, only what may differ from it is read:
+    // for a view of a kind made alike, what changed on it since the last
+    // message, or, for one taking over another, what either had set on it.
+    Base baseFor(const toolkit::View& view, const toolkit::ObjectChange* change)
     {
         if (!m_pairing)
             return {};
         const HeldViews& held = m_encoder.m_held;
-        if (const toolkit::ObjectId oldId = m_pairing->oldIdOf(view.id()))
-            return {held.find(oldId), m_pairing};
+        const toolkit::PropertyNames& names = toolkit::PropertyNames::of(view);
+        if (const toolkit::ObjectId oldId = m_pairing->oldIdOf(view.id())) {
+            const toolkit::PropertyMask read =
+                names.madeAlike() ? view.assignedProperties() | m_pairing->assignedOf(oldId) : names.all();
+            return {held.find(oldId), m_pairing, read};
+        }
         const HeldViews::View* own = held.find(view.id());
-        return own && shownUnder(own->superview, view.id()) ? Base{own, nullptr} : Base{};
+        if (!own || !shownUnder(own->superview, view.id()))
+            return {};
+        return {own, nullptr, change && names.madeAlike() ? change->properties : names.all()};
     }
 
     // Siblings come one after another (a list's rows): their superview's
@@ -494,6 +606,8 @@ private:
     ObjectList& m_objects;
     Recording& m_recording;
     const Pairing* m_pairing;
+    std::vector<toolkit::ObjectId> m_sentBefore;
+    bool m_walking = false;
     std::unordered_set<toolkit::ObjectId> m_sent;
     std::unordered_set<toolkit::ObjectId> m_walked;
     toolkit::ObjectId m_lastSuperview = 0;
@@ -526,35 +640,14 @@ void writeRuns(JsonWriter& out, const std::vector<std::pair<toolkit::ObjectId, t
 
 std::string ScreenEncoder::changesMessage(const toolkit::ChangeBatch& batch)
 {
+    m_superviewHash.reset();
     std::optional<Pairing> pairing;
     if (!m_treeAheadOfChanges)
         pairing.emplace(m_held, batch);
-    ObjectList objects;
-    objects.reserve(batch.size());
-    Recording recording;
-    std::vector<toolkit::ObjectId> removed;
-    ChangedViews views(*this, objects, recording, pairing ? &*pairing : nullptr);
-    for (const auto& change : batch) {
-        auto* view = dynamic_cast<const toolkit::View*>(change.object);
-        if (change.destroyed || !change.object) {
-            recording.gone.push_back(change.id);
-            if (!pairing || !pairing->takenOver(change.id))
-                removed.push_back(change.id);
-        } else if (view && joinsTheScreen(change, *view)) {
-            views.addSubtree(*view);
-        } else if (view) {
-            views.add(*view);
-        }
-    }
-    m_held.apply(recording);
+    m_propertiesRead = 0;
     auto* window = toolkit::Window::keyWindow();
-    if (window)
-        m_held.setRoot(window->id());
-    m_treeAheadOfChanges = false;
 
     std::string text;
-    // An id is at most 20 digits and a comma.
-    text.reserve(kMessageFrameBytes + objects.sizeBound() + removed.size() * 21);
     JsonWriter out(text);
     out.beginObject();
     writeHeader(out, "changes", ++m_sequence);
@@ -568,13 +661,34 @@ std::string ScreenEncoder::changesMessage(const toolkit::ChangeBatch& batch)
         writeRuns(out, pairing->pairs());
     }
     out.key("objects");
-    objects.write(out);
+    ObjectList objects(out);
+    Recording recording;
+    std::vector<toolkit::ObjectId> removed;
+    ChangedViews views(*this, objects, recording, pairing ? &*pairing : nullptr);
+    for (const auto& change : batch) {
+        const toolkit::View* view = change.object ? change.object->asView() : nullptr;
+        if (change.destroyed || !change.object) {
+            recording.gone.push_back(change.id);
+            if (!pairing || !pairing->takenOver(change.id))
+                removed.push_back(change.id);
+        } else if (view && joinsTheScreen(change, *view)) {
+            views.addSubtree(*view);
+        } else if (view) {
+            views.add(*view, &change);
+        }
+    }
+    objects.finish();
     out.key("removed");
     out.beginArray();
     for (auto id : removed)
         out.integer(id);
     out.endArray();
     out.endObject();
+
+    m_held.apply(recording);
+    if (window)
+        m_held.setRoot(window->id());
+    m_treeAheadOfChanges = false;
     return text;
 }
 

@@ -5,7 +5,10 @@
 // `like` an earlier object of the message with only what differs. A view
 // the browsers hold goes as only what differs from what they hold; a view
 // made in place of one just removed (a refreshed list and its rows) takes
-// over the removed one's element and state, and goes the same way.
+// over the removed one's element and state, and goes the same way. Over a
+// held view only the properties that may differ are read from the toolkit:
+// what changed since the last message, or for a view taking over another,
+// what either had set on it since it was made.
 
 #include "Platform/Display/HeldViews.h"
 #include "Platform/Display/ObjectList.h"
@@ -18,10 +21,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,6 +50,11 @@ public:
 
     // What the browsers hold after the last message, as the display keeps it.
     const HeldViews& held() const { return m_held; }
+    // How many property values the last message read from the toolkit: what
+    // it cost beside the views it named.
+    std::size_t propertiesRead() const { return m_propertiesRead; }
+
+    enum class Extra : unsigned;
 
 private:
     class ChangedViews;
@@ -56,20 +64,24 @@ private:
     // written: until then every decision reads what the browsers hold.
     using Recording = HeldViews::Update;
     // How an object is written: in full, or over the view the browsers
-    // hold for it (its own, or the one it takes over).
+    // hold for it (its own, or the one it takes over), reading only the
+    // properties that may differ from it.
     struct Base {
         const HeldViews::View* view = nullptr;
         const Pairing* pairing = nullptr;
+        toolkit::PropertyMask read = 0;
     };
     class PropertySink;
 
-    void collect(const toolkit::Object& object, ObjectList& objects, toolkit::PropertyList& properties,
-                 Recording* recording, Base base);
+    void collect(const toolkit::Object& object, ObjectList& objects, Recording* recording, Base base);
     void collectSubtree(const toolkit::View& view, ObjectList& objects, Recording& recording);
-    void addWhatTheClientNeeds(const toolkit::Object& object, PropertySink& sink) const;
+    void addWhatTheClientNeeds(const toolkit::Object& object, const toolkit::PropertyNames& names,
+                               PropertySink& sink) const;
     // The hash a view's superview or subviews would have with the views
     // taken over this message under their old ids, as the browsers hold them.
     std::uint64_t heldHash(const toolkit::View& view, std::string_view name, const Pairing& pairing);
+    // The hash of a value's text, as the held records keep it.
+    std::uint64_t valueHash(const toolkit::PropertyValue& value);
 
     PropertyEncoder m_properties;
     PageAddresses m_addresses;
@@ -78,8 +90,11 @@ private:
     // between messages: a long list's text runs to megabytes, which the
     // program would otherwise hold while idle.
     toolkit::PropertyList m_inspected;
+    std::size_t m_propertiesRead = 0;
     HeldViews m_held;
     std::string m_scratch; // a value's text read through the pairing
+    // The last superview's held hash read through this message's pairing.
+    std::optional<std::pair<toolkit::ObjectId, std::uint64_t>> m_superviewHash;
     // A browser that joined while changes waited holds the screen of its
     // tree, the others that of the last changes: no difference from either
     // is safe for all until the waiting changes have gone out.

@@ -1,17 +1,29 @@
 #include "Platform/Toolkit/ChangeTracker.h"
 
 #include "Platform/Toolkit/Context.h"
+#include "Platform/Toolkit/PropertyNames.h"
 #include "Platform/Toolkit/RedrawQueue.h"
 #include "Platform/Toolkit/RunLoop.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace toolkit {
 
+namespace {
+
+template <class Live>
+auto byId(Live& live, ObjectId id)
+{
+    return std::lower_bound(live.begin(), live.end(), id, [](const auto& entry, ObjectId key) { return entry.first < key; });
+}
+
+} // namespace
+
 bool ObjectChange::changed(std::string_view property) const
 {
-    return std::find(properties.begin(), properties.end(), property) != properties.end();
+    return names && (properties & names->bit(property)) != 0;
 }
 
 ChangeTracker& ChangeTracker::shared()
@@ -22,39 +34,60 @@ ChangeTracker& ChangeTracker::shared()
 ObjectChange& ChangeTracker::entryFor(const Object& object)
 {
     scheduleFlush();
-    auto [it, inserted] = m_changeIndex.try_emplace(object.id(), m_changes.size());
-    if (inserted) {
-        ObjectChange& change = m_changes.emplace_back();
-        change.id = object.id();
-        change.object = &object;
-    }
-    return m_changes[it->second];
+    // The slot may be another tracker's, left by a context that ended with
+    // changes waiting: it counts only where it names this object.
+    const std::uint32_t slot = object.m_changeSlot;
+    if (slot < m_changes.size() && m_changes[slot].id == object.id())
+        return m_changes[slot];
+    object.m_changeSlot = static_cast<std::uint32_t>(m_changes.size());
+    ObjectChange& change = m_changes.emplace_back();
+    change.id = object.id();
+    change.object = &object;
+    return change;
 }
 
 void ChangeTracker::objectCreated(const Object& object)
 {
-    m_live.emplace(object.id(), const_cast<Object*>(&object));
+    if (m_live.empty() || m_live.back().first < object.id())
+        m_live.emplace_back(object.id(), const_cast<Object*>(&object));
+    else
+        m_live.insert(byId(m_live, object.id()), {object.id(), const_cast<Object*>(&object)});
     entryFor(object).created = true;
 }
 
 void ChangeTracker::objectDestroyed(const Object& object)
 {
-    m_live.erase(object.id());
+    auto found = byId(m_live, object.id());
+    if (found != m_live.end() && found->first == object.id() && found->second) {
+        found->second = nullptr;
+        if (++m_holes > m_live.size() / 2) {
+            std::erase_if(m_live, [](const auto& entry) { return entry.second == nullptr; });
+            m_holes = 0;
+        }
+    }
     ObjectChange& change = entryFor(object);
     change.destroyed = true;
     change.object = nullptr;
+    change.names = &PropertyNames::of(object);
+    change.assigned = object.m_assigned;
+}
+
+void ChangeTracker::mark(const Object& object, std::string_view name)
+{
+    const PropertyMask bit = PropertyNames::of(object).bit(name);
+    assert(bit != 0 && "a changed property that inspect() does not list");
+    object.m_assigned |= bit;
+    entryFor(object).properties |= bit;
 }
 
 void ChangeTracker::propertyChanged(const Object& object, std::string_view name)
 {
-    ObjectChange& change = entryFor(object);
-    // The display reads every property of a new object anyway.
-    if (!change.created && !change.changed(name))
-        change.properties.push_back(name);
+    mark(object, name);
 }
 
 void ChangeTracker::subviewsChanged(const Object& object)
 {
+    mark(object, "subviews");
     entryFor(object).subviewsChanged = true;
 }
 
@@ -69,23 +102,24 @@ void ChangeTracker::scheduleFlush()
 
 Object* ChangeTracker::find(ObjectId id) const
 {
-    auto it = m_live.find(id);
-    return it == m_live.end() ? nullptr : it->second;
+    auto found = byId(m_live, id);
+    return found == m_live.end() || found->first != id ? nullptr : found->second;
 }
 
 ChangeBatch ChangeTracker::takeChanges()
 {
-    // The records go with the batch, and the index's room with them: a
-    // refresh of a long list marks tens of thousands, which an idle
-    // program would otherwise keep room for.
+    // The records go with the batch: a refresh of a long list marks tens of
+    // thousands, which an idle program would otherwise keep room for.
     ChangeBatch batch = std::exchange(m_changes, {});
-    m_changeIndex = {};
     std::erase_if(batch, [](const ObjectChange& change) { return change.created && change.destroyed; });
     for (ObjectChange& change : batch) {
+        if (!change.object)
+            continue;
+        change.object->m_changeSlot = Object::kNoChangeSlot;
         // Read now, not when marked: during construction every object still
         // reports its base class's kind.
-        if (change.object)
-            change.kind = change.object->kindName();
+        change.names = &PropertyNames::of(*change.object);
+        change.kind = change.names->kind();
     }
     return batch;
 }

@@ -1,5 +1,7 @@
 // Keeps the live display objects by id and what changed on each since the
 // last collection, so a display can send only the changes of each turn.
+// Properties are named by their bits in the kind's PropertyNames; each
+// object also keeps the bits of everything set on it since it was made.
 // The first change of a turn posts one flush to the run loop: pending
 // redraws run, then the listener receives the batch.
 #pragma once
@@ -8,23 +10,29 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace toolkit {
 
+class PropertyNames;
+
 struct ObjectChange {
     ObjectId id = 0;
     const Object* object = nullptr; // null once the object is destroyed
-    std::string kind;
+    std::string_view kind;
+    // The kind's property names; those of the kind it had when it last
+    // changed for an object destroyed meanwhile.
+    const PropertyNames* names = nullptr;
     bool created = false;
     bool destroyed = false;
     bool subviewsChanged = false;
-    // Names of the changed properties, first change first; empty for a new
-    // object, all of whose properties are news.
-    std::vector<std::string_view> properties;
+    // The properties changed since the last batch (a new object's: those
+    // set since it was made). A change of subviews marks "subviews".
+    PropertyMask properties = 0;
+    // For a destroyed object: what had been set on it in its life.
+    PropertyMask assigned = 0;
 
     bool changed(std::string_view property) const;
 };
@@ -35,6 +43,10 @@ using ChangeBatch = std::vector<ObjectChange>;
 class ChangeTracker {
 public:
     using Listener = std::function<void(const ChangeBatch&)>;
+
+    ChangeTracker() = default;
+    ChangeTracker(const ChangeTracker&) = delete;
+    ChangeTracker& operator=(const ChangeTracker&) = delete;
 
     // The current context's tracker; display objects report to it.
     static ChangeTracker& shared();
@@ -67,9 +79,14 @@ public:
 
 private:
     ObjectChange& entryFor(const Object& object);
+    void mark(const Object& object, std::string_view name);
 
-    std::unordered_map<ObjectId, Object*> m_live;
-    std::unordered_map<ObjectId, std::size_t> m_changeIndex;
+    // Sorted by id, which objects are made in: a new one goes at the end,
+    // a destroyed one leaves a hole until holes are half of it. A list of
+    // thousands of views made and destroyed each refresh allocates nothing
+    // per view here.
+    std::vector<std::pair<ObjectId, Object*>> m_live;
+    std::size_t m_holes = 0;
     ChangeBatch m_changes;
     Listener m_listener;
     std::uint64_t m_flushPostedTo = 0; // generation of the run loop holding our flush

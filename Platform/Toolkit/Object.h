@@ -7,8 +7,11 @@
 namespace toolkit {
 
 class PropertyList;
+class View;
 
 using ObjectId = std::uint64_t;
+// Properties of one kind as bits: bit i is its i-th (see PropertyNames).
+using PropertyMask = std::uint64_t;
 
 class Object {
 public:
@@ -31,12 +34,26 @@ public:
     // Appends every readable property, base class first.
     virtual void inspect(PropertyList& properties) const;
 
+    // The object as a view, or nullptr: cheaper than a dynamic_cast for a
+    // display that meets thousands of objects a turn.
+    virtual const View* asView() const { return nullptr; }
+
+    // The properties set since the object was made, its making included,
+    // as the change tracker heard of them.
+    PropertyMask assignedProperties() const { return m_assigned; }
+
 protected:
     virtual ~Object() = default;
 
 private:
+    friend class ChangeTracker;
+    static constexpr std::uint32_t kNoChangeSlot = static_cast<std::uint32_t>(-1);
+
     mutable int m_retainCount = 1;
+    // Where the object's change waits in the tracker's batch, if it does.
+    mutable std::uint32_t m_changeSlot = kNoChangeSlot;
     ObjectId m_id;
+    mutable PropertyMask m_assigned = 0;
 };
 
 } // namespace toolkit

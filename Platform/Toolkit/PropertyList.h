@@ -1,5 +1,7 @@
 // The readable properties of an object as name/value pairs, so a display
-// can serialise any toolkit object without knowing its class.
+// can serialise any toolkit object without knowing its class. A list may
+// select some of them by their places in the kind's PropertyNames: the
+// others are passed over without their values being made.
 #pragma once
 
 #include "Platform/Toolkit/AnimationInfo.h"
@@ -8,6 +10,7 @@
 #include "Platform/Toolkit/Font.h"
 #include "Platform/Toolkit/Geometry.h"
 #include "Platform/Toolkit/ImageFile.h"
+#include "Platform/Toolkit/Object.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +33,7 @@ using PropertyValue =
 struct Property {
     std::string_view name; // a literal: names outlive every list
     PropertyValue value;
+    unsigned index = 0; // its place among the object's properties
 };
 
 class PropertyList {
@@ -38,6 +42,8 @@ public:
     template <class T>
     void add(std::string_view name, T&& value)
     {
+        if (!takesNext())
+            return;
         using Plain = std::decay_t<T>;
         if constexpr (std::is_same_v<Plain, bool>)
             push(name, value);
@@ -51,17 +57,46 @@ public:
             push(name, PropertyValue(std::forward<T>(value)));
     }
 
+    // Adds the value `make()` gives, made only when the property is selected.
+    template <class Make>
+    void addMade(std::string_view name, Make&& make)
+    {
+        if (selected(m_next))
+            add(name, make());
+        else
+            ++m_next;
+    }
+
+    // From now on only the properties whose bits are set in `which` are
+    // kept, the n-th one an object adds being bit n. Every kind adds the
+    // same properties in the same order, which is what makes them its
+    // PropertyNames.
+    void select(PropertyMask which) { m_which = which; }
+
     // The value of a property, or nullptr when the object has none by that name.
     const PropertyValue* find(std::string_view name) const;
     const std::vector<Property>& all() const { return m_properties; }
     // Empties the list but keeps its memory, for inspecting object after
-    // object without allocating each time.
-    void clear() { m_properties.clear(); }
+    // object without allocating each time; every property is selected again.
+    void clear()
+    {
+        m_properties.clear();
+        m_next = 0;
+        m_which = ~PropertyMask{0};
+    }
 
 private:
-    void push(std::string_view name, PropertyValue value) { m_properties.push_back({name, std::move(value)}); }
+    bool selected(unsigned index) const { return index < 64 && ((m_which >> index) & 1U); }
+    // Counts the property added now, and says whether to keep it.
+    bool takesNext() { return selected(m_next++); }
+    void push(std::string_view name, PropertyValue value)
+    {
+        m_properties.push_back({name, std::move(value), m_next - 1});
+    }
 
     std::vector<Property> m_properties;
+    unsigned m_next = 0;
+    PropertyMask m_which = ~PropertyMask{0};
 };
 
 } // namespace toolkit

@@ -32,7 +32,12 @@ void deliverTap(View& view, Point windowLocation)
 View::View(Rect frame)
     : m_frame(frame), m_bounds({0, 0}, frame.size), m_displayList(kEmptyDisplayList), m_layer(*this)
 {
-    ChangeTracker::shared().objectCreated(*this);
+    ChangeTracker& tracker = ChangeTracker::shared();
+    tracker.objectCreated(*this);
+    // What the view is made with is set on it: views made alike differ in
+    // nothing else.
+    tracker.propertyChanged(*this, "frame");
+    tracker.propertyChanged(*this, "bounds");
     setNeedsDisplay();
 }
 
@@ -50,18 +55,20 @@ void View::inspect(PropertyList& properties) const
     properties.add("frame", m_frame);
     properties.add("bounds", m_bounds);
     properties.add("superview", static_cast<std::int64_t>(m_superview ? m_superview->id() : 0));
-    std::vector<std::int64_t> subviewIds;
-    subviewIds.reserve(m_subviews.size());
-    for (const Ref<View>& subview : m_subviews)
-        subviewIds.push_back(static_cast<std::int64_t>(subview->id()));
-    properties.add("subviews", std::move(subviewIds));
+    properties.addMade("subviews", [this] {
+        std::vector<std::int64_t> subviewIds;
+        subviewIds.reserve(m_subviews.size());
+        for (const Ref<View>& subview : m_subviews)
+            subviewIds.push_back(static_cast<std::int64_t>(subview->id()));
+        return subviewIds;
+    });
     properties.add("backgroundColor", m_backgroundColor);
     properties.add("alpha", m_alpha);
     properties.add("hidden", m_hidden);
     properties.add("userInteractionEnabled", m_userInteractionEnabled);
     properties.add("tag", m_tag);
-    properties.add("transform", m_layer.transform());
-    properties.add("animations", m_layer.animationInfos());
+    properties.addMade("transform", [this] { return m_layer.transform(); });
+    properties.addMade("animations", [this] { return m_layer.animationInfos(); });
     properties.add("displayList", m_displayList);
 }
 

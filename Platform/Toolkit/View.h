@@ -30,6 +30,7 @@ public:
 
     const char* kindName() const override { return "View"; }
     void inspect(PropertyList& properties) const override;
+    const View* asView() const override { return this; }
 
     // Geometry: the frame is in the superview's coordinates; the bounds
     // origin is where this view's own coordinates start (a scroll offset).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +22,9 @@ struct Sample {
 
 json written(const std::vector<Sample>& samples)
 {
-    ObjectList objects;
+    std::string text;
+    JsonWriter out(text);
+    ObjectList objects(out);
     for (const auto& sample : samples) {
         objects.beginObject(sample.id, sample.kind, sample.parent);
         for (const auto& [name, value] : sample.properties) {
@@ -29,10 +32,7 @@ json written(const std::vector<Sample>& samples)
             objects.keepValue(name);
         }
     }
-    std::string text;
-    JsonWriter out(text);
-    objects.write(out);
-    EXPECT_LE(text.size(), objects.sizeBound());
+    objects.finish();
     return json::parse(text);
 }
 
@@ -132,6 +132,59 @@ TEST(ObjectList, ObjectsAreWrittenWholeWhenLikeWouldNotBeShorter)
     objects = written({page, again});
     EXPECT_FALSE(objects[1].contains("like"));
     EXPECT_EQ(objects[1]["src"], nullptr);
+}
+
+// The list holds only the objects a later one may be written like, so a
+// long list's objects and the differences among them are each written once
+// and read back as they were given, however far apart.
+TEST(ObjectList, ALongListReadsBackObjectByObject)
+{
+    std::string text;
+    JsonWriter out(text);
+    ObjectList objects(out);
+    std::vector<json> expected;
+    for (int row = 0; row < 500; ++row) {
+        for (int style = 0; style < 4; ++style) {
+            const Sample sample = rowLabel(1000 + 4 * row + style, style, "row " + std::to_string(row));
+            objects.beginObject(sample.id, sample.kind, sample.parent);
+            json whole = {{"id", sample.id}, {"kind", sample.kind}};
+            for (const auto& [name, value] : sample.properties) {
+                objects.valueWriter().raw(value);
+                objects.keepValue(name);
+                whole[name] = json::parse(value);
+            }
+            expected.push_back(whole);
+        }
+        // A difference between rows, and one with nothing to say.
+        objects.beginDifference(row + 1);
+        objects.valueWriter().integer(row);
+        objects.keepValue("tag");
+        expected.push_back({{"id", row + 1}, {"tag", row}});
+        objects.beginDifference(9999);
+        objects.dropObjectIfEmpty();
+    }
+    objects.finish();
+
+    const json written = json::parse(text);
+    ASSERT_EQ(written.size(), expected.size());
+    std::map<toolkit::ObjectId, json> resolved;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        json object = written[i];
+        if (object.contains("like")) {
+            const json& earlier = resolved.at(object["like"]);
+            json whole = earlier;
+            for (const auto& [name, value] : object.items()) {
+                if (value.is_null())
+                    whole.erase(name);
+                else
+                    whole[name] = value;
+            }
+            whole.erase("like");
+            object = whole;
+        }
+        resolved[object["id"]] = object;
+        EXPECT_EQ(object, expected[i]) << i;
+    }
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ TEST_F(ScreenEncoderTest, ChangesCarryOnlyWhatChangedAndWhatWentAway)
     auto extra = toolkit::makeRef<toolkit::View>(toolkit::Rect{0, 0, 5, 5});
     m_root->addSubview(*extra);
     toolkit::ChangeTracker::shared().takeChanges();
+    m_encoder.treeMessage(m_window.get());
     const auto extraId = extra->id();
 
     m_sketch->setAlpha(0.5f);
@@ -147,6 +148,8 @@ TEST_F(ScreenEncoderTest, ChangesCarryOnlyWhatChangedAndWhatWentAway)
     EXPECT_EQ(objectById(changes, m_sketch->id())["alpha"], 0.5);
     EXPECT_EQ(objectById(changes, m_root->id())["subviews"], json::array({m_sketch->id()}));
     EXPECT_EQ(changes["removed"], json::array({extraId}));
+    // The one changed property of each, and nothing else of them.
+    EXPECT_EQ(m_encoder.propertiesRead(), 2u);
 }
 
 // The client reads these as absent; a value other than the one it assumes
@@ -438,6 +441,83 @@ TEST_F(PairingTest, ATakenOverViewCarriesOnlyWhatDiffers)
     ASSERT_EQ(message["objects"].size(), 2u) << message.dump();
     EXPECT_EQ(message["objects"][0], json({{"id", m_list->id()}, {"subviews", {m_children[0]->id(), m_children[1]->id(), m_children[2]->id(), m_children[3]->id()}}}));
     EXPECT_EQ(message["objects"][1], json({{"id", m_children[2]->id()}, {"text", "changed"}}));
+}
+
+// A refresh replaces every label, as the process page does, and changes a
+// few texts. The message takes the old labels over and says those texts;
+// the encoder reads of each label only what was set on it since it was
+// made, never the many properties left as every label is made.
+TEST_F(PairingTest, ARefreshReadsWhatWasSetOnTheViewsMadeAndSendsTheTextsThatChanged)
+{
+    constexpr std::size_t kLabels = 40;
+    const std::string layout(kLabels, 'L');
+    rebuild(layout);
+    const toolkit::ObjectId firstOld = m_children.front()->id();
+    for (auto& view : m_children)
+        view->removeFromSuperview();
+    m_children.clear();
+    std::size_t at = 0;
+    m_children = build(*m_list, layout, at, "row ");
+    std::map<toolkit::ObjectId, std::string> changed;
+    for (std::size_t row : {3, 11, 12, 30, 39}) {
+        const std::string text = "changed " + std::to_string(row);
+        dynamic_cast<toolkit::Label&>(*m_children[row]).setText(text);
+        changed[m_children[row]->id()] = text;
+    }
+    const json message = json::parse(m_encoder.changesMessage(toolkit::ChangeTracker::shared().takeChanges()));
+
+    EXPECT_EQ(message["reused"], json::array({json::array({firstOld, m_children.front()->id(), kLabels})}));
+    EXPECT_EQ(message["removed"], json::array());
+    std::map<toolkit::ObjectId, std::string> texts;
+    for (const auto& object : message["objects"]) {
+        if (object["id"] == m_list->id())
+            continue;
+        EXPECT_EQ(object.size(), 2u) << object.dump();
+        texts[object["id"]] = object.value("text", "");
+    }
+    EXPECT_EQ(texts, changed);
+    EXPECT_EQ(message["objects"].size(), changed.size() + 1);
+
+    // Of each label: its frame and bounds (it was made with them), its
+    // superview, the background and touch handling every label sets on
+    // itself, and its text: 6 of its 16. Of the list: its subviews.
+    EXPECT_EQ(m_encoder.propertiesRead(), kLabels * 6 + 1);
+}
+
+// A view that takes over another goes back to what a new view holds where
+// only the old one had something set; both having set something is a
+// difference only where the values differ.
+TEST_F(PairingTest, WhatOnlyTheViewTakenOverHadSetGoesBackToTheDefault)
+{
+    struct Case {
+        const char* name;
+        std::function<void(toolkit::Label&)> old;
+        std::function<void(toolkit::Label&)> made;
+        json expected; // the new label's object, less its id
+    };
+    const Case cases[] = {
+        {"colour set on the old one", [](toolkit::Label& l) { l.setTextColor(toolkit::Color::rgba(1, 0, 0, 1)); }, [](toolkit::Label&) {},
+         {{"textColor", {0, 0, 0, 1}}}},
+        {"hidden old one", [](toolkit::Label& l) { l.setHidden(true); }, [](toolkit::Label&) {}, {{"hidden", nullptr}}},
+        {"the same set on both", [](toolkit::Label& l) { l.setTag(4); }, [](toolkit::Label& l) { l.setTag(4); }, nullptr},
+        {"set on the new one", [](toolkit::Label&) {}, [](toolkit::Label& l) { l.setAlpha(0.5f); }, {{"alpha", 0.5}}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        rebuild("L");
+        row.old(dynamic_cast<toolkit::Label&>(*m_children[0]));
+        m_encoder.changesMessage(toolkit::ChangeTracker::shared().takeChanges());
+        m_children[0]->removeFromSuperview();
+        std::size_t at = 0;
+        m_children = build(*m_list, "L", at, "row ");
+        row.made(dynamic_cast<toolkit::Label&>(*m_children[0]));
+        const json message = json::parse(m_encoder.changesMessage(toolkit::ChangeTracker::shared().takeChanges()));
+        ASSERT_EQ(takenOver(message), "*");
+        json object = objectById(message, m_children[0]->id());
+        if (!object.is_null())
+            object.erase("id");
+        EXPECT_EQ(object, row.expected) << message.dump();
+    }
 }
 
 // Only views every browser holds are taken over: not while the list is off

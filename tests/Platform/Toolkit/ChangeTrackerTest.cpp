@@ -1,5 +1,6 @@
 #include "Platform/Toolkit/ChangeTracker.h"
 #include "Platform/Toolkit/PropertyList.h"
+#include "Platform/Toolkit/PropertyNames.h"
 #include "Platform/Toolkit/SegmentedControl.h"
 #include "Platform/Toolkit/TabBar.h"
 #include "Platform/Toolkit/TableView.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 #include <utility>
 
@@ -53,7 +55,10 @@ TEST_F(ChangeTrackerTest, OneBatchPerTurnWithWhatChanged)
     ASSERT_EQ(m_batches[1].size(), 1u);
     const ObjectChange& change = m_batches[1][0];
     EXPECT_FALSE(change.created);
-    EXPECT_EQ(change.properties, (std::vector<std::string_view>{"alpha", "backgroundColor"}));
+    const PropertyNames& names = PropertyNames::of(*view);
+    EXPECT_EQ(change.properties, names.bit("alpha") | names.bit("backgroundColor"));
+    EXPECT_TRUE(change.changed("alpha"));
+    EXPECT_FALSE(change.changed("frame"));
 }
 
 TEST_F(ChangeTrackerTest, DestroyedObjectsAreReportedAndForgotten)
@@ -114,8 +119,9 @@ TEST_F(ChangeTrackerTest, EveryMoveIntoASuperviewMarksTheMovedView)
     }
 }
 
-// A display sends a changed property by looking its name up among the
-// object's properties, so every name marked must be one inspect() lists.
+// A display reads a changed property by its place among the object's
+// properties, so every change must name one that inspect() lists, of the
+// kind the object has once made.
 TEST_F(ChangeTrackerTest, EveryChangedPropertyIsReadable)
 {
     auto view = makeRef<View>(Rect(1, 2, 3, 4));
@@ -135,12 +141,13 @@ TEST_F(ChangeTrackerTest, EveryChangedPropertyIsReadable)
     turn();
     ASSERT_EQ(m_batches.size(), 2u);
     for (const ObjectChange& change : m_batches.back()) {
+        SCOPED_TRACE(std::string(change.kind));
+        EXPECT_NE(change.properties, 0u);
+        EXPECT_EQ(change.properties & ~change.names->all(), 0u);
         PropertyList properties;
+        properties.select(change.properties);
         change.object->inspect(properties);
-        for (std::string_view name : change.properties) {
-            SCOPED_TRACE(change.kind + "." + std::string(name));
-            EXPECT_TRUE(properties.find(name));
-        }
+        EXPECT_EQ(properties.all().size(), static_cast<std::size_t>(std::popcount(change.properties)));
     }
     PropertyList properties;
     view->inspect(properties);
