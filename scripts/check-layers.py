@@ -58,7 +58,7 @@ LAYERS = [
 # that link the library.
 THIRD_PARTY = {
     "boost/": ["toolkit", "display"],
-    "nlohmann/": ["display", "snapshot"],
+    "nlohmann/": ["display"],
     "libxml/": ["core"],
     "stb/": ["toolkit"],
     "openssl/": ["display"],

@@ -26,13 +26,13 @@ constexpr std::size_t kSlack = 64;
 
 }  // namespace
 
-ObjectList::ObjectList(JsonWriter& out) : m_out(out) { m_out.beginArray(); }
+ObjectList::ObjectList(base::JsonWriter& out) : m_out(out) { m_out.beginArray(); }
 
 void ObjectList::beginObject(toolkit::ObjectId id, std::string_view kind, toolkit::ObjectId parent)
 {
     writeCurrent();
     const std::size_t begin = m_text.size();
-    JsonWriter(m_text).string(kind);
+    base::JsonWriter(m_text).string(kind);
     m_objects.push_back({.id = id, .parent = parent, .kind = {begin, m_text.size()}, .textBegin = begin, .firstField = m_fields.size()});
     m_current = true;
 }
@@ -142,10 +142,10 @@ void ObjectList::compact()
     }
 }
 
-JsonWriter ObjectList::valueWriter()
+base::JsonWriter ObjectList::valueWriter()
 {
     m_pendingBegin = m_text.size();
-    return JsonWriter(m_text);
+    return base::JsonWriter(m_text);
 }
 
 std::string_view ObjectList::pendingValue() const { return text({m_pendingBegin, m_text.size()}); }
@@ -229,7 +229,7 @@ ObjectList::Choice ObjectList::closestEarlier(const Entry& object, const Recent&
     return closest;
 }
 
-void ObjectList::writeObject(JsonWriter& out, const Entry& object, const Entry* like) const
+void ObjectList::writeObject(base::JsonWriter& out, const Entry& object, const Entry* like) const
 {
     out.beginObject();
     out.key("id");
@@ -265,7 +265,7 @@ void ObjectList::writeObject(JsonWriter& out, const Entry& object, const Entry* 
     out.endObject();
 }
 
-void ObjectList::writeDifference(JsonWriter& out, const Entry& object) const
+void ObjectList::writeDifference(base::JsonWriter& out, const Entry& object) const
 {
     out.beginObject();
     out.key("id");

@@ -9,7 +9,7 @@
 
 #include "Platform/Toolkit/Object.h"
 
-#include "Platform/Display/JsonWriter.h"
+#include "Platform/Base/JsonWriter.h"
 
 #include <array>
 #include <cstddef>
@@ -25,7 +25,7 @@ public:
     // Writes the objects as a JSON array into `out`, each as soon as the
     // next one begins: a message's objects are not all held at once, only
     // the few a later one may be written like.
-    explicit ObjectList(JsonWriter& out);
+    explicit ObjectList(base::JsonWriter& out);
     ObjectList(const ObjectList&) = delete;
     ObjectList& operator=(const ObjectList&) = delete;
 
@@ -40,7 +40,7 @@ public:
     void dropObjectIfEmpty();
     // A writer for the current object's next property: write one value with
     // it, then keep or drop that value.
-    JsonWriter valueWriter();
+    base::JsonWriter valueWriter();
     // The text of the value written since valueWriter().
     std::string_view pendingValue() const;
     // `name` must outlive the list (the toolkit's names are literals).
@@ -97,12 +97,12 @@ private:
     bool differs(const Field& own, const Field* theirs) const { return !theirs || text(theirs->value) != text(own.value); }
     Choice closestEarlier(const Entry& object, const Recent& recent) const;
     std::size_t likeBytes(const Entry& object, const Entry& earlier, std::size_t enough) const;
-    void writeObject(JsonWriter& out, const Entry& object, const Entry* like) const;
-    void writeDifference(JsonWriter& out, const Entry& object) const;
+    void writeObject(base::JsonWriter& out, const Entry& object, const Entry* like) const;
+    void writeDifference(base::JsonWriter& out, const Entry& object) const;
     void writeCurrent();
     void compact();
 
-    JsonWriter& m_out;
+    base::JsonWriter& m_out;
     std::string m_text; // the kept values and kinds, end to end
     std::vector<Field> m_fields;
     std::vector<Entry> m_objects;

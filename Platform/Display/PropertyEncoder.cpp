@@ -1,6 +1,6 @@
 #include "Platform/Display/PropertyEncoder.h"
 
-#include "Platform/Display/JsonWriter.h"
+#include "Platform/Base/JsonWriter.h"
 #include "Platform/Display/ResourceResolver.h"
 
 #include <cmath>
@@ -20,9 +20,9 @@ double rounded(double value)
     return std::round(value * 10000.0) / 10000.0 + 0.0;
 }
 
-void number(JsonWriter& out, double value) { out.number(rounded(value)); }
+void number(base::JsonWriter& out, double value) { out.number(rounded(value)); }
 
-void numbers(JsonWriter& out, std::initializer_list<double> values)
+void numbers(base::JsonWriter& out, std::initializer_list<double> values)
 {
     out.beginArray();
     for (double value : values)
@@ -30,10 +30,10 @@ void numbers(JsonWriter& out, std::initializer_list<double> values)
     out.endArray();
 }
 
-void color(JsonWriter& out, const toolkit::Color& c) { numbers(out, {c.red, c.green, c.blue, c.alpha}); }
-void rect(JsonWriter& out, const toolkit::Rect& r) { numbers(out, {r.x(), r.y(), r.width(), r.height()}); }
+void color(base::JsonWriter& out, const toolkit::Color& c) { numbers(out, {c.red, c.green, c.blue, c.alpha}); }
+void rect(base::JsonWriter& out, const toolkit::Rect& r) { numbers(out, {r.x(), r.y(), r.width(), r.height()}); }
 
-void font(JsonWriter& out, const toolkit::Font& f)
+void font(base::JsonWriter& out, const toolkit::Font& f)
 {
     out.beginObject();
     out.key("family");
@@ -45,32 +45,32 @@ void font(JsonWriter& out, const toolkit::Font& f)
     out.endObject();
 }
 
-void stringMember(JsonWriter& out, std::string_view key, std::string_view text)
+void stringMember(base::JsonWriter& out, std::string_view key, std::string_view text)
 {
     out.key(key);
     out.string(text);
 }
 
-void numberMember(JsonWriter& out, std::string_view key, double value)
+void numberMember(base::JsonWriter& out, std::string_view key, double value)
 {
     out.key(key);
     number(out, value);
 }
 
 // Starts a drawing operation's object; the caller adds its operands and ends it.
-void beginOperation(JsonWriter& out, std::string_view name)
+void beginOperation(base::JsonWriter& out, std::string_view name)
 {
     out.beginObject();
     stringMember(out, "op", name);
 }
 
-void operation(JsonWriter& out, std::string_view name)
+void operation(base::JsonWriter& out, std::string_view name)
 {
     beginOperation(out, name);
     out.endObject();
 }
 
-void pointOperation(JsonWriter& out, std::string_view name, double x, double y)
+void pointOperation(base::JsonWriter& out, std::string_view name, double x, double y)
 {
     beginOperation(out, name);
     numberMember(out, "x", x);
@@ -101,7 +101,7 @@ const char* alignmentName(toolkit::TextAlignment alignment)
     return "left";
 }
 
-void animation(JsonWriter& out, const toolkit::AnimationInfo& info)
+void animation(base::JsonWriter& out, const toolkit::AnimationInfo& info)
 {
     out.beginObject();
     stringMember(out, "key", info.key);
@@ -129,7 +129,7 @@ std::optional<std::string> PropertyEncoder::imageUrl(const std::string& path) co
     return m_resources.urlFor(path);
 }
 
-void PropertyEncoder::writeImageUrl(JsonWriter& out, const std::string& path) const
+void PropertyEncoder::writeImageUrl(base::JsonWriter& out, const std::string& path) const
 {
     auto url = imageUrl(path);
     if (url)
@@ -138,7 +138,7 @@ void PropertyEncoder::writeImageUrl(JsonWriter& out, const std::string& path) co
         out.null();
 }
 
-void PropertyEncoder::writeDrawing(JsonWriter& out, const toolkit::DisplayList& drawing) const
+void PropertyEncoder::writeDrawing(base::JsonWriter& out, const toolkit::DisplayList& drawing) const
 {
     namespace draw = toolkit::draw;
     out.beginArray();
@@ -217,7 +217,7 @@ void PropertyEncoder::writeDrawing(JsonWriter& out, const toolkit::DisplayList& 
     out.endArray();
 }
 
-void PropertyEncoder::write(JsonWriter& out, const toolkit::PropertyValue& value) const
+void PropertyEncoder::write(base::JsonWriter& out, const toolkit::PropertyValue& value) const
 {
     std::visit(
         [&](const auto& v) {

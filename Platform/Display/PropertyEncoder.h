@@ -9,9 +9,12 @@
 #include <optional>
 #include <string>
 
+namespace base {
+class JsonWriter;
+}
+
 namespace display {
 
-class JsonWriter;
 class ResourceResolver;
 
 class PropertyEncoder {
@@ -19,15 +22,15 @@ public:
     explicit PropertyEncoder(const ResourceResolver& resources) : m_resources(resources) {}
 
     // Writes one property's value by its type; nothing (std::monostate) is null.
-    void write(JsonWriter& out, const toolkit::PropertyValue& value) const;
+    void write(base::JsonWriter& out, const toolkit::PropertyValue& value) const;
 
 private:
-    void writeDrawing(JsonWriter& out, const toolkit::DisplayList& drawing) const;
+    void writeDrawing(base::JsonWriter& out, const toolkit::DisplayList& drawing) const;
     // The URL of an image file, or nothing when the file lies outside the
     // resource folders (it is then never shown, rather than served).
     std::optional<std::string> imageUrl(const std::string& path) const;
     // That URL, or null.
-    void writeImageUrl(JsonWriter& out, const std::string& path) const;
+    void writeImageUrl(base::JsonWriter& out, const std::string& path) const;
 
     const ResourceResolver& m_resources;
 };

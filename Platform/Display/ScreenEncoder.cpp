@@ -10,7 +10,7 @@
 #include "Platform/Toolkit/RunLoop.h"
 #include "Platform/Toolkit/Window.h"
 
-#include "Platform/Display/JsonWriter.h"
+#include "Platform/Base/JsonWriter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,7 +42,7 @@ const char* statusBarStyleName(toolkit::StatusBarStyle style)
 }
 
 // The members every message starts with.
-void writeHeader(JsonWriter& out, std::string_view type, std::uint64_t sequence)
+void writeHeader(base::JsonWriter& out, std::string_view type, std::uint64_t sequence)
 {
     auto* runLoop = toolkit::RunLoop::current();
     out.key("type");
@@ -64,7 +64,7 @@ void writeHeader(JsonWriter& out, std::string_view type, std::uint64_t sequence)
 // itself (a search bar's Cancel, what it says while waiting) from the
 // "Localizable" table's "Toolkit." keys; a key the table lacks is left out
 // and the client keeps its English text.
-void writeLanguage(JsonWriter& out)
+void writeLanguage(base::JsonWriter& out)
 {
     static constexpr std::array<std::string_view, 11> kKeys{"cancel",     "back",         "delete",   "list",
                                                             "loading",    "busy",         "connecting", "disconnected",
@@ -307,7 +307,7 @@ public:
     {
     }
 
-    JsonWriter writer() { return m_objects.valueWriter(); }
+    base::JsonWriter writer() { return m_objects.valueWriter(); }
 
     // The value just written, unless the client takes it for granted.
     void offer(unsigned index, std::string_view name)
@@ -395,7 +395,7 @@ std::uint64_t ScreenEncoder::heldHash(const toolkit::View& view, std::string_vie
 std::uint64_t ScreenEncoder::valueHash(const toolkit::PropertyValue& value)
 {
     m_scratch.clear();
-    JsonWriter out(m_scratch);
+    base::JsonWriter out(m_scratch);
     m_properties.write(out, value);
     return HeldViews::hash(m_scratch);
 }
@@ -403,7 +403,7 @@ std::uint64_t ScreenEncoder::valueHash(const toolkit::PropertyValue& value)
 json ScreenEncoder::encodeObject(const toolkit::Object& object)
 {
     std::string text;
-    JsonWriter out(text);
+    base::JsonWriter out(text);
     ObjectList objects(out);
     collect(object, objects, nullptr, Base{});
     objects.finish();
@@ -501,7 +501,7 @@ std::string ScreenEncoder::treeMessage(const toolkit::View* root)
     m_held.clear();
     m_propertiesRead = 0;
     std::string text;
-    JsonWriter out(text);
+    base::JsonWriter out(text);
     out.beginObject();
     writeHeader(out, "tree", ++m_sequence);
     out.key("root");
@@ -619,7 +619,7 @@ namespace {
 // Old and new ids as runs [old, new, count]: views made one after another
 // take over views made one after another, so a refreshed list's thousands
 // of pairs are a handful of runs.
-void writeRuns(JsonWriter& out, const std::vector<std::pair<toolkit::ObjectId, toolkit::ObjectId>>& pairs)
+void writeRuns(base::JsonWriter& out, const std::vector<std::pair<toolkit::ObjectId, toolkit::ObjectId>>& pairs)
 {
     out.beginArray();
     for (std::size_t begin = 0; begin < pairs.size();) {
@@ -648,7 +648,7 @@ std::string ScreenEncoder::changesMessage(const toolkit::ChangeBatch& batch)
     auto* window = toolkit::Window::keyWindow();
 
     std::string text;
-    JsonWriter out(text);
+    base::JsonWriter out(text);
     out.beginObject();
     writeHeader(out, "changes", ++m_sequence);
     // A browser that joined before the window existed learns its root here.

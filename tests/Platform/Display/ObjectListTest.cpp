@@ -23,7 +23,7 @@ struct Sample {
 json written(const std::vector<Sample>& samples)
 {
     std::string text;
-    JsonWriter out(text);
+    base::JsonWriter out(text);
     ObjectList objects(out);
     for (const auto& sample : samples) {
         objects.beginObject(sample.id, sample.kind, sample.parent);
@@ -140,7 +140,7 @@ TEST(ObjectList, ObjectsAreWrittenWholeWhenLikeWouldNotBeShorter)
 TEST(ObjectList, ALongListReadsBackObjectByObject)
 {
     std::string text;
-    JsonWriter out(text);
+    base::JsonWriter out(text);
     ObjectList objects(out);
     std::vector<json> expected;
     for (int row = 0; row < 500; ++row) {

@@ -1,10 +1,13 @@
-#include "Platform/Display/JsonWriter.h"
+#include "Platform/Base/JsonWriter.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
-namespace display {
+namespace base {
 
 namespace {
 
@@ -55,14 +58,20 @@ Utf8Sequence readSequence(std::string_view text, std::size_t at)
 
 void JsonWriter::key(std::string_view name)
 {
-    string(name);
-    m_out.push_back(':');
-    m_needsComma = false;
+    separate();
+    appendQuoted(name);
+    m_out.append(m_layout == JsonLayout::Indented ? ": " : ":");
+    m_afterKey = true;
 }
 
 void JsonWriter::string(std::string_view text)
 {
     separate();
+    appendQuoted(text);
+}
+
+void JsonWriter::appendQuoted(std::string_view text)
+{
     m_out.push_back('"');
     appendEscaped(text);
     m_out.push_back('"');
@@ -118,21 +127,69 @@ void JsonWriter::number(double value)
         return;
     }
     // Most numbers on a screen are whole: integers print several times
-    // faster than doubles, and below 2^53 they are exact.
-    constexpr double kExactIntegers = 9007199254740992.0;
-    if (std::trunc(value) == value && std::fabs(value) < kExactIntegers && !(value == 0 && std::signbit(value))) {
+    // faster than doubles, and below 10^15 a dump writes them in full.
+    constexpr double kWholeInFull = 1e15;
+    if (std::trunc(value) == value && std::fabs(value) < kWholeInFull && !(value == 0 && std::signbit(value))) {
         integer(static_cast<std::int64_t>(value));
         m_out.append(".0");
         return;
     }
     separate();
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    const std::string_view written(digits, static_cast<std::size_t>(end - digits));
-    m_out.append(written);
-    // A double stays a double for readers that tell the two apart.
-    if (written.find_first_of(".e") == std::string_view::npos)
-        m_out.append(".0");
+    appendShortest(value);
 }
 
-}  // namespace display
+// The shortest digits that read back as `value`, placed as a dump of a JSON
+// tree places them: in full up to 15 digits before the point and from
+// 0.001 on, else with an exponent of at least two digits; a double always
+// shows a point or an exponent, for readers that tell it from an integer.
+void JsonWriter::appendShortest(double value)
+{
+    char scientific[32];
+    const auto end = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
+    std::string_view text(scientific, static_cast<std::size_t>(end - scientific));
+    if (text.front() == '-') {
+        m_out.push_back('-');
+        text.remove_prefix(1);
+    }
+    const std::size_t e = text.find('e');
+    std::string digits(text.substr(0, e));
+    if (digits.size() > 1)
+        digits.erase(1, 1); // the point after the first digit
+    std::string_view exponentText = text.substr(e + 1);
+    if (exponentText.front() == '+')
+        exponentText.remove_prefix(1);
+    int exponent = 0;
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    constexpr int kMostInFull = 15;
+    constexpr int kFewestInFull = -4;
+    const int k = static_cast<int>(digits.size());
+    const int n = exponent + 1; // where the point goes, counted from the first digit
+    if (k <= n && n <= kMostInFull) {
+        m_out.append(digits);
+        m_out.append(static_cast<std::size_t>(n - k), '0');
+        m_out.append(".0");
+    } else if (0 < n && n <= kMostInFull) {
+        m_out.append(digits, 0, static_cast<std::size_t>(n));
+        m_out.push_back('.');
+        m_out.append(digits, static_cast<std::size_t>(n));
+    } else if (kFewestInFull < n && n <= 0) {
+        m_out.append("0.");
+        m_out.append(static_cast<std::size_t>(-n), '0');
+        m_out.append(digits);
+    } else {
+        m_out.push_back(digits[0]);
+        if (k > 1) {
+            m_out.push_back('.');
+            m_out.append(digits, 1);
+        }
+        m_out.push_back('e');
+        m_out.push_back(n - 1 < 0 ? '-' : '+');
+        const int magnitude = std::abs(n - 1);
+        if (magnitude < 10)
+            m_out.push_back('0');
+        char exponentDigits[8];
+        m_out.append(exponentDigits, std::to_chars(exponentDigits, exponentDigits + sizeof exponentDigits, magnitude).ptr);
+    }
+}
+
+}  // namespace base

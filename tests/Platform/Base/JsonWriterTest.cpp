@@ -1,4 +1,4 @@
-#include "Platform/Display/JsonWriter.h"
+#include "Platform/Base/JsonWriter.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace display {
+namespace base {
 namespace {
 
 using nlohmann::json;
@@ -108,9 +108,14 @@ TEST(JsonWriter, NumbersReadBackAsTheSameValueOfTheSameType)
         {123456789, "123456789.0"},
         {1e21, "1e+21"},
         {1e6, "1000000.0"},
-        {-9007199254740991.0, "-9007199254740991.0"},
-        {9007199254740992.0, "9007199254740992.0"}, // 2^53, where shortest and full agree
+        {999999999999999.0, "999999999999999.0"}, // the most digits written in full
+        {1e15, "1e+15"},
+        {-9007199254740991.0, "-9.007199254740991e+15"},
         {1e16, "1e+16"},
+        {123456789012345680.0, "1.2345678901234568e+17"},
+        {0.001, "0.001"}, // the least written without an exponent
+        {0.00099, "0.00099"},
+        {0.0001, "0.0001"},
         {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
         {std::numeric_limits<double>::denorm_min(), "5e-324"},
     };
@@ -119,6 +124,7 @@ TEST(JsonWriter, NumbersReadBackAsTheSameValueOfTheSameType)
         std::string text;
         JsonWriter(text).number(row.value);
         EXPECT_EQ(text, row.expected);
+        EXPECT_EQ(text, json(row.value).dump()) << "as a dump of the same number";
         const json read = json::parse(text);
         EXPECT_TRUE(read.is_number_float());
         EXPECT_EQ(read.get<double>(), row.value);
@@ -168,5 +174,35 @@ TEST(JsonWriter, CommasGoBetweenMembersAndItemsAtEveryDepth)
     EXPECT_EQ(text, R"(prefix {"a":[],"b":[{},{"c\"":false},null,{"d":1}],"e":"f"})");
 }
 
+TEST(JsonWriter, IndentedTextIsATwoSpaceDumpOfTheSameTree)
+{
+    std::string text;
+    JsonWriter out(text, JsonLayout::Indented);
+    out.beginObject();
+    out.key("empty");
+    out.beginArray();
+    out.endArray();
+    out.key("list");
+    out.beginArray();
+    out.integer(1);
+    out.beginObject();
+    out.endObject();
+    out.beginObject();
+    out.key("name");
+    out.string("caf\xC3\xA9\n");
+    out.key("share");
+    out.number(12.5);
+    out.endObject();
+    out.null();
+    out.endArray();
+    out.key("on");
+    out.boolean(true);
+    out.endObject();
+    const json tree = {{"empty", json::array()},
+                       {"list", {1, json::object(), {{"name", "caf\xC3\xA9\n"}, {"share", 12.5}}, nullptr}},
+                       {"on", true}};
+    EXPECT_EQ(text, tree.dump(2));
+}
+
 }  // namespace
-}  // namespace display
+}  // namespace base
