@@ -27,7 +27,7 @@ PARTS = [
     ("send", r"(boost::beast::|boost::asio::detail::(reactive_socket_send_op|write_op|initiate_async_write"
              r"|socket_ops::send)|display::(WebServer|DisplayServer|WebSocketSession)"
              r"|(__libc_|__GI___|__)?(write|writev|sendmsg|sendto|send)\b|SSL_write|ssl3_write)"),
-    ("encode", r"(display::(ScreenEncoder|PropertyEncoder|JsonWriter|ObjectList|ToolkitScreen)"
+    ("encode", r"(display::(ScreenEncoder|PropertyEncoder|ObjectList|ToolkitScreen)|base::JsonWriter"
                r"|toolkit::[\w:]*inspect\b|toolkit::PropertyList)"),
     ("walk", r"(kernel::|SysInfo::|ProcList|ProcOrder|ProcessInfo::)"),
     ("rebuild", r"(toolkit::|[CP][A-Z]\w*::|~?(ProcessInfoView|SysInfoView|MainView|MoreInfoView|RotateView"
