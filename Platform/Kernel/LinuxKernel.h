@@ -20,6 +20,7 @@ public:
     base::Result<std::uint64_t> physicalMemory() override;
     base::Result<std::uint64_t> pageSize() override;
     base::Result<PageCounts> pageCounts() override;
+    base::Result<MemoryReserves> memoryReserves() override;
     base::Result<CpuTicks> cpuTicks() override;
     std::uint64_t ticksPerSecond() override { return m_ticksPerSecond; }
 
@@ -37,6 +38,7 @@ public:
 
 private:
     base::Result<StatFields> readStat(Pid pid);
+    base::Result<MemInfoKb> readMemInfo();
 
     std::filesystem::path m_procRoot;
     std::uint64_t m_pageSize;
