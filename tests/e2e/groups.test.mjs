@@ -62,8 +62,11 @@ describe(`${NAMES} process names`, { skip }, () => {
     } finally {
       // unshare waits out signals; the program, first in the namespace,
       // ends on SIGTERM, and every child with it.
-      const inner = readFileSync(`/proc/${program.pid}/task/${program.pid}/children`, 'utf8').trim();
-      process.kill(Number(inner), 'SIGTERM');
+      let inner = 0;
+      try {
+        inner = Number(readFileSync(`/proc/${program.pid}/task/${program.pid}/children`, 'utf8').trim().split(' ')[0]);
+      } catch { /* unshare has ended already */ }
+      if (inner > 0) process.kill(inner, 'SIGTERM');
       assert.equal(await program.stop(), 0, program.stderr);
     }
   });
