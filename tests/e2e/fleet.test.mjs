@@ -83,6 +83,10 @@ const skip = hostIsHere ? false : `the host name ${host} does not resolve to thi
 
 const scratch = mkdtempSync(path.join(os.tmpdir(), 'velmark-fleet-'));
 const app = copyApplication({});
+after(() => {
+  app.remove();
+  rmSync(scratch, { recursive: true, force: true });
+});
 
 // The document's paths, names and ports, moved into this test's folder.
 function localized(text, metricsPort = 0) {
@@ -207,10 +211,7 @@ describe('docs/fleet.md, run as written', { skip }, () => {
       prometheus.kill('SIGTERM');
       await once(prometheus, 'exit');
     }
-    const status = await service?.stop();
-    app.remove();
-    rmSync(scratch, { recursive: true, force: true });
-    assert.equal(status, 0, service?.stderr);
+    assert.equal(await service?.stop(), 0, service?.stderr);
   });
 
   async function query(expression) {
@@ -290,5 +291,31 @@ describe('docs/fleet.md, run as written', { skip }, () => {
     // The journal shows neither secret.
     assert.doesNotMatch(service.stdout + service.stderr, new RegExp(token));
     assert.doesNotMatch(service.stdout, /#token=/);
+  });
+});
+
+describe('where the scraper\'s token comes from', () => {
+  const run = (args, env) => spawnSync(app.program, ['--port', '0', ...args],
+    { encoding: 'utf8', timeout: LIMIT_MS, env: { ...process.env, ...env } });
+
+  test('--metrics-listen without a token file or credential stops the start and says where one can come from', () => {
+    const otherCredentials = mkdtempSync(path.join(scratch, 'other-credentials-'));
+    writeFileSync(path.join(otherCredentials, 'something-else'), 'x', { mode: 0o400 });
+    for (const credentials of ['', otherCredentials]) {
+      const refused = run(['--metrics-listen', '127.0.0.1:0'], { CREDENTIALS_DIRECTORY: credentials });
+      assert.equal(refused.status, 2, refused.stderr);
+      assert.match(refused.stderr, /--metrics-listen needs the scraper's token: --metrics-token-file FILE, or the credential metrics-token/);
+      assert.equal(refused.stdout, '');
+    }
+  });
+
+  test('a credential others may read is refused like a token file, without its contents', () => {
+    const folder = mkdtempSync(path.join(scratch, 'open-credentials-'));
+    const secret = 'a'.repeat(32);
+    writeFileSync(path.join(folder, 'metrics-token'), `${secret}\n`, { mode: 0o644 });
+    const refused = run([], { CREDENTIALS_DIRECTORY: folder });
+    assert.equal(refused.status, 1);
+    assert.match(refused.stderr, /metrics-token: other users may read or change it \(mode 0644\)/);
+    assert.doesNotMatch(refused.stderr + refused.stdout, new RegExp(secret));
   });
 });
