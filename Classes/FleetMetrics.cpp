@@ -216,14 +216,18 @@ std::uint64_t foldSmallGroups(std::map<std::string, ProcessGroup>& groups, std::
                              return a->second.residentBytes > b->second.residentBytes;
                          return a->first < b->first;
                      });
-    // Inserting into a map leaves the other entries' iterators valid.
-    ProcessGroup& folded = groups[kFoldedGroupName];
+    std::map<std::string, ProcessGroup> kept;
+    for (auto entry = ranked.begin(); entry != ranked.begin() + static_cast<std::ptrdiff_t>(limit); ++entry)
+        kept.insert(**entry);
+    ProcessGroup& folded = kept[kFoldedGroupName];
+    if (const auto named = groups.find(kFoldedGroupName); named != groups.end())
+        folded = named->second;
     for (auto entry = ranked.begin() + static_cast<std::ptrdiff_t>(limit); entry != ranked.end(); ++entry) {
         folded.processes += (*entry)->second.processes;
         folded.residentBytes += (*entry)->second.residentBytes;
         folded.cpuSeconds += (*entry)->second.cpuSeconds;
-        groups.erase(*entry);
     }
+    groups = std::move(kept);
     return ranked.size() - limit;
 }
 
