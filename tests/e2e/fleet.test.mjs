@@ -11,11 +11,11 @@ import { once } from 'node:events';
 import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import dns from 'node:dns/promises';
 import https from 'node:https';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { copyApplication } from './appcopy.mjs';
+import { ensurePrometheus, freePort, kernelBytes, waitFor } from './scrapers.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
 const LIMIT_MS = 30000;
@@ -37,39 +37,7 @@ function unitSetting(pattern) {
   return match.slice(1);
 }
 
-const onPath = (command) => spawnSync('sh', ['-c', `command -v ${command}`]).status === 0;
-
-// The test run installs it with the browser; a machine without it gets it here.
-function ensurePrometheus() {
-  if (onPath('prometheus') && onPath('promtool')) return;
-  execFileSync(path.join(root, 'scripts/install-deps.sh'), ['--browser'], { stdio: 'inherit', timeout: 600000 });
-}
-
-async function freePort() {
-  const server = net.createServer();
-  server.listen(0, '127.0.0.1');
-  await once(server, 'listening');
-  const { port } = server.address();
-  server.close();
-  await once(server, 'close');
-  return port;
-}
-
-async function waitFor(what, condition, limitMs) {
-  const deadline = Date.now() + limitMs;
-  while (Date.now() < deadline) {
-    const result = await condition();
-    if (result) return result;
-    await new Promise((resolve) => setTimeout(resolve, 250));
-  }
-  throw new Error(`gave up after ${limitMs} ms waiting for ${what}`);
-}
-
-function kernelBytes(field) {
-  const match = readFileSync('/proc/meminfo', 'utf8').match(new RegExp(`^${field}:\\s+(\\d+) kB$`, 'm'));
-  assert.ok(match, `${field} in /proc/meminfo`);
-  return Number(match[1]) * 1024;
-}
+const kernelFigure = (field) => kernelBytes('/proc/meminfo', field);
 
 // The test names the machine by its host name, as Prometheus would; that
 // must lead to this machine (Debian's /etc/hosts maps it to 127.0.1.1), or
@@ -262,15 +230,15 @@ describe('docs/fleet.md, run as written', { skip }, () => {
     // within 5% or 32 MB, find a quiet moment.
     const tries = [];
     for (let attempt = 0; ; attempt++) {
-      const kernelBefore = kernelBytes('MemAvailable');
+      const kernelBefore = kernelFigure('MemAvailable');
       const scraped = await figures();
-      const kernelAfter = kernelBytes('MemAvailable');
+      const kernelAfter = kernelFigure('MemAvailable');
       const available = scraped.velmark_memory_available_bytes;
       tries.push({ available, kernelBefore, kernelAfter });
       const off = Math.min(Math.abs(available - kernelBefore), Math.abs(available - kernelAfter));
       if (off <= Math.max(0.05 * kernelBefore, 32 << 20)) {
-        assert.equal(scraped.velmark_swap_total_bytes, kernelBytes('SwapTotal'));
-        assert.ok(Math.abs(scraped.velmark_swap_free_bytes - kernelBytes('SwapFree')) <= Math.max(0.05 * kernelBytes('SwapTotal'), 32 << 20));
+        assert.equal(scraped.velmark_swap_total_bytes, kernelFigure('SwapTotal'));
+        assert.ok(Math.abs(scraped.velmark_swap_free_bytes - kernelFigure('SwapFree')) <= Math.max(0.05 * kernelFigure('SwapTotal'), 32 << 20));
         break;
       }
       assert.ok(attempt < 9, `velmark_memory_available_bytes never near MemAvailable: ${JSON.stringify(tries)}`);

@@ -4,56 +4,19 @@
 // text the program serves.
 
 import assert from 'node:assert/strict';
-import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { once } from 'node:events';
-import { chmodSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { randomBytes } from 'node:crypto';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { copyApplication, uniqueSuffix } from './appcopy.mjs';
 import { startProgram } from './harness.mjs';
+import { ensurePrometheus, freePort, kernelBytes, waitFor } from './scrapers.mjs';
 
-const root = path.resolve(import.meta.dirname, '../..');
 const SCRAPES_LIMIT_MS = 60000;
 const PAGE = 4096;
-
-const onPath = (command) => spawnSync('sh', ['-c', `command -v ${command}`]).status === 0;
-
-// The test run installs it with the browser; a machine without it gets it here.
-function ensurePrometheus() {
-  if (onPath('prometheus') && onPath('promtool')) return;
-  execFileSync(path.join(root, 'scripts/install-deps.sh'), ['--browser'], { stdio: 'inherit', timeout: 600000 });
-}
-
-async function freePort() {
-  const server = net.createServer();
-  server.listen(0, '127.0.0.1');
-  await once(server, 'listening');
-  const { port } = server.address();
-  server.close();
-  await once(server, 'close');
-  return port;
-}
-
-// A figure of /proc/meminfo or /proc/PID/status, in bytes.
-function kernelBytes(file, field) {
-  const match = readFileSync(file, 'utf8').match(new RegExp(`^${field}:\\s+(\\d+) kB$`, 'm'));
-  assert.ok(match, `${field} in ${file}`);
-  return Number(match[1]) * 1024;
-}
-
-async function waitFor(what, condition, limitMs) {
-  const deadline = Date.now() + limitMs;
-  let last;
-  while (Date.now() < deadline) {
-    last = await condition();
-    if (last) return last;
-    await new Promise((resolve) => setTimeout(resolve, 250));
-  }
-  throw new Error(`gave up after ${limitMs} ms waiting for ${what}`);
-}
 
 const scratch = mkdtempSync(path.join(os.tmpdir(), 'velmark-prometheus-'));
 const tokenFile = path.join(scratch, 'metrics-token');
