@@ -15,7 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { copyApplication } from './appcopy.mjs';
-import { ensurePrometheus, freePort, kernelBytes, waitFor } from './scrapers.mjs';
+import { ensurePrometheus, kernelBytes, startPrometheus, waitFor } from './scrapers.mjs';
 
 const root = path.resolve(import.meta.dirname, '../..');
 const LIMIT_MS = 30000;
@@ -142,8 +142,6 @@ describe('docs/fleet.md, run as written', { skip }, () => {
   let ca;
   let token;
   let prometheus;
-  let prometheusLog = '';
-  let api;
 
   before(async () => {
     ensurePrometheus();
@@ -165,32 +163,19 @@ describe('docs/fleet.md, run as written', { skip }, () => {
       .replace('scrape_interval: 15s', 'scrape_interval: 1s\n  scrape_timeout: 1s')
       .split('\n').filter((line) => !/\.example\.net:/.test(line)).join('\n');
     assert.match(config, new RegExp(`- ${host.replaceAll('.', '\\.')}:${metricsPort}$`, 'm'));
-    const configFile = path.join(scratch, 'prometheus.yml');
-    writeFileSync(configFile, config);
-    const port = await freePort();
-    api = `http://127.0.0.1:${port}/api/v1`;
-    prometheus = spawn('prometheus', [`--config.file=${configFile}`, `--storage.tsdb.path=${path.join(scratch, 'data')}`,
-      `--web.listen-address=127.0.0.1:${port}`], { stdio: ['ignore', 'ignore', 'pipe'] });
-    prometheus.stderr.setEncoding('utf8').on('data', (chunk) => { prometheusLog += chunk; });
+    prometheus = await startPrometheus(config, scratch);
   });
 
   after(async () => {
-    if (prometheus && prometheus.exitCode === null) {
-      prometheus.kill('SIGTERM');
-      await once(prometheus, 'exit');
-    }
+    await prometheus?.stop();
     assert.equal(await service?.stop(), 0, service?.stderr);
   });
 
-  async function query(expression) {
-    const answer = await (await fetch(`${api}/query?query=${encodeURIComponent(expression)}`)).json();
-    assert.equal(answer.status, 'success', `${expression}: ${JSON.stringify(answer)}`);
-    return answer.data.result;
-  }
+  const query = (expression) => prometheus.query(expression);
 
   test('Prometheus has the target up by host name over HTTPS, and every query of the page answers', async () => {
     await waitFor('three successful scrapes', async () => {
-      if (prometheus.exitCode !== null) throw new Error(`prometheus exited: ${prometheusLog}`);
+      if (!prometheus.running) throw new Error(`prometheus exited: ${prometheus.log}`);
       try {
         const [up] = await query('sum_over_time(up{job="velmark"}[1m])');
         return up && Number(up.value[1]) >= 3;
@@ -198,8 +183,7 @@ describe('docs/fleet.md, run as written', { skip }, () => {
         return false;  // its HTTP API is not up yet
       }
     }, SCRAPES_LIMIT_MS);
-    const targets = await (await fetch(`${api}/targets`)).json();
-    const target = targets.data.activeTargets.find((t) => t.labels.job === 'velmark');
+    const target = await prometheus.target('velmark');
     assert.equal(target.health, 'up', target.lastError);
     assert.equal(target.scrapeUrl, `https://${host}:${metricsPort}/metrics`);
 

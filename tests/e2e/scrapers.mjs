@@ -3,9 +3,9 @@
 // and the kernel's own figures to compare with.
 
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { once } from 'node:events';
-import { readFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 
@@ -26,6 +26,39 @@ export async function freePort() {
   server.close();
   await once(server, 'close');
   return port;
+}
+
+// Debian's Prometheus with the configuration `config`, its files in
+// `folder`, its HTTP API on a free loopback port.
+export async function startPrometheus(config, folder) {
+  const configFile = path.join(folder, 'prometheus.yml');
+  writeFileSync(configFile, config);
+  const port = await freePort();
+  const child = spawn('prometheus', [`--config.file=${configFile}`, `--storage.tsdb.path=${path.join(folder, 'data')}`,
+    `--web.listen-address=127.0.0.1:${port}`], { stdio: ['ignore', 'ignore', 'pipe'] });
+  let log = '';
+  child.stderr.setEncoding('utf8').on('data', (chunk) => { log += chunk; });
+  const api = `http://127.0.0.1:${port}/api/v1`;
+  return {
+    api,
+    get log() { return log; },
+    get running() { return child.exitCode === null; },
+    // The series an instant query gives; fails unless the query succeeds.
+    async query(expression) {
+      const answer = await (await fetch(`${api}/query?query=${encodeURIComponent(expression)}`)).json();
+      assert.equal(answer.status, 'success', `${expression}: ${JSON.stringify(answer)}`);
+      return answer.data.result;
+    },
+    async target(job) {
+      const targets = await (await fetch(`${api}/targets`)).json();
+      return targets.data.activeTargets.find((t) => t.labels.job === job);
+    },
+    async stop() {
+      if (child.exitCode !== null) return;
+      child.kill('SIGTERM');
+      await once(child, 'exit');
+    },
+  };
 }
 
 // A figure of /proc/meminfo or /proc/PID/status, in bytes.
