@@ -283,7 +283,8 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
     // the last line and stays in view below the code.
     errno = 0;
     if (!certificateNote.empty())
-        std::cout << m_names.title << " screen certificate: " << certificateNote << "\n";
+        std::cout << m_names.title << (servesTls(options) ? " screen" : " metrics") << " certificate: " << certificateNote
+                  << "\n";
     // On standard error, as the application's own notes: the screen's
     // address stays the one address line of standard output.
     if (!metricsAddress.empty())
