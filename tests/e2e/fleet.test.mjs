@@ -250,6 +250,16 @@ describe('where the scraper\'s token comes from', () => {
   const run = (args, env) => spawnSync(app.program, ['--port', '0', ...args],
     { encoding: 'utf8', timeout: LIMIT_MS, env: { ...process.env, ...env } });
 
+  test('the README, the man page and the example configuration name the unit\'s credential as the page does', () => {
+    const [line, name, source] = unit.match(/^LoadCredential=([^:\n]+):(\S+)$/m);
+    assert.ok(doc.includes(line), 'docs/fleet.md shows the unit\'s LoadCredential= line');
+    const read = (file) => readFileSync(path.join(root, file), 'utf8').replaceAll('\\-', '-');
+    assert.ok(read('README.md').includes(line), 'README.md');
+    assert.ok(read('docs/man/velmark.1').includes(`LoadCredential=${name}:${source}`), 'velmark.1');
+    assert.ok(read('docs/man/velmark.1').includes(`$CREDENTIALS_DIRECTORY/${name}`), 'velmark.1');
+    assert.ok(read('packaging/velmark.conf').includes(source), 'velmark.conf');
+  });
+
   test('--metrics-listen without a token file or credential stops the start and says where one can come from', () => {
     const otherCredentials = mkdtempSync(path.join(scratch, 'other-credentials-'));
     writeFileSync(path.join(otherCredentials, 'something-else'), 'x', { mode: 0o400 });
