@@ -92,9 +92,18 @@ void warnInsecureMetrics(const std::string& program, const ListenPoint& metrics)
               << ": anyone who can watch the network sees the scraper's token and the machine's processes\n";
 }
 
-std::string urlHost(const std::string& address)
+// Starts the listener of --metrics-listen in `server`, over HTTPS with
+// `tls`; the address of its /metrics.
+base::Result<std::string> startMetricsListener(std::optional<MetricsServer>& server, toolkit::RunLoop& runLoop,
+                                               const MetricsEndpoint& endpoint, const ListenPoint& where,
+                                               const TlsCredentials* tls)
 {
-    return address.find(':') != std::string::npos ? "[" + address + "]" : address;
+    server.emplace(runLoop.ioContext(), endpoint);
+    auto port = server->start(where.address, where.port, tls);
+    if (!port)
+        return port.error();
+    const std::string host = where.address.find(':') != std::string::npos ? "[" + where.address + "]" : where.address;
+    return std::string(tls ? "https://" : "http://") + host + ":" + std::to_string(*port) + std::string(MetricsEndpoint::kPath);
 }
 
 }  // namespace
@@ -252,13 +261,11 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
     std::optional<MetricsServer> metricsServer;
     std::string metricsAddress;
     if (options.metricsListen) {
-        metricsServer.emplace(runLoop.ioContext(), *metricsEndpoint);
-        const bool tls = metricsServesTls(options);
-        auto port = metricsServer->start(options.metricsListen->address, options.metricsListen->port, tls ? &*credentials : nullptr);
-        if (!port)
-            return refuse(program, "/metrics: " + port.error().text, 1);
-        metricsAddress = std::string(tls ? "https://" : "http://") + urlHost(options.metricsListen->address) + ":" +
-                         std::to_string(*port) + std::string(MetricsEndpoint::kPath);
+        auto started = startMetricsListener(metricsServer, runLoop, *metricsEndpoint, *options.metricsListen,
+                                            metricsServesTls(options) ? &*credentials : nullptr);
+        if (!started)
+            return refuse(program, "/metrics: " + started.error().text, 1);
+        metricsAddress = std::move(*started);
     }
     ServerSettings settings{options.listenAddress, options.port, {},
                             metricsEndpoint && !metricsServer ? &*metricsEndpoint : nullptr, {}};
