@@ -1,5 +1,6 @@
 #include "Classes/FleetMetrics.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -78,7 +79,7 @@ double seconds(std::uint64_t ticks, std::uint64_t ticksPerSecond)
     return static_cast<double>(ticks) / static_cast<double>(ticksPerSecond == 0 ? 1 : ticksPerSecond);
 }
 
-enum class Type { Gauge, Counter };
+enum class Type { Gauge, Counter, Info };
 
 struct Sample
 {
@@ -88,22 +89,48 @@ struct Sample
 
 struct Family
 {
-    std::string name;  // without the counter's "_total"
+    std::string name;  // without the counter's "_total" or the info's "_info"
     Type type;
     std::string unit;  // the name's last part, or empty
     std::string help;
     std::vector<Sample> samples;
 };
 
+const char* sampleSuffix(Type type)
+{
+    switch (type) {
+    case Type::Counter:
+        return "_total";
+    case Type::Info:
+        return "_info";
+    case Type::Gauge:
+        break;
+    }
+    return "";
+}
+
+const char* typeName(Type type, MetricsFormat format)
+{
+    switch (type) {
+    case Type::Counter:
+        return "counter";
+    case Type::Info:
+        // The older format has no info type: a gauge of 1 says the same.
+        return format == MetricsFormat::OpenMetrics ? "info" : "gauge";
+    case Type::Gauge:
+        break;
+    }
+    return "gauge";
+}
+
 void write(std::string& out, const Family& family, MetricsFormat format)
 {
-    const bool counter = family.type == Type::Counter;
-    const std::string sampleName = family.name + (counter ? "_total" : "");
-    // OpenMetrics names the family without the counter's suffix; the older
-    // format names the samples' metric.
+    const std::string sampleName = family.name + sampleSuffix(family.type);
+    // OpenMetrics names the family without the counter's or the info's
+    // suffix; the older format names the samples' metric.
     const std::string& familyName = format == MetricsFormat::OpenMetrics ? family.name : sampleName;
     out += "# HELP " + familyName + " " + family.help + "\n";
-    out += "# TYPE " + familyName + (counter ? " counter\n" : " gauge\n");
+    out += "# TYPE " + familyName + " " + typeName(family.type, format) + "\n";
     if (format == MetricsFormat::OpenMetrics && !family.unit.empty())
         out += "# UNIT " + familyName + " " + family.unit + "\n";
     for (const Sample& sample : family.samples)
@@ -113,8 +140,13 @@ void write(std::string& out, const Family& family, MetricsFormat format)
 std::vector<Family> families(const HostMetrics& metrics)
 {
     std::vector<Family> result;
+    result.push_back({"velmark_build", Type::Info, "", "The program's version.",
+                      {{"version=\"" + labelValue(VELMARK_VERSION) + "\"", "1"}}});
+    const auto bytesFamily = [&](std::string name, const char* help, std::uint64_t bytes) {
+        result.push_back({std::move(name), Type::Gauge, "bytes", help, {{"", number(bytes)}}});
+    };
     const auto memory = [&](const char* part, const char* help, std::uint64_t bytes) {
-        result.push_back({std::string("velmark_memory_") + part + "_bytes", Type::Gauge, "bytes", help, {{"", number(bytes)}}});
+        bytesFamily(std::string("velmark_memory_") + part + "_bytes", help, bytes);
     };
     if (metrics.totalBytes)
         memory("total", "Physical memory of the host.", *metrics.totalBytes);
@@ -123,6 +155,15 @@ std::vector<Family> families(const HostMetrics& metrics)
         memory("active", "Memory in recent use (Active).", bytes->active);
         memory("inactive", "Memory not in recent use, reclaimable first (Inactive).", bytes->inactive);
         memory("wired", "Memory the kernel holds and cannot page out.", bytes->wired);
+    }
+    if (const auto& reserves = metrics.reserves) {
+        if (reserves->availableBytes)
+            memory("available", "Memory available to programs without swapping, reclaimable cache included (MemAvailable).",
+                   *reserves->availableBytes);
+        if (reserves->swapTotalBytes)
+            bytesFamily("velmark_swap_total_bytes", "Swap space of the host (SwapTotal).", *reserves->swapTotalBytes);
+        if (reserves->swapFreeBytes)
+            bytesFamily("velmark_swap_free_bytes", "Swap space not in use (SwapFree).", *reserves->swapFreeBytes);
     }
     if (const auto& ticks = metrics.cpuTicks) {
         Family cpu{"velmark_cpu_seconds", Type::Counter, "seconds", "CPU time since boot by mode, summed over all CPUs.", {}};
@@ -147,13 +188,52 @@ std::vector<Family> families(const HostMetrics& metrics)
         result.push_back(std::move(count));
         result.push_back(std::move(resident));
         result.push_back(std::move(cpu));
+        result.push_back({"velmark_process_group_folded_names", Type::Gauge, "",
+                          std::string("Process names beyond the largest by resident memory, summed under name=\"") +
+                              kFoldedGroupName + "\".",
+                          {{"", number(metrics.foldedNames)}}});
     }
     return result;
 }
 
+// Keeps the `limit` groups with the most resident memory (the first name
+// wins a tie, so the choice is the same on every scrape) and sums the
+// others into one; returns how many names went into it.
+std::uint64_t foldSmallGroups(std::map<std::string, ProcessGroup>& groups, std::size_t limit)
+{
+    using Entry = std::map<std::string, ProcessGroup>::iterator;
+    std::vector<Entry> ranked;
+    ranked.reserve(groups.size());
+    for (auto entry = groups.begin(); entry != groups.end(); ++entry) {
+        if (entry->first != kFoldedGroupName)
+            ranked.push_back(entry);
+    }
+    if (ranked.size() <= limit)
+        return 0;
+    std::nth_element(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(limit), ranked.end(),
+                     [](const Entry& a, const Entry& b) {
+                         if (a->second.residentBytes != b->second.residentBytes)
+                             return a->second.residentBytes > b->second.residentBytes;
+                         return a->first < b->first;
+                     });
+    std::map<std::string, ProcessGroup> kept;
+    for (auto entry = ranked.begin(); entry != ranked.begin() + static_cast<std::ptrdiff_t>(limit); ++entry)
+        kept.insert(**entry);
+    ProcessGroup& folded = kept[kFoldedGroupName];
+    if (const auto named = groups.find(kFoldedGroupName); named != groups.end())
+        folded = named->second;
+    for (auto entry = ranked.begin() + static_cast<std::ptrdiff_t>(limit); entry != ranked.end(); ++entry) {
+        folded.processes += (*entry)->second.processes;
+        folded.residentBytes += (*entry)->second.residentBytes;
+        folded.cpuSeconds += (*entry)->second.cpuSeconds;
+    }
+    groups = std::move(kept);
+    return ranked.size() - limit;
+}
+
 }  // namespace
 
-HostMetrics collectHostMetrics(kernel::KernelInterface& kernel)
+HostMetrics collectHostMetrics(kernel::KernelInterface& kernel, std::size_t groupLimit)
 {
     HostMetrics metrics;
     metrics.ticksPerSecond = kernel.ticksPerSecond();
@@ -164,6 +244,8 @@ HostMetrics collectHostMetrics(kernel::KernelInterface& kernel)
     if (pageSize && pages)
         metrics.memoryBytes = kernel::PageCounts{pages->free * *pageSize, pages->active * *pageSize,
                                                  pages->inactive * *pageSize, pages->wired * *pageSize};
+    if (const auto reserves = kernel.memoryReserves())
+        metrics.reserves = *reserves;
     if (const auto ticks = kernel.cpuTicks())
         metrics.cpuTicks = *ticks;
 
@@ -186,6 +268,7 @@ HostMetrics collectHostMetrics(kernel::KernelInterface& kernel)
         group.cpuSeconds += static_cast<double>((task->userTime + task->systemTime).count()) / 1e6;
         ++metrics.processCount;
     }
+    metrics.foldedNames = foldSmallGroups(groups, groupLimit);
     metrics.groups = std::move(groups);
     return metrics;
 }

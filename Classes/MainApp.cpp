@@ -53,15 +53,18 @@ class KernelMetrics final : public display::MetricsSource
 public:
     explicit KernelMetrics(kernel::KernelInterface& kernel) : m_kernel(kernel) {}
 
+    void setGroupLimit(std::size_t limit) { m_groupLimit = limit; }
+
     std::string metricsText(display::ScrapeFormat format) override
     {
-        return ::metricsText(collectHostMetrics(m_kernel), format == display::ScrapeFormat::OpenMetrics
-                                                                ? MetricsFormat::OpenMetrics
-                                                                : MetricsFormat::PrometheusText);
+        return ::metricsText(collectHostMetrics(m_kernel, m_groupLimit), format == display::ScrapeFormat::OpenMetrics
+                                                                              ? MetricsFormat::OpenMetrics
+                                                                              : MetricsFormat::PrometheusText);
     }
 
 private:
     kernel::KernelInterface& m_kernel;
+    std::size_t m_groupLimit = kDefaultGroupLimit;
 };
 
 // Refreshes keep each task's files open; on a machine with more tasks than
@@ -119,10 +122,13 @@ int main(int argc, char** argv)
     // application directory beside the program.
     const std::filesystem::path bundle = display::programFolder();
     const display::DisplayFolders folders{bundle / "web", {bundle / "skins"}};
+    KernelMetrics metrics(VelmarkApp::machine());
     // Once the options say the screen is served (not after --help), and
     // before the screen's server, which sizes its share of descriptors by
     // the open-files limit it finds.
     const auto startUp = [&](const display::LaunchOptions& options) {
+        if (options.metricsGroups)
+            metrics.setGroupLimit(*options.metricsGroups);
         raiseOpenFileLimitAndSay();
         const std::string lists = chooseProcListPath(options.listsFile, bundle.string());
         app->setProcListPath(StringData(lists.c_str()));
@@ -132,7 +138,6 @@ int main(int argc, char** argv)
         // kill and clean if they cannot use it.
         sayWhichListsFile(lists);
     };
-    KernelMetrics metrics(VelmarkApp::machine());
     const display::Launcher screen({"Velmark", "velmark"}, folders, startUp, &metrics);
     const int status = app->run(argc, argv, &screen);
 

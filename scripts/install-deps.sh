@@ -29,6 +29,9 @@ if [[ "${1:-}" == "--browser" ]]; then
   # The metrics test scrapes the program with the real engine; it comes
   # with promtool.
   packages+=(prometheus)
+  # docs/fleet.md's check and the tests that verify a certificate by name
+  # with it.
+  packages+=(curl)
 fi
 
 missing=()

@@ -140,9 +140,15 @@ bool protocolOffered(std::string_view protocols, std::string_view name)
     return offered;
 }
 
-AccessGuard::AccessGuard(AccessToken token, std::string listenAddress, std::uint16_t port, Scheme scheme)
+AccessGuard::AccessGuard(AccessToken token, std::string listenAddress, std::uint16_t port, Scheme scheme,
+                         std::vector<std::string> certifiedNames)
     : m_token(std::move(token)), m_listenAddress(lowercase(listenAddress)), m_port(port), m_scheme(scheme)
 {
+    // Over plain HTTP any name can be rebound to this machine's address.
+    if (m_scheme == Scheme::Https) {
+        for (const auto& name : certifiedNames)
+            m_certifiedNames.push_back(lowercase(name));
+    }
 }
 
 bool AccessGuard::hostAllowed(const std::string& host) const
@@ -155,6 +161,13 @@ bool AccessGuard::hostAllowed(const std::string& host) const
         return true;
     std::string listenName = m_listenAddress.find(':') != std::string::npos ? "[" + m_listenAddress + "]" : m_listenAddress;
     if (name == listenName)
+        return true;
+    // A browser reached this server by the name only if the TLS handshake
+    // showed a certificate for it: this server's.
+    std::string_view bare = name;
+    if (bare.ends_with('.'))
+        bare.remove_suffix(1);  // "host.example." is the same host
+    if (std::find(m_certifiedNames.begin(), m_certifiedNames.end(), bare) != m_certifiedNames.end())
         return true;
     // Listening on every interface: a phone names the machine by one of its
     // addresses. Rebinding needs a DNS name, so IP literals stay safe.

@@ -1,6 +1,8 @@
 #pragma once
 // Decides whether a browser's request may be answered. Every request must
-// name this server in its Host header (against DNS rebinding). The client's
+// name this server in its Host header (against DNS rebinding): by an
+// address it listens on, or, over TLS, by a host name its certificate
+// names, which a rebound name cannot pass off as its own. The client's
 // files need no secret; the screen's WebSocket must come from a page of this
 // same server and present the run's token as a subprotocol. The token travels
 // in the address's fragment, which browsers send to no server, and is never
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace display {
 
@@ -41,7 +44,10 @@ enum class Scheme { Http, Https };
 
 class AccessGuard {
 public:
-    AccessGuard(AccessToken token, std::string listenAddress, std::uint16_t port, Scheme scheme = Scheme::Http);
+    // `certifiedNames`, the host names of the server's certificate, count
+    // over HTTPS only.
+    AccessGuard(AccessToken token, std::string listenAddress, std::uint16_t port, Scheme scheme = Scheme::Http,
+                std::vector<std::string> certifiedNames = {});
 
     AccessCheck check(const HttpRequest& request) const;
     bool hostAllowed(const std::string& host) const;
@@ -59,6 +65,7 @@ private:
     std::string m_listenAddress;
     std::uint16_t m_port;
     Scheme m_scheme;
+    std::vector<std::string> m_certifiedNames;  // lowercase
 };
 
 }  // namespace display

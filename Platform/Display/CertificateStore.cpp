@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace display {
 
@@ -98,11 +100,47 @@ std::filesystem::path configFolder(const char* xdgConfigHome, const char* home)
     return {};
 }
 
-StoredCredentials storedCredentials(const std::filesystem::path& folder, const std::vector<std::string>& addresses,
+namespace {
+
+std::vector<std::string> allOf(const CertificateNames& names)
+{
+    std::vector<std::string> all = names.hostNames;
+    all.insert(all.end(), names.ipAddresses.begin(), names.ipAddresses.end());
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+std::string listed(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
+}
+
+}  // namespace
+
+std::string describeChange(const CertificateNames& before, const CertificateNames& now)
+{
+    const auto old = allOf(before);
+    const auto current = allOf(now);
+    std::vector<std::string> added;
+    std::vector<std::string> dropped;
+    std::set_difference(current.begin(), current.end(), old.begin(), old.end(), std::back_inserter(added));
+    std::set_difference(old.begin(), old.end(), current.begin(), current.end(), std::back_inserter(dropped));
+    std::string text;
+    if (!added.empty())
+        text = "it now also names " + listed(added);
+    if (!dropped.empty())
+        text += (text.empty() ? "it" : "; it") + std::string(" no longer names ") + listed(dropped);
+    return text;
+}
+
+StoredCredentials storedCredentials(const std::filesystem::path& folder, const CertificateNames& names,
                                     const std::string& commonName)
 {
     const auto file = folder / kStoredCredentialsName;
-    auto fail = [&](base::Error error) { return StoredCredentials{std::move(error), file, false}; };
+    auto fail = [&](base::Error error) { return StoredCredentials{std::move(error), file, false, {}}; };
     if (auto made = makeFolders(folder); !made)
         return fail(made.error());
     // Everything below goes through this descriptor, so the folder checked
@@ -116,6 +154,7 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const s
     if (auto isPrivate = files::checkTrust(folder, info, FileTrust::Private); !isPrivate)
         return fail(base::Error{0, isPrivate.error().text + "; not keeping a private key there"});
 
+    std::string change;
     FileDescriptor existing(::openat(directory.get(), kStoredCredentialsName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!existing.valid() && errno != ENOENT)
         return fail(systemError(file, errno));
@@ -123,15 +162,19 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const s
         auto read = secretOf(files::readCheckedDescriptor(existing.get(), file, FileTrust::Private, kPemLimit));
         if (!read && read.error().code == 0)
             return fail(base::Error{0, read.error().text + "; not using it"});
-        return StoredCredentials{fromStoredText(read, file), file, false};
+        auto stored = fromStoredText(read, file);
+        if (!stored || stored->names == names)
+            return StoredCredentials{std::move(stored), file, false, {}};
+        change = describeChange(stored->names, names);
     }
 
-    auto made = makeSelfSigned(addresses, commonName);
+    auto made = makeSelfSigned(names, commonName);
     if (!made)
         return fail(made.error());
     // Written under a name of its own, then linked into place: linking fails
     // rather than replaces when another start got there first, and no reader
-    // ever sees half a file.
+    // ever sees half a file. A certificate for other names is replaced in
+    // one step, so the file always holds one whole certificate.
     const std::string partName = std::string(kStoredCredentialsName) + ".new-" + std::to_string(::getpid());
     ::unlinkat(directory.get(), partName.c_str(), 0);
     FileDescriptor part(::openat(directory.get(), partName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -144,15 +187,18 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const s
         ::unlinkat(directory.get(), partName.c_str(), 0);
         return fail(base::errnoError(writeError, file.string() + ": cannot write"));
     }
-    const bool linked = ::linkat(directory.get(), partName.c_str(), directory.get(), kStoredCredentialsName, 0) == 0;
-    const int linkError = errno;
-    ::unlinkat(directory.get(), partName.c_str(), 0);
-    if (!linked && linkError == EEXIST)
-        return storedCredentials(folder, addresses, commonName);  // another start made one: use that
-    if (!linked)
-        return fail(base::errnoError(linkError, file.string() + ": cannot write"));
+    const bool replacing = static_cast<bool>(existing);
+    const bool placed = replacing ? ::renameat(directory.get(), partName.c_str(), directory.get(), kStoredCredentialsName) == 0
+                                  : ::linkat(directory.get(), partName.c_str(), directory.get(), kStoredCredentialsName, 0) == 0;
+    const int placeError = errno;
+    if (!replacing || !placed)
+        ::unlinkat(directory.get(), partName.c_str(), 0);
+    if (!placed && !replacing && placeError == EEXIST)
+        return storedCredentials(folder, names, commonName);  // another start made one: use that
+    if (!placed)
+        return fail(base::errnoError(placeError, file.string() + ": cannot write"));
     ::fsync(directory.get());
-    return StoredCredentials{std::move(made), file, true};
+    return StoredCredentials{std::move(made), file, true, std::move(change)};
 }
 
 }  // namespace display

@@ -28,14 +28,23 @@ struct StoredCredentials {
     base::Result<TlsCredentials> result;
     std::filesystem::path file;
     bool made = false;  // this start made the certificate
+    // Why the stored certificate was replaced ("it now also names ...; it
+    // no longer names ..."); empty when none was.
+    std::string change;
 };
 
-// The stored certificate, or a new one for `addresses` named `commonName`
-// when there is none.
+// The stored certificate when it names exactly `names`; otherwise a new one
+// for them, subject `commonName`, which takes the place of the old one: a
+// certificate that leaves out a name the server answers to fails the
+// clients that use it, and one that names an address the machine gave up
+// vouches for whoever has it now.
 // The folder is made with mode 0700 and the file with 0600; a folder or
 // file that is not the user's own, or that others may read, is refused
 // rather than used or replaced.
-StoredCredentials storedCredentials(const std::filesystem::path& folder, const std::vector<std::string>& addresses,
+StoredCredentials storedCredentials(const std::filesystem::path& folder, const CertificateNames& names,
                                     const std::string& commonName);
+
+// What `now` names that `before` did not, and the other way round, in words.
+std::string describeChange(const CertificateNames& before, const CertificateNames& now);
 
 }  // namespace display

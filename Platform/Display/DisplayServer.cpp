@@ -22,7 +22,8 @@ base::Result<std::uint16_t> DisplayServer::start()
     if (result) {
         m_shownHost = shownHost(m_settings.listenAddress);
         m_guard = std::make_unique<AccessGuard>(m_token, m_settings.listenAddress, *result,
-                                                tls ? Scheme::Https : Scheme::Http);
+                                                tls ? Scheme::Https : Scheme::Http,
+                                                tls ? tls->names.hostNames : std::vector<std::string>{});
         m_router = std::make_unique<RequestRouter>(*m_guard, m_files, m_settings.metrics);
     }
     return result;

@@ -13,6 +13,39 @@ bool servesTls(const LaunchOptions& options)
     return !options.certificateFile.empty() || (!isLoopbackAddress(options.listenAddress) && !options.insecureHttp);
 }
 
+bool metricsServesTls(const LaunchOptions& options) { return options.metricsListen && !options.insecureHttp; }
+
+namespace {
+
+base::Result<unsigned> parseNumber(const std::string& text, unsigned largest)
+{
+    unsigned value = 0;
+    const char* end = text.data() + text.size();
+    if (text.empty() || std::from_chars(text.data(), end, value).ptr != end || value > largest)
+        return base::Error{0, "not a number from 0 to " + std::to_string(largest)};
+    return value;
+}
+
+}  // namespace
+
+base::Result<ListenPoint> parseListenPoint(const std::string& text)
+{
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos)
+        return base::Error{0, "\"" + text + "\" has no port: write ADDRESS:PORT, e.g. 0.0.0.0:9184 or [::]:9184"};
+    std::string address = text.substr(0, colon);
+    if (address.size() >= 2 && address.front() == '[' && address.back() == ']')
+        address = address.substr(1, address.size() - 2);
+    else if (address.find(':') != std::string::npos)
+        return base::Error{0, "\"" + text + "\": an IPv6 address goes in brackets, e.g. [::]:9184"};
+    if (!isIpAddress(address))
+        return base::Error{0, "\"" + address + "\" is not an IP address"};
+    const auto port = parseNumber(text.substr(colon + 1), 65535);
+    if (!port)
+        return base::Error{0, "\"" + text.substr(colon + 1) + "\" is not a port: " + port.error().text};
+    return ListenPoint{address, static_cast<std::uint16_t>(*port)};
+}
+
 namespace {
 
 // Applies an option's value; an error when the value is refused.
@@ -58,11 +91,10 @@ constexpr OptionRow kOptions[] = {
      true},
     {"port", "N", "port to listen on (default 0: a free port)",
      [](LaunchOptions& o, const std::string& v) -> base::Status {
-         unsigned port = 0;
-         const char* end = v.data() + v.size();
-         if (v.empty() || std::from_chars(v.data(), end, port).ptr != end || port > 65535)
+         auto port = parseNumber(v, 65535);
+         if (!port)
              return base::Error{0, "--port needs a number from 0 to 65535 (0 picks a free port)"};
-         o.port = static_cast<std::uint16_t>(port);
+         o.port = static_cast<std::uint16_t>(*port);
          return base::Done{};
      },
      true},
@@ -126,10 +158,30 @@ constexpr OptionRow kOptions[] = {
      },
      true},
     {"metrics-token-file", "FILE",
-     "serve /metrics to a scraper presenting the token in FILE\nas \"Authorization: Bearer TOKEN\" (FILE: mode 600, one line)",
+     "serve /metrics to a scraper presenting the token in FILE\nas \"Authorization: Bearer TOKEN\" (FILE: mode 600, one line;\ndefault: $CREDENTIALS_DIRECTORY/metrics-token when it exists)",
      [](LaunchOptions& o, const std::string& v) {
          o.metricsTokenFile = v;
          return needsValue(v, "--metrics-token-file needs the file that holds the scraper's token");
+     },
+     true},
+    {"metrics-listen", "ADDRESS:PORT",
+     "serve /metrics on a listener of its own, not on the\nscreen's port, over HTTPS unless --insecure-http\n(e.g. 0.0.0.0:9184 or [::]:9184)",
+     [](LaunchOptions& o, const std::string& v) -> base::Status {
+         auto point = parseListenPoint(v);
+         if (!point)
+             return base::Error{0, "--metrics-listen: " + point.error().text};
+         o.metricsListen = std::move(*point);
+         return base::Done{};
+     },
+     true},
+    {"metrics-groups", "N",
+     "the N process names with the most resident memory keep\nseries of their own on /metrics, the rest are summed\nunder one (default 100)",
+     [](LaunchOptions& o, const std::string& v) -> base::Status {
+         auto groups = parseNumber(v, 100000);
+         if (!groups)
+             return base::Error{0, "--metrics-groups needs " + groups.error().text};
+         o.metricsGroups = *groups;
+         return base::Done{};
      },
      true},
     {"print-address", nullptr, "print the address to open and exit (needs --port and\n--token-file)",

@@ -6,13 +6,21 @@
 #include "Platform/Base/Result.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace display {
 
 enum class BrowserLaunch { No, Yes };
+
+// An address and port to listen on, as "ADDRESS:PORT" or "[IPv6]:PORT".
+struct ListenPoint {
+    std::string address;
+    std::uint16_t port = 0;  // 0: any free port
+};
 
 struct LaunchOptions {
     std::string listenAddress = "127.0.0.1";
@@ -24,8 +32,15 @@ struct LaunchOptions {
     bool printAddress = false;
     bool helpRequested = false;
     bool versionRequested = false;
-    // The scraper's token for /metrics; empty: /metrics is not served.
+    // The scraper's token for /metrics; empty: the service's credential
+    // "metrics-token" when systemd passes one, or else no /metrics.
     std::filesystem::path metricsTokenFile;
+    // Where /metrics is served on a listener of its own, without the
+    // screen; empty: on the screen's port.
+    std::optional<ListenPoint> metricsListen;
+    // How many process names keep series of their own; empty: the
+    // program's default.
+    std::optional<std::size_t> metricsGroups;
     // The user's certificate and key for HTTPS; both or neither.
     std::filesystem::path certificateFile;
     std::filesystem::path keyFile;
@@ -40,6 +55,12 @@ struct LaunchOptions {
 // Whether the screen is served over HTTPS: always beyond loopback unless
 // plain HTTP was asked for, and wherever the user gave a certificate.
 bool servesTls(const LaunchOptions& options);
+// Whether the listener of --metrics-listen speaks HTTPS: unless plain HTTP
+// was asked for, since the scraper's token crosses the network each time.
+bool metricsServesTls(const LaunchOptions& options);
+
+// "ADDRESS:PORT" or "[IPv6]:PORT" read, or an error that says what is wrong.
+base::Result<ListenPoint> parseListenPoint(const std::string& text);
 
 // Reads the options of the table, as "--name value" or "--name=value";
 // when an option comes twice the last one counts. Asking for the help or

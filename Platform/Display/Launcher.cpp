@@ -4,6 +4,7 @@
 #include "Platform/Display/BrowserOpener.h"
 #include "Platform/Display/CertificateStore.h"
 #include "Platform/Display/HostAddresses.h"
+#include "Platform/Display/MetricsServer.h"
 #include "Platform/Display/QrCode.h"
 #include "Platform/Display/TokenFile.h"
 #include "Platform/Files/CheckedFile.h"
@@ -26,11 +27,25 @@ namespace {
 
 struct ScreenCredentials {
     base::Result<TlsCredentials> result;
-    std::string note;  // where a self-made certificate is kept
+    std::string note;  // where a self-made certificate is kept, and why it changed
 };
 
-// The user's certificate, or the program's own, made on first start and
-// named after the program's title.
+// What a self-made certificate must name: the machine's names and every
+// address a listener that speaks TLS answers on.
+CertificateNames certificateNames(const LaunchOptions& options)
+{
+    std::vector<std::string> addresses;
+    if (servesTls(options))
+        addresses = listenedAddresses(options.listenAddress);
+    if (metricsServesTls(options)) {
+        auto metrics = listenedAddresses(options.metricsListen->address);
+        addresses.insert(addresses.end(), metrics.begin(), metrics.end());
+    }
+    return CertificateNames::of(machineNames(), std::move(addresses));
+}
+
+// The user's certificate, or the program's own, made on first start, made
+// anew when what it must name changed, and named after the program's title.
 ScreenCredentials screenCredentials(const LaunchOptions& options, const std::string& title)
 {
     if (!options.certificateFile.empty())
@@ -38,9 +53,28 @@ ScreenCredentials screenCredentials(const LaunchOptions& options, const std::str
     auto folder = configFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (folder.empty())
         return {base::Error{0, "no folder for the screen's certificate: set XDG_CONFIG_HOME or HOME, or give --cert and --key"}, {}};
-    auto stored = storedCredentials(folder, reachableAddresses(options.listenAddress), title + " screen");
-    std::string note = " (" + std::string(stored.made ? "new, kept in " : "kept in ") + stored.file.string() + ")";
+    auto stored = storedCredentials(folder, certificateNames(options), title + " screen");
+    std::string note = " (" + std::string(stored.made ? "new, kept in " : "kept in ") + stored.file.string() +
+                       (stored.change.empty() ? "" : "; the fingerprint changed: " + stored.change) + ")";
     return {std::move(stored.result), std::move(note)};
+}
+
+// The scraper's token file: the one the options name, or else the
+// credential "metrics-token" that systemd passes the service
+// (LoadCredential=), when it passes one; empty for neither.
+std::filesystem::path metricsTokenPath(const LaunchOptions& options)
+{
+    if (!options.metricsTokenFile.empty())
+        return options.metricsTokenFile;
+    const char* credentials = std::getenv("CREDENTIALS_DIRECTORY");
+    if (!credentials || credentials[0] != '/')
+        return {};
+    const std::filesystem::path file = std::filesystem::path(credentials) / "metrics-token";
+    std::error_code error;
+    // A credential directory without this one: the service serves no
+    // /metrics. Any other trouble the token's reader reports.
+    const auto status = std::filesystem::symlink_status(file, error);
+    return status.type() == std::filesystem::file_type::not_found ? std::filesystem::path() : file;
 }
 
 // Said on every start, so nobody runs this way by accident unawares.
@@ -50,6 +84,26 @@ void warnInsecure(const std::string& program, const LaunchOptions& options)
               << ": anyone who can watch the network sees its address with the secret, and with it can use the screen"
                  " and end processes"
               << (::geteuid() == 0 ? " as root" : " as this user") << "\n";
+}
+
+void warnInsecureMetrics(const std::string& program, const ListenPoint& metrics)
+{
+    std::cerr << program << ": warning: --insecure-http serves /metrics as plain HTTP on " << metrics.address
+              << ": anyone who can watch the network sees the scraper's token and the machine's processes\n";
+}
+
+// Starts the listener of --metrics-listen in `server`, over HTTPS with
+// `tls`; the address of its /metrics.
+base::Result<std::string> startMetricsListener(std::optional<MetricsServer>& server, toolkit::RunLoop& runLoop,
+                                               const MetricsEndpoint& endpoint, const ListenPoint& where,
+                                               const TlsCredentials* tls)
+{
+    server.emplace(runLoop.ioContext(), endpoint);
+    auto port = server->start(where.address, where.port, tls);
+    if (!port)
+        return port.error();
+    const std::string host = where.address.find(':') != std::string::npos ? "[" + where.address + "]" : where.address;
+    return std::string(tls ? "https://" : "http://") + host + ":" + std::to_string(*port) + std::string(MetricsEndpoint::kPath);
 }
 
 }  // namespace
@@ -165,29 +219,34 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
 
     // The scraper's token is read once, before anything is served.
     std::optional<MetricsEndpoint> metricsEndpoint;
-    if (!options.metricsTokenFile.empty()) {
+    if (const auto tokenPath = metricsTokenPath(options); !tokenPath.empty()) {
         if (!m_metrics)
             return refuse(program, "this program has no metrics to serve", 2);
-        auto metricsToken = readBearerTokenFile(options.metricsTokenFile);
+        auto metricsToken = readBearerTokenFile(tokenPath);
         if (!metricsToken)
             return refuse(program, metricsToken.error().text, 1);
         metricsEndpoint.emplace(std::move(*metricsToken), *m_metrics);
     }
+    if (options.metricsListen && !metricsEndpoint)
+        return refuse(program, "--metrics-listen needs the scraper's token: --metrics-token-file FILE, or the credential "
+                               "metrics-token of the service (LoadCredential=metrics-token:FILE)", 2);
     if (m_setup)
         m_setup(options);
 
     const bool beyondLoopback = !isLoopbackAddress(options.listenAddress);
-    ServerSettings settings{options.listenAddress, options.port, {}, metricsEndpoint ? &*metricsEndpoint : nullptr, {}};
+    std::optional<TlsCredentials> credentials;
     std::string certificateNote;
-    if (servesTls(options)) {
-        auto credentials = screenCredentials(options, m_names.title);
-        if (!credentials.result)
-            return refuse(program, credentials.result.error().text, 1);
-        settings.tls = std::move(*credentials.result);
-        certificateNote = settings.tls->fingerprint + credentials.note;
-    } else if (beyondLoopback) {
-        warnInsecure(program, options);
+    if (servesTls(options) || metricsServesTls(options)) {
+        auto made = screenCredentials(options, m_names.title);
+        if (!made.result)
+            return refuse(program, made.result.error().text, 1);
+        certificateNote = made.result->fingerprint + made.note;
+        credentials = std::move(*made.result);
     }
+    if (beyondLoopback && !servesTls(options))
+        warnInsecure(program, options);
+    if (options.metricsListen && !metricsServesTls(options) && !isLoopbackAddress(options.metricsListen->address))
+        warnInsecureMetrics(program, *options.metricsListen);
 
     toolkit::RunLoop runLoop;
     // The display's sockets are served by the loop the application runs on.
@@ -196,6 +255,20 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
     // whose handler (set by the application's main) ends the program
     // normally: whoever read the address may stop the program at once.
     runLoop.handleTerminationSignals({});
+    // With a listener of its own, /metrics is served there only.
+    std::optional<MetricsServer> metricsServer;
+    std::string metricsAddress;
+    if (options.metricsListen) {
+        auto started = startMetricsListener(metricsServer, runLoop, *metricsEndpoint, *options.metricsListen,
+                                            metricsServesTls(options) ? &*credentials : nullptr);
+        if (!started)
+            return refuse(program, "/metrics: " + started.error().text, 1);
+        metricsAddress = std::move(*started);
+    }
+    ServerSettings settings{options.listenAddress, options.port, {},
+                            metricsEndpoint && !metricsServer ? &*metricsEndpoint : nullptr, {}};
+    if (servesTls(options))
+        settings.tls = std::move(credentials);
     Display display(runLoop, std::move(*token), m_folders, std::move(settings));
     auto listening = display.start();
     if (!listening) {
@@ -215,7 +288,12 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
     // the last line and stays in view below the code.
     errno = 0;
     if (!certificateNote.empty())
-        std::cout << m_names.title << " screen certificate: " << certificateNote << "\n";
+        std::cout << m_names.title << (servesTls(options) ? " screen" : " metrics") << " certificate: " << certificateNote
+                  << "\n";
+    // On standard error, as the application's own notes: the screen's
+    // address stays the one address line of standard output.
+    if (!metricsAddress.empty())
+        std::cerr << m_names.title << " metrics: " << metricsAddress << "\n";
     // In a terminal only: written to a log or a pipe, the blocks are noise.
     if (beyondLoopback && options.showQrCode && ::isatty(STDOUT_FILENO) == 1) {
         if (auto code = encodeQr(display.address())) {

@@ -9,6 +9,10 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <optional>
 
@@ -25,6 +29,9 @@ using Certificate = std::unique_ptr<X509, Freer<X509, X509_free>>;
 using Key = std::unique_ptr<EVP_PKEY, Freer<EVP_PKEY, EVP_PKEY_free>>;
 using Number = std::unique_ptr<BIGNUM, Freer<BIGNUM, BN_free>>;
 using Extension = std::unique_ptr<X509_EXTENSION, Freer<X509_EXTENSION, X509_EXTENSION_free>>;
+
+void freeGeneralNames(GENERAL_NAMES* names) { GENERAL_NAMES_free(names); }
+using GeneralNames = std::unique_ptr<GENERAL_NAMES, Freer<GENERAL_NAMES, freeGeneralNames>>;
 
 // OpenSSL's reason for the last failure, and its queue emptied so that the
 // next call starts clean.
@@ -87,7 +94,68 @@ bool addExtension(X509* certificate, int nid, const std::string& value)
     return extension && X509_add_ext(certificate, extension.get(), -1) == 1;
 }
 
+// An address as inet_ntop writes it, or nothing for text that is none.
+std::optional<std::string> canonicalAddress(const std::string& text)
+{
+    unsigned char raw[16];
+    char written[INET6_ADDRSTRLEN];
+    for (int family : {AF_INET, AF_INET6}) {
+        if (::inet_pton(family, text.c_str(), raw) == 1 && ::inet_ntop(family, raw, written, sizeof written))
+            return std::string(written);
+    }
+    return std::nullopt;
+}
+
+void sortUnique(std::vector<std::string>& list)
+{
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
+// The subject's alternative names of `certificate`: its DNS names (a
+// wildcard matches many hosts, so it names none in particular) and its
+// IP addresses.
+CertificateNames namesOf(X509* certificate)
+{
+    std::vector<std::string> hostNames;
+    std::vector<std::string> addresses;
+    GeneralNames names(static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(certificate, NID_subject_alt_name, nullptr, nullptr)));
+    for (int i = 0; names && i < sk_GENERAL_NAME_num(names.get()); ++i) {
+        const GENERAL_NAME* name = sk_GENERAL_NAME_value(names.get(), i);
+        if (name->type == GEN_DNS) {
+            const ASN1_IA5STRING* text = name->d.dNSName;
+            std::string host(reinterpret_cast<const char*>(ASN1_STRING_get0_data(text)),
+                             static_cast<std::size_t>(ASN1_STRING_length(text)));
+            if (host.find('*') == std::string::npos && host.find('\0') == std::string::npos)
+                hostNames.push_back(std::move(host));
+        } else if (name->type == GEN_IPADD) {
+            const ASN1_OCTET_STRING* raw = name->d.iPAddress;
+            const int length = ASN1_STRING_length(raw);
+            char written[INET6_ADDRSTRLEN];
+            if ((length == 4 || length == 16) &&
+                ::inet_ntop(length == 4 ? AF_INET : AF_INET6, ASN1_STRING_get0_data(raw), written, sizeof written))
+                addresses.emplace_back(written);
+        }
+    }
+    ERR_clear_error();  // a certificate without the extension leaves a note
+    return CertificateNames::of(std::move(hostNames), std::move(addresses));
+}
+
 }  // namespace
+
+CertificateNames CertificateNames::of(std::vector<std::string> hostNames, std::vector<std::string> ipAddresses)
+{
+    for (auto& name : hostNames)
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::vector<std::string> addresses;
+    for (const auto& address : ipAddresses) {
+        if (auto canonical = canonicalAddress(address))
+            addresses.push_back(std::move(*canonical));
+    }
+    sortUnique(hostNames);
+    sortUnique(addresses);
+    return CertificateNames{std::move(hostNames), std::move(addresses)};
+}
 
 SecretText::~SecretText() { wipe(); }
 
@@ -130,10 +198,10 @@ base::Result<TlsCredentials> credentialsFromPem(const std::string& certificatePe
     auto fingerprint = fingerprintOf(leaf.get());
     if (!keyPemText || fingerprint.empty())
         return lastError("cannot encode the certificate");
-    return TlsCredentials{textOf(chain.get()), std::move(*keyPemText), std::move(fingerprint)};
+    return TlsCredentials{textOf(chain.get()), std::move(*keyPemText), std::move(fingerprint), namesOf(leaf.get())};
 }
 
-base::Result<TlsCredentials> makeSelfSigned(const std::vector<std::string>& ipAddresses, const std::string& commonName)
+base::Result<TlsCredentials> makeSelfSigned(const CertificateNames& names, const std::string& commonName)
 {
     ERR_clear_error();
     Key key(EVP_EC_gen("P-256"));
@@ -154,10 +222,17 @@ base::Result<TlsCredentials> makeSelfSigned(const std::vector<std::string>& ipAd
                                       reinterpret_cast<const unsigned char*>(commonName.c_str()), -1, -1, 0) == 1 &&
            X509_set_issuer_name(certificate.get(), name) == 1;
     // Browsers match the address against the subject's alternative names only.
-    std::string names;
-    for (const auto& address : ipAddresses)
-        names += (names.empty() ? "IP:" : ",IP:") + address;
-    made = made && (names.empty() || addExtension(certificate.get(), NID_subject_alt_name, names)) &&
+    // The names go into OpenSSL's configuration syntax, where a comma or a
+    // colon would start another entry.
+    std::string alternatives;
+    for (const auto& host : names.hostNames) {
+        if (host.empty() || !std::all_of(host.begin(), host.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '.'; }))
+            return base::Error{0, "cannot name \"" + host + "\" in a certificate: not a host name"};
+        alternatives += (alternatives.empty() ? "DNS:" : ",DNS:") + host;
+    }
+    for (const auto& address : names.ipAddresses)
+        alternatives += (alternatives.empty() ? "IP:" : ",IP:") + address;
+    made = made && (alternatives.empty() || addExtension(certificate.get(), NID_subject_alt_name, alternatives)) &&
            addExtension(certificate.get(), NID_basic_constraints, "critical,CA:FALSE") &&
            addExtension(certificate.get(), NID_key_usage, "critical,digitalSignature") &&
            addExtension(certificate.get(), NID_ext_key_usage, "serverAuth") &&
@@ -170,7 +245,8 @@ base::Result<TlsCredentials> makeSelfSigned(const std::vector<std::string>& ipAd
     auto keyPemText = keyText(key.get());
     if (!certificateOut || PEM_write_bio_X509(certificateOut.get(), certificate.get()) != 1 || !keyPemText)
         return lastError("cannot encode the certificate");
-    return TlsCredentials{textOf(certificateOut.get()), std::move(*keyPemText), fingerprintOf(certificate.get())};
+    return TlsCredentials{textOf(certificateOut.get()), std::move(*keyPemText), fingerprintOf(certificate.get()),
+                          namesOf(certificate.get())};
 }
 
 }  // namespace display

@@ -32,11 +32,27 @@ private:
     std::string m_text;
 };
 
+// What a certificate is for: its subject's alternative names, the only
+// names a browser matches the address against. Host names are lowercase
+// and addresses in the system's text form, each list sorted and without
+// repeats, so that two subjects compare equal when they name the same.
+struct CertificateNames {
+    std::vector<std::string> hostNames;
+    std::vector<std::string> ipAddresses;
+
+    // Sorts and drops repeats; host names are lowercased, addresses written
+    // the system's way ("2001:db8::5", not "2001:DB8:0::5").
+    static CertificateNames of(std::vector<std::string> hostNames, std::vector<std::string> ipAddresses);
+    bool operator==(const CertificateNames&) const = default;
+};
+
 struct TlsCredentials {
     std::string certificatePem;  // the server's certificate first, then its chain
     SecretText privateKeyPem;
     // "SHA-256 AB:CD:...": the certificate's digest as a phone's browser shows it.
     std::string fingerprint;
+    // What the server's own certificate names (wildcard names left out).
+    CertificateNames names;
 };
 
 // Reads a certificate (and any chain after it) and an unencrypted private
@@ -45,9 +61,9 @@ struct TlsCredentials {
 base::Result<TlsCredentials> credentialsFromPem(const std::string& certificatePem, const std::string& keyPem);
 
 // A new ECDSA P-256 key and a certificate signed by it, valid from an hour
-// ago (clocks differ) for `kSelfSignedDays`, naming these IP addresses; its
-// subject and issuer are `commonName`.
+// ago (clocks differ) for `kSelfSignedDays`, naming `names`; its subject and
+// issuer are `commonName`.
 inline constexpr int kSelfSignedDays = 825;
-base::Result<TlsCredentials> makeSelfSigned(const std::vector<std::string>& ipAddresses, const std::string& commonName);
+base::Result<TlsCredentials> makeSelfSigned(const CertificateNames& names, const std::string& commonName);
 
 }  // namespace display

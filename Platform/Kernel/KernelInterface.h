@@ -9,6 +9,7 @@
 //                   inactive = Inactive, wired = what the kernel holds and
 //                   cannot page out: Unevictable + SUnreclaim + KernelStack
 //                   + PageTables
+//   memoryReserves  /proc/meminfo in bytes: MemAvailable, SwapTotal, SwapFree
 //   cpuTicks        the "cpu" line of /proc/stat in USER_HZ ticks: user,
 //                   nice, system (+ irq + softirq), idle (+ iowait)
 //   ticksPerSecond  sysconf(_SC_CLK_TCK)
@@ -36,6 +37,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,15 @@ struct PageCounts {
     std::uint64_t active = 0;
     std::uint64_t inactive = 0;
     std::uint64_t wired = 0;
+};
+
+// What memory the host could still give, in bytes; a figure the kernel
+// does not report is empty.
+struct MemoryReserves {
+    // Free memory plus what the kernel can reclaim without swapping.
+    std::optional<std::uint64_t> availableBytes;
+    std::optional<std::uint64_t> swapTotalBytes;
+    std::optional<std::uint64_t> swapFreeBytes;
 };
 
 // Cumulative ticks since boot, in the kernel's own tick unit.
@@ -114,6 +125,7 @@ public:
     virtual base::Result<std::uint64_t> physicalMemory() = 0;
     virtual base::Result<std::uint64_t> pageSize() = 0;
     virtual base::Result<PageCounts> pageCounts() = 0;
+    virtual base::Result<MemoryReserves> memoryReserves() = 0;
     virtual base::Result<CpuTicks> cpuTicks() = 0;
     // How many of cpuTicks' ticks make a second.
     virtual std::uint64_t ticksPerSecond() = 0;

@@ -95,12 +95,17 @@ base::Result<std::uint64_t> LinuxKernel::pageSize()
     return m_pageSize;
 }
 
-base::Result<PageCounts> LinuxKernel::pageCounts()
+base::Result<MemInfoKb> LinuxKernel::readMemInfo()
 {
     const auto text = readTextFile(m_procRoot / "meminfo");
     if (!text)
         return text.error();
-    const auto kb = parseMemInfo(*text);
+    return parseMemInfo(*text);
+}
+
+base::Result<PageCounts> LinuxKernel::pageCounts()
+{
+    const auto kb = readMemInfo();
     if (!kb)
         return kb.error();
     const auto pages = [this](std::uint64_t kilobytes) { return kilobytes * 1024 / m_pageSize; };
@@ -110,6 +115,17 @@ base::Result<PageCounts> LinuxKernel::pageCounts()
         .inactive = pages(kb->inactive),
         .wired = pages(kb->unevictable + kb->slabUnreclaimable + kb->kernelStack + kb->pageTables),
     };
+}
+
+base::Result<MemoryReserves> LinuxKernel::memoryReserves()
+{
+    const auto kb = readMemInfo();
+    if (!kb)
+        return kb.error();
+    const auto bytes = [](std::optional<std::uint64_t> kilobytes) {
+        return kilobytes ? std::optional<std::uint64_t>(*kilobytes * 1024) : std::nullopt;
+    };
+    return MemoryReserves{bytes(kb->memAvailable), bytes(kb->swapTotal), bytes(kb->swapFree)};
 }
 
 base::Result<CpuTicks> LinuxKernel::cpuTicks()

@@ -28,6 +28,7 @@ public:
     base::Result<std::uint64_t> physicalMemory() override;
     base::Result<std::uint64_t> pageSize() override;
     base::Result<PageCounts> pageCounts() override;
+    base::Result<MemoryReserves> memoryReserves() override;
     base::Result<CpuTicks> cpuTicks() override;
     std::uint64_t ticksPerSecond() override { return m_ticksPerSecond; }
 
@@ -49,6 +50,7 @@ private:
     base::Result<TaskInfo> readTaskInfo(TaskFiles& files, Pid pid) const;
     // Reads every task of `pids` (sorted) on several threads, for taskInfo.
     void readAhead(const std::vector<Pid>& pids);
+    base::Result<MemInfoKb> readMemInfo();
 
     std::filesystem::path m_procRoot;
     std::uint64_t m_pageSize;

@@ -1,5 +1,6 @@
 #include "Platform/Kernel/ProcText.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -131,6 +132,15 @@ base::Result<MemInfoKb> parseMemInfo(std::string_view text)
         {"KernelStack", &MemInfoKb::kernelStack},
         {"PageTables", &MemInfoKb::pageTables},
     }};
+    struct OptionalKey {
+        std::string_view name;
+        std::optional<std::uint64_t> MemInfoKb::*field;
+    };
+    static constexpr std::array<OptionalKey, 3> kOptionalKeys{{
+        {"MemAvailable", &MemInfoKb::memAvailable},
+        {"SwapTotal", &MemInfoKb::swapTotal},
+        {"SwapFree", &MemInfoKb::swapFree},
+    }};
     std::array<bool, kKeys.size()> seen{};
 
     while (!text.empty()) {
@@ -141,15 +151,20 @@ base::Result<MemInfoKb> parseMemInfo(std::string_view text)
         if (colon == std::string_view::npos)
             continue;
         const auto name = line.substr(0, colon);
-        for (std::size_t k = 0; k < kKeys.size(); ++k) {
-            if (kKeys[k].name != name)
-                continue;
-            std::string_view rest = line.substr(colon + 1);
-            const auto value = parseNumber(nextWord(rest));
-            if (!value)
-                return malformed("meminfo line " + std::string(name));
-            info.*kKeys[k].field = *value;
-            seen[k] = true;
+        const auto required = std::find_if(kKeys.begin(), kKeys.end(), [&](const Key& key) { return key.name == name; });
+        const auto optional = std::find_if(kOptionalKeys.begin(), kOptionalKeys.end(),
+                                           [&](const OptionalKey& key) { return key.name == name; });
+        if (required == kKeys.end() && optional == kOptionalKeys.end())
+            continue;
+        std::string_view rest = line.substr(colon + 1);
+        const auto value = parseNumber(nextWord(rest));
+        if (!value)
+            return malformed("meminfo line " + std::string(name));
+        if (required != kKeys.end()) {
+            info.*required->field = *value;
+            seen[static_cast<std::size_t>(required - kKeys.begin())] = true;
+        } else {
+            info.*optional->field = *value;
         }
     }
     for (std::size_t k = 0; k < kKeys.size(); ++k) {

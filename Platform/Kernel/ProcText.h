@@ -45,6 +45,11 @@ struct MemInfoKb {
     std::uint64_t slabUnreclaimable = 0;
     std::uint64_t kernelStack = 0;
     std::uint64_t pageTables = 0;
+    // Lines older kernels lack (MemAvailable came with Linux 3.14): empty
+    // when missing, so their absence costs only these figures.
+    std::optional<std::uint64_t> memAvailable;
+    std::optional<std::uint64_t> swapTotal;
+    std::optional<std::uint64_t> swapFree;
 };
 
 base::Result<MemInfoKb> parseMemInfo(std::string_view text);

@@ -16,6 +16,7 @@ protected:
         kernel.physicalBytes = 1u << 30;
         kernel.pageBytes = 4096;
         kernel.pages = {.free = 100, .active = 200, .inactive = 50, .wired = 25};
+        kernel.reserves = {.availableBytes = 3u << 20, .swapTotalBytes = 8u << 20, .swapFreeBytes = 5u << 20};
         kernel.ticks = {.user = 150, .nice = 2, .system = 75, .idle = 100000};
         kernel.tickRate = 100;
     }
@@ -28,9 +29,9 @@ protected:
         kernel.addTask(task);
     }
 
-    std::string text(MetricsFormat format = MetricsFormat::OpenMetrics)
+    std::string text(MetricsFormat format = MetricsFormat::OpenMetrics, std::size_t groupLimit = kDefaultGroupLimit)
     {
-        return metricsText(collectHostMetrics(kernel), format);
+        return metricsText(collectHostMetrics(kernel, groupLimit), format);
     }
 
     kernel::FakeKernel kernel;
@@ -42,6 +43,9 @@ TEST_F(FleetMetricsTest, OpenMetricsTextHasExactFiguresAndGroupsProcessesByName)
     addTask(20, "worker", 4096, 500);
     addTask(21, "worker", 12288, 1500);
     EXPECT_EQ(text(),
+              "# HELP velmark_build The program's version.\n"
+              "# TYPE velmark_build info\n"
+              "velmark_build_info{version=\"" VELMARK_VERSION "\"} 1\n"
               "# HELP velmark_memory_total_bytes Physical memory of the host.\n"
               "# TYPE velmark_memory_total_bytes gauge\n"
               "# UNIT velmark_memory_total_bytes bytes\n"
@@ -62,6 +66,19 @@ TEST_F(FleetMetricsTest, OpenMetricsTextHasExactFiguresAndGroupsProcessesByName)
               "# TYPE velmark_memory_wired_bytes gauge\n"
               "# UNIT velmark_memory_wired_bytes bytes\n"
               "velmark_memory_wired_bytes 102400\n"
+              "# HELP velmark_memory_available_bytes Memory available to programs without swapping, reclaimable cache "
+              "included (MemAvailable).\n"
+              "# TYPE velmark_memory_available_bytes gauge\n"
+              "# UNIT velmark_memory_available_bytes bytes\n"
+              "velmark_memory_available_bytes 3145728\n"
+              "# HELP velmark_swap_total_bytes Swap space of the host (SwapTotal).\n"
+              "# TYPE velmark_swap_total_bytes gauge\n"
+              "# UNIT velmark_swap_total_bytes bytes\n"
+              "velmark_swap_total_bytes 8388608\n"
+              "# HELP velmark_swap_free_bytes Swap space not in use (SwapFree).\n"
+              "# TYPE velmark_swap_free_bytes gauge\n"
+              "# UNIT velmark_swap_free_bytes bytes\n"
+              "velmark_swap_free_bytes 5242880\n"
               "# HELP velmark_cpu_seconds CPU time since boot by mode, summed over all CPUs.\n"
               "# TYPE velmark_cpu_seconds counter\n"
               "# UNIT velmark_cpu_seconds seconds\n"
@@ -86,6 +103,10 @@ TEST_F(FleetMetricsTest, OpenMetricsTextHasExactFiguresAndGroupsProcessesByName)
               "# UNIT velmark_process_group_cpu_seconds seconds\n"
               "velmark_process_group_cpu_seconds_total{name=\"init\"} 1.00025\n"
               "velmark_process_group_cpu_seconds_total{name=\"worker\"} 2.0005\n"
+              "# HELP velmark_process_group_folded_names Process names beyond the largest by resident memory, summed "
+              "under name=\"(all other names)\".\n"
+              "# TYPE velmark_process_group_folded_names gauge\n"
+              "velmark_process_group_folded_names 0\n"
               "# EOF\n");
 }
 
@@ -98,6 +119,8 @@ TEST_F(FleetMetricsTest, PrometheusTextNamesCountersByTheirSamplesAndHasNoUnitOr
               std::string::npos);
     EXPECT_NE(prometheus.find("# TYPE velmark_process_group_cpu_seconds_total counter\n"), std::string::npos);
     EXPECT_NE(prometheus.find("# TYPE velmark_memory_free_bytes gauge\nvelmark_memory_free_bytes 409600\n"),
+              std::string::npos);
+    EXPECT_NE(prometheus.find("# TYPE velmark_build_info gauge\nvelmark_build_info{version=\"" VELMARK_VERSION "\"} 1\n"),
               std::string::npos);
     EXPECT_EQ(prometheus.find("# UNIT"), std::string::npos);
     EXPECT_EQ(prometheus.find("# EOF"), std::string::npos);
@@ -143,6 +166,59 @@ TEST_F(FleetMetricsTest, NamesThatReadTheSameAfterRepairShareOneSeries)
     EXPECT_NE(out.find("velmark_process_group_resident_bytes{name=\"x\xEF\xBF\xBD\"} 3000\n"), std::string::npos);
 }
 
+// Anyone may start processes under ever new names; only the names with the
+// most memory keep series of their own, the rest are summed in one.
+TEST_F(FleetMetricsTest, OnlyTheLargestNamesKeepAGroupAndTheRestAreSummed)
+{
+    addTask(1, "big", 9000, 100);
+    addTask(2, "mid", 5000, 100);
+    addTask(3, "mid", 1000, 100);
+    addTask(4, "tie-b", 3000, 100);
+    addTask(5, "tie-a", 3000, 100);
+    addTask(6, "small", 10, 100);
+    addTask(7, "tiny", 1, 100);
+    struct Row {
+        std::size_t limit;
+        std::vector<std::string> kept;  // in the order of the text: by name
+        std::uint64_t foldedNames, foldedProcesses, foldedBytes;
+    };
+    const Row rows[] = {
+        {10, {"big", "mid", "small", "tie-a", "tie-b", "tiny"}, 0, 0, 0},
+        {6, {"big", "mid", "small", "tie-a", "tie-b", "tiny"}, 0, 0, 0},
+        {3, {"big", "mid", "tie-a"}, 3, 3, 3011},  // the first name wins the tie
+        {0, {}, 6, 7, 21011},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.limit);
+        const HostMetrics metrics = collectHostMetrics(kernel, row.limit);
+        ASSERT_TRUE(metrics.groups);
+        std::vector<std::string> kept;
+        for (const auto& [name, group] : *metrics.groups) {
+            if (name != kFoldedGroupName)
+                kept.push_back(name);
+        }
+        EXPECT_EQ(kept, row.kept);
+        EXPECT_EQ(metrics.foldedNames, row.foldedNames);
+        EXPECT_EQ(metrics.processCount, 7u);
+        const auto folded = metrics.groups->find(kFoldedGroupName);
+        if (row.foldedNames == 0) {
+            EXPECT_EQ(folded, metrics.groups->end());
+            continue;
+        }
+        ASSERT_NE(folded, metrics.groups->end());
+        EXPECT_EQ(folded->second.processes, row.foldedProcesses);
+        EXPECT_EQ(folded->second.residentBytes, row.foldedBytes);
+        EXPECT_DOUBLE_EQ(folded->second.cpuSeconds, 0.10025 * static_cast<double>(row.foldedProcesses));
+        const std::string out = metricsText(metrics, MetricsFormat::OpenMetrics);
+        EXPECT_NE(out.find("velmark_process_group_folded_names " + std::to_string(row.foldedNames) + "\n"),
+                  std::string::npos);
+        EXPECT_NE(out.find("velmark_process_group_resident_bytes{name=\"(all other names)\"} " +
+                           std::to_string(row.foldedBytes) + "\n"),
+                  std::string::npos)
+            << out;
+    }
+}
+
 TEST_F(FleetMetricsTest, FiguresTheKernelCannotGiveAreLeftOutNotZero)
 {
     addTask(1, "init", 8192, 0);
@@ -150,7 +226,10 @@ TEST_F(FleetMetricsTest, FiguresTheKernelCannotGiveAreLeftOutNotZero)
     kernel.failTask(2, {ESRCH, "ended"});
     kernel.fail(kernel::FakeKernel::Call::PageCounts, {EIO, "meminfo"}, 1);
     kernel.fail(kernel::FakeKernel::Call::CpuTicks, {EIO, "stat"}, 1);
+    kernel.fail(kernel::FakeKernel::Call::MemoryReserves, {EIO, "meminfo"}, 1);
     std::string out = text();
+    EXPECT_EQ(out.find("velmark_memory_available_bytes"), std::string::npos);
+    EXPECT_EQ(out.find("velmark_swap_"), std::string::npos);
     EXPECT_NE(out.find("velmark_memory_total_bytes 1073741824\n"), std::string::npos);
     EXPECT_EQ(out.find("velmark_memory_free_bytes"), std::string::npos);
     EXPECT_EQ(out.find("velmark_cpu_seconds"), std::string::npos);

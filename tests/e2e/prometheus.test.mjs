@@ -4,56 +4,18 @@
 // text the program serves.
 
 import assert from 'node:assert/strict';
-import { execFileSync, spawn, spawnSync } from 'node:child_process';
-import { once } from 'node:events';
-import { chmodSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { randomBytes } from 'node:crypto';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { copyApplication, uniqueSuffix } from './appcopy.mjs';
 import { startProgram } from './harness.mjs';
+import { ensurePrometheus, kernelBytes, startPrometheus, waitFor } from './scrapers.mjs';
 
-const root = path.resolve(import.meta.dirname, '../..');
 const SCRAPES_LIMIT_MS = 60000;
 const PAGE = 4096;
-
-const onPath = (command) => spawnSync('sh', ['-c', `command -v ${command}`]).status === 0;
-
-// The test run installs it with the browser; a machine without it gets it here.
-function ensurePrometheus() {
-  if (onPath('prometheus') && onPath('promtool')) return;
-  execFileSync(path.join(root, 'scripts/install-deps.sh'), ['--browser'], { stdio: 'inherit', timeout: 600000 });
-}
-
-async function freePort() {
-  const server = net.createServer();
-  server.listen(0, '127.0.0.1');
-  await once(server, 'listening');
-  const { port } = server.address();
-  server.close();
-  await once(server, 'close');
-  return port;
-}
-
-// A figure of /proc/meminfo or /proc/PID/status, in bytes.
-function kernelBytes(file, field) {
-  const match = readFileSync(file, 'utf8').match(new RegExp(`^${field}:\\s+(\\d+) kB$`, 'm'));
-  assert.ok(match, `${field} in ${file}`);
-  return Number(match[1]) * 1024;
-}
-
-async function waitFor(what, condition, limitMs) {
-  const deadline = Date.now() + limitMs;
-  let last;
-  while (Date.now() < deadline) {
-    last = await condition();
-    if (last) return last;
-    await new Promise((resolve) => setTimeout(resolve, 250));
-  }
-  throw new Error(`gave up after ${limitMs} ms waiting for ${what}`);
-}
 
 const scratch = mkdtempSync(path.join(os.tmpdir(), 'velmark-prometheus-'));
 const tokenFile = path.join(scratch, 'metrics-token');
@@ -65,17 +27,12 @@ const childName = `vmprom${uniqueSuffix()}`;
 let program;
 let child;
 let prometheus;
-let prometheusLog = '';
-let api;
 
 before(async () => {
   ensurePrometheus();
   child = app.startChild(childName);
   program = await startProgram(app.program, ['--metrics-token-file', tokenFile]);
-  const port = await freePort();
-  api = `http://127.0.0.1:${port}/api/v1`;
-  const config = path.join(scratch, 'prometheus.yml');
-  writeFileSync(config, `global:
+  prometheus = await startPrometheus(`global:
   scrape_interval: 1s
   scrape_timeout: 1s
 scrape_configs:
@@ -85,19 +42,12 @@ scrape_configs:
       credentials_file: ${tokenFile}
     static_configs:
       - targets: ['127.0.0.1:${program.port}']
-`);
-  prometheus = spawn('prometheus', [`--config.file=${config}`, `--storage.tsdb.path=${path.join(scratch, 'data')}`,
-    `--web.listen-address=127.0.0.1:${port}`], { stdio: ['ignore', 'ignore', 'pipe'] });
-  prometheus.stderr.setEncoding('utf8');
-  prometheus.stderr.on('data', (chunk) => { prometheusLog += chunk; });
+`, scratch);
 });
 
 after(async () => {
   child?.kill('SIGKILL');
-  if (prometheus && prometheus.exitCode === null) {
-    prometheus.kill('SIGTERM');
-    await once(prometheus, 'exit');
-  }
+  await prometheus?.stop();
   const status = await program?.stop();
   app.remove();
   rmSync(scratch, { recursive: true, force: true });
@@ -106,23 +56,21 @@ after(async () => {
 
 // The value of an instant query's one series, or nothing yet.
 async function queryOne(expression) {
-  const answer = await (await fetch(`${api}/query?query=${encodeURIComponent(expression)}`)).json();
-  assert.equal(answer.status, 'success', JSON.stringify(answer));
-  return answer.data.result.length === 1 ? Number(answer.data.result[0].value[1]) : undefined;
+  const result = await prometheus.query(expression);
+  return result.length === 1 ? Number(result[0].value[1]) : undefined;
 }
 
 describe('Prometheus scraping the program', () => {
   test('scrapes with the bearer token and stores the kernel\'s figures', async () => {
     await waitFor('two successful scrapes', async () => {
-      if (prometheus.exitCode !== null) throw new Error(`prometheus exited: ${prometheusLog}`);
+      if (!prometheus.running) throw new Error(`prometheus exited: ${prometheus.log}`);
       try {
         return (await queryOne('sum_over_time(up{job="velmark"}[1m])')) >= 2;
       } catch {
         return false;  // its HTTP API is not up yet
       }
     }, SCRAPES_LIMIT_MS);
-    const targets = await (await fetch(`${api}/targets`)).json();
-    const target = targets.data.activeTargets.find((t) => t.labels.job === 'velmark');
+    const target = await prometheus.target('velmark');
     assert.equal(target.health, 'up', target.lastError);
 
     // Free memory moves between the scrape and the read of /proc/meminfo:

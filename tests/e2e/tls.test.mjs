@@ -214,3 +214,77 @@ describe('refusals and warnings', { skip }, () => {
     }
   });
 });
+
+// The self-made certificate names the machine as well as its addresses, so
+// a phone or a scraper can use https://HOSTNAME:PORT/ and verify it. Here
+// the host name is pointed at loopback for curl and Chromium alone.
+describe('by the machine\'s name', () => {
+  const host = os.hostname().toLowerCase();
+  const local = `${host.split('.')[0]}.local`;
+  const xdg = path.join(work, 'names-config');
+  const file = path.join(xdg, 'velmark', 'screen.pem');
+  const ownAddresses = (family) => Object.values(os.networkInterfaces()).flat()
+    .filter((entry) => entry.family === family && !entry.address.startsWith('fe80:')).map((entry) => entry.address);
+  const altNames = () => certificateIn(readFileSync(file, 'utf8')).subjectAltName.split(', ');
+
+  // curl trusting only the kept certificate, with `name` resolved to `to`:
+  // the HTTP status, or curl's exit code when it refused the certificate.
+  async function curlByName(name, port, to, extra = []) {
+    const { code, output } = await run('curl', ['-sS', '-o', '/dev/null', '-w', '%{http_code}', '--cacert', file,
+      '--resolve', `${name}:${port}:${to}`, ...extra, `https://${name}:${port}/`]);
+    return code === 0 ? Number(output) : `curl exit ${code}: ${output}`;
+  }
+
+  test('the certificate names the host, HOSTNAME.local and every address; clients verify it by name', async () => {
+    const demo = await start(['--listen', '0.0.0.0'], xdg);
+    let browser;
+    try {
+      const [, fingerprint] = await printedFingerprint(demo);
+      const names = altNames();
+      for (const expected of [`DNS:${host}`, `DNS:${local}`, 'IP Address:127.0.0.1', ...ownAddresses('IPv4').map((a) => `IP Address:${a}`)])
+        assert.ok(names.includes(expected), `${expected} in ${names}`);
+      assert.ok(!names.some((name) => name.includes(':', 'IP Address:'.length)), `no IPv6 address for 0.0.0.0: ${names}`);
+
+      assert.equal(await curlByName(host, demo.port, '127.0.0.1'), 200);
+      assert.equal(await curlByName(local, demo.port, '127.0.0.1'), 200);
+      // Another name fails the certificate; let past it, the Host check.
+      assert.match(String(await curlByName('elsewhere.example', demo.port, '127.0.0.1')), /curl exit 60/);
+      assert.equal(await curlByName('elsewhere.example', demo.port, '127.0.0.1', ['-k']), 403);
+
+      const pin = spkiHash(certificateIn(readFileSync(file, 'utf8')));
+      assert.equal(certificateIn(readFileSync(file, 'utf8')).fingerprint256, fingerprint);
+      browser = await launchBrowser([`--host-resolver-rules=MAP ${host} 127.0.0.1`, `--ignore-certificate-errors-spki-list=${pin}`]);
+      const page = await openScreen(browser, { address: `https://${host}:${demo.port}/#token=${demo.token}` });
+      await page.waitForFunction(() => document.body.dataset.connection === 'open', null, { timeout: LIMIT_MS });
+      assert.equal(await page.evaluate(() => location.host), `${host}:${demo.port}`);
+      mkdirSync(artifacts, { recursive: true });
+      await page.screenshot({ path: path.join(artifacts, 'tls-by-name.png') });
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await browser?.close();
+      assert.equal(await demo.stop(), 0, demo.stderr);
+    }
+  });
+
+  test('listening on :: makes a new certificate for both families and says why the fingerprint changed', async () => {
+    const demo = await start(['--listen', '::'], xdg);
+    try {
+      const [, , note] = await printedFingerprint(demo);
+      assert.match(note, /^ \(new, kept in .*; the fingerprint changed: it now also names .*::1/);
+      const names = altNames();
+      for (const expected of ['IP Address:127.0.0.1', 'IP Address:0:0:0:0:0:0:0:1', `DNS:${host}`])
+        assert.ok(names.includes(expected), `${expected} in ${names}`);
+      assert.equal(await curlByName(host, demo.port, '127.0.0.1'), 200);
+      assert.equal(await curlByName(host, demo.port, '[::1]'), 200);
+    } finally {
+      assert.equal(await demo.stop(), 0, demo.stderr);
+    }
+    const again = await start(['--listen', '::'], xdg);
+    try {
+      const [, , note] = await printedFingerprint(again);
+      assert.match(note, /^ \(kept in [^;]*\)$/);
+    } finally {
+      assert.equal(await again.stop(), 0, again.stderr);
+    }
+  });
+});

@@ -84,6 +84,13 @@ base::Result<PageCounts> FakeKernel::pageCounts()
     return pages;
 }
 
+base::Result<MemoryReserves> FakeKernel::memoryReserves()
+{
+    if (auto error = enter(Call::MemoryReserves))
+        return *error;
+    return reserves;
+}
+
 base::Result<CpuTicks> FakeKernel::cpuTicks()
 {
     if (auto error = enter(Call::CpuTicks))

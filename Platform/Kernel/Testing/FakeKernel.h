@@ -17,6 +17,7 @@ public:
         PhysicalMemory,
         PageSize,
         PageCounts,
+        MemoryReserves,
         CpuTicks,
         TaskIds,
         TaskInfo,
@@ -31,6 +32,7 @@ public:
     std::uint64_t physicalBytes = 0;
     std::uint64_t pageBytes = 4096;
     PageCounts pages;
+    MemoryReserves reserves;
     CpuTicks ticks;
     std::uint64_t tickRate = 100;
     std::map<Uid, std::string> accounts;
@@ -61,6 +63,7 @@ public:
     base::Result<std::uint64_t> physicalMemory() override;
     base::Result<std::uint64_t> pageSize() override;
     base::Result<PageCounts> pageCounts() override;
+    base::Result<MemoryReserves> memoryReserves() override;
     base::Result<CpuTicks> cpuTicks() override;
     std::uint64_t ticksPerSecond() override { return tickRate; }
     base::Result<std::vector<Pid>> taskIds() override;

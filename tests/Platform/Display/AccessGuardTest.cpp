@@ -62,6 +62,37 @@ TEST(AccessGuard, HostMustNameThisServer)
     }
 }
 
+// Over TLS a browser that reached the server by a name saw a certificate
+// for that name: the names the certificate vouches for are this server's.
+// Over plain HTTP any name can be rebound to the address, so none counts.
+TEST(AccessGuard, OverTlsTheCertificatesHostNamesAreThisServer)
+{
+    const std::vector<std::string> certified = {"mybox", "mybox.example.net", "mybox.local"};
+    struct Row {
+        Scheme scheme;
+        const char* listen;
+        const char* host;
+        bool allowed;
+    } rows[] = {
+        {Scheme::Https, "0.0.0.0", "mybox:8443", true},
+        {Scheme::Https, "0.0.0.0", "MyBox.Local:8443", true},
+        {Scheme::Https, "127.0.0.1", "mybox.example.net:8443", true},
+        {Scheme::Https, "0.0.0.0", "mybox.example.net.:8443", true},
+        {Scheme::Https, "0.0.0.0", "mybox:8444", false},
+        {Scheme::Https, "0.0.0.0", "other.local:8443", false},
+        {Scheme::Https, "0.0.0.0", "box.local:8443", false},
+        {Scheme::Https, "0.0.0.0", "mybox.local.evil.example:8443", false},
+        {Scheme::Https, "0.0.0.0", "192.0.2.2:8443", true},
+        {Scheme::Http, "0.0.0.0", "mybox:8443", false},
+        {Scheme::Http, "0.0.0.0", "mybox.local:8443", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.listen) + " / " + row.host);
+        AccessGuard guard(AccessToken::fromText(kToken), row.listen, 8443, row.scheme, certified);
+        EXPECT_EQ(guard.hostAllowed(row.host), row.allowed);
+    }
+}
+
 TEST(AccessGuard, OriginMustBeTheSameHostAndPort)
 {
     auto guard = loopbackGuard();

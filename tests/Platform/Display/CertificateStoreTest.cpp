@@ -44,7 +44,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_home); }
 
-    StoredCredentials store() { return storedCredentials(m_folder, {"192.0.2.2"}, "Test screen"); }
+    StoredCredentials store(const CertificateNames& names = CertificateNames::of({"mybox", "mybox.local"}, {"192.0.2.2"}))
+    {
+        return storedCredentials(m_folder, names, "Test screen");
+    }
 
     fs::path m_home;
     fs::path m_folder;
@@ -69,6 +72,34 @@ TEST_F(CertificateStoreTest, MakesThePrivateFileOnceAndReusesIt)
     EXPECT_FALSE(second.made);
     EXPECT_EQ(second.result->fingerprint, first.result->fingerprint);
     EXPECT_EQ(contentsOf(first.file), written);
+}
+
+// Listening elsewhere, or the machine renamed: the kept certificate would
+// fail the clients, so a new one takes its place and the start says why.
+TEST_F(CertificateStoreTest, ANewCertificateReplacesOneForOtherNamesAndSaysWhatChanged)
+{
+    auto first = store();
+    ASSERT_TRUE(first.result) << first.result.error().text;
+    const auto now = CertificateNames::of({"mybox", "mybox.local"}, {"192.0.2.2", "192.0.2.7", "2001:db8::5"});
+    auto moved = store(now);
+    ASSERT_TRUE(moved.result) << moved.result.error().text;
+    EXPECT_TRUE(moved.made);
+    EXPECT_NE(moved.result->fingerprint, first.result->fingerprint);
+    EXPECT_EQ(moved.result->names, now);
+    EXPECT_EQ(moved.change, "it now also names 192.0.2.7 and 2001:db8::5");
+    EXPECT_EQ(modeOf(moved.file), 0600);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1) << "no part file left";
+
+    auto again = store(now);
+    ASSERT_TRUE(again.result);
+    EXPECT_FALSE(again.made);
+    EXPECT_TRUE(again.change.empty());
+    EXPECT_EQ(again.result->fingerprint, moved.result->fingerprint);
+
+    auto renamed = store(CertificateNames::of({"otherbox", "otherbox.local"}, {"192.0.2.2"}));
+    ASSERT_TRUE(renamed.result);
+    EXPECT_EQ(renamed.change, "it now also names otherbox and otherbox.local; it no longer names 192.0.2.7, "
+                              "2001:db8::5, mybox and mybox.local");
 }
 
 // What is not private to this user is refused, and left as it was.
@@ -122,8 +153,8 @@ TEST_F(CertificateStoreTest, ABrokenFileIsReportedNotReplaced)
 
 TEST_F(CertificateStoreTest, ReadsTheUsersOwnFilesAndSaysWhatIsWrong)
 {
-    auto made = makeSelfSigned({"192.0.2.2"}, "Test screen");
-    auto other = makeSelfSigned({"192.0.2.2"}, "Test screen");
+    auto made = makeSelfSigned(CertificateNames::of({}, {"192.0.2.2"}), "Test screen");
+    auto other = makeSelfSigned(CertificateNames::of({}, {"192.0.2.2"}), "Test screen");
     ASSERT_TRUE(made && other);
     const fs::path certificate = m_home / "cert.pem";
     const fs::path key = m_home / "key.pem";

@@ -123,6 +123,37 @@ TEST(LaunchOptions, ServesTlsBeyondLoopbackOrWithACertificate)
     }
 }
 
+TEST(LaunchOptions, MetricsListenTakesAnAddressAndAPortAndSpeaksTlsUnlessToldNot)
+{
+    struct Row {
+        const char* text;
+        const char* address;
+        std::uint16_t port;
+    } rows[] = {
+        {"0.0.0.0:9184", "0.0.0.0", 9184},
+        {"127.0.0.1:0", "127.0.0.1", 0},
+        {"[::]:9184", "::", 9184},
+        {"[2001:db8::5]:1", "2001:db8::5", 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        auto parse = parseLaunchOptions({"--metrics-listen", row.text, "--metrics-groups", "7"});
+        ASSERT_TRUE(parse) << parse.error().text;
+        ASSERT_TRUE(parse->metricsListen);
+        EXPECT_EQ(parse->metricsListen->address, row.address);
+        EXPECT_EQ(parse->metricsListen->port, row.port);
+        EXPECT_EQ(parse->metricsGroups, 7u);
+        EXPECT_TRUE(metricsServesTls(*parse));
+        EXPECT_FALSE(servesTls(*parse));  // the screen stays on loopback, plain
+    }
+    EXPECT_FALSE(metricsServesTls(*parseLaunchOptions({"--metrics-listen", "0.0.0.0:9184", "--insecure-http"})));
+    EXPECT_FALSE(metricsServesTls(*parseLaunchOptions({})));
+    EXPECT_EQ(parseLaunchOptions({})->metricsGroups, std::nullopt);
+    auto fromFile = configArguments("metrics-listen 0.0.0.0:9184\nmetrics-groups 20\n");
+    ASSERT_TRUE(fromFile) << fromFile.error().text;
+    EXPECT_EQ(*fromFile, (std::vector<std::string>{"--metrics-listen", "0.0.0.0:9184", "--metrics-groups", "20"}));
+}
+
 TEST(LaunchOptions, RefusesBadInputWithAMessage)
 {
     const std::vector<std::vector<std::string>> bad = {
@@ -134,6 +165,10 @@ TEST(LaunchOptions, RefusesBadInputWithAMessage)
         {"--metrics-token-file"}, {"--metrics-token-file", ""},
         {"--live"}, {"--live", "0"}, {"--live", "0.4"}, {"--live", "3601"}, {"--live", "-2"}, {"--live", "2s"},
         {"--live", "nan"}, {"--live", "inf"},
+        {"--metrics-listen"}, {"--metrics-listen", "9184"}, {"--metrics-listen", "0.0.0.0"},
+        {"--metrics-listen", "::1:9184"}, {"--metrics-listen", "localhost:9184"}, {"--metrics-listen", "[::]:"},
+        {"--metrics-listen", "0.0.0.0:65536"}, {"--metrics-listen", "[0.0.0.0:1"},
+        {"--metrics-groups"}, {"--metrics-groups", "-1"}, {"--metrics-groups", "many"}, {"--metrics-groups", "100001"},
     };
     for (const auto& arguments : bad) {
         SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));

@@ -42,16 +42,16 @@ std::string encrypted(const std::string& keyPem)
     return text;
 }
 
-TlsCredentials made(const std::vector<std::string>& addresses = {"192.0.2.2"})
+TlsCredentials made(const std::vector<std::string>& addresses = {"192.0.2.2"}, const std::vector<std::string>& hosts = {})
 {
-    auto result = makeSelfSigned(addresses, "Test screen");
+    auto result = makeSelfSigned(CertificateNames::of(hosts, addresses), "Test screen");
     EXPECT_TRUE(result) << result.error().text;
     return std::move(*result);
 }
 
-TEST(TlsCredentials, SelfSignedCertificateIsForItsAddressesAndSignedByItsKey)
+TEST(TlsCredentials, SelfSignedCertificateIsForItsNamesAndAddressesAndSignedByItsKey)
 {
-    auto credentials = made({"192.0.2.2", "2001:db8::5"});
+    auto credentials = made({"192.0.2.2", "2001:db8::5"}, {"mybox", "mybox.example.net", "mybox.local"});
     EXPECT_TRUE(std::regex_match(credentials.fingerprint, std::regex("SHA-256 ([0-9A-F]{2}:){31}[0-9A-F]{2}")))
         << credentials.fingerprint;
     EXPECT_TRUE(credentials.privateKeyPem.text().starts_with("-----BEGIN PRIVATE KEY-----"));
@@ -61,6 +61,12 @@ TEST(TlsCredentials, SelfSignedCertificateIsForItsAddressesAndSignedByItsKey)
     EXPECT_EQ(X509_check_ip_asc(certificate.get(), "192.0.2.2", 0), 1);
     EXPECT_EQ(X509_check_ip_asc(certificate.get(), "2001:db8::5", 0), 1);
     EXPECT_EQ(X509_check_ip_asc(certificate.get(), "192.0.2.3", 0), 0);
+    for (const char* host : {"mybox", "mybox.example.net", "MYBOX.local"})
+        EXPECT_EQ(X509_check_host(certificate.get(), host, 0, 0, nullptr), 1) << host;
+    EXPECT_EQ(X509_check_host(certificate.get(), "other.local", 0, 0, nullptr), 0);
+    // And it says so when read back.
+    EXPECT_EQ(credentials.names.hostNames, (std::vector<std::string>{"mybox", "mybox.example.net", "mybox.local"}));
+    EXPECT_EQ(credentials.names.ipAddresses, (std::vector<std::string>{"192.0.2.2", "2001:db8::5"}));
     EVP_PKEY* key = X509_get0_pubkey(certificate.get());
     EXPECT_TRUE(EVP_PKEY_is_a(key, "EC"));
     EXPECT_EQ(EVP_PKEY_get_bits(key), 256);
@@ -97,6 +103,19 @@ TEST(TlsCredentials, ReadBackFromPemTheyKeepTheirFingerprint)
     const std::string& chain = together->certificatePem;
     EXPECT_EQ(chain.find("PRIVATE KEY"), std::string::npos);
     EXPECT_NE(chain.find("BEGIN CERTIFICATE", chain.find("END CERTIFICATE")), std::string::npos);
+}
+
+// Two subjects are equal when they name the same, however the names were
+// spelt or ordered; a text that is no address or no host name names nothing.
+TEST(TlsCredentials, NamesCompareAsTheyAreMeant)
+{
+    const auto names = CertificateNames::of({"B.example", "a", "a"}, {"2001:DB8:0::5", "192.0.2.2", "not an address"});
+    EXPECT_EQ(names.hostNames, (std::vector<std::string>{"a", "b.example"}));
+    EXPECT_EQ(names.ipAddresses, (std::vector<std::string>{"192.0.2.2", "2001:db8::5"}));
+    EXPECT_EQ(names, CertificateNames::of({"a", "b.example"}, {"2001:db8::5", "192.0.2.2"}));
+    // A name that would be read as more than one entry is refused.
+    for (const char* bad : {"a,IP:10.0.0.1", "a:b", "a b", ""})
+        EXPECT_FALSE(makeSelfSigned({{bad}, {}}, "Test screen")) << bad;
 }
 
 TEST(TlsCredentials, RefusesWhatCannotServe)

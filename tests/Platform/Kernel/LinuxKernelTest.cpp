@@ -48,6 +48,13 @@ TEST(LinuxKernelFixture, HostFiguresInPagesAndTicks)
     EXPECT_EQ(pages->inactive * page, 1000000ull << 10);
     EXPECT_EQ(pages->wired * page, 160000ull << 10);
 
+    // Exact bytes, not pages; SwapCached is not SwapTotal.
+    const auto reserves = kernel.memoryReserves();
+    ASSERT_TRUE(reserves.ok()) << reserves.error().text;
+    EXPECT_EQ(reserves->availableBytes, 12000000ull << 10);
+    EXPECT_EQ(reserves->swapTotalBytes, 2097148ull << 10);
+    EXPECT_EQ(reserves->swapFreeBytes, 2000004ull << 10);
+
     const auto ticks = kernel.cpuTicks();
     ASSERT_TRUE(ticks.ok());
     EXPECT_EQ(ticks->system, 313u);

@@ -91,6 +91,16 @@ TEST(ParseMemInfo, ReadsTheFiguresAndNeedsEachOne)
     EXPECT_EQ(info->active, 2u);
     EXPECT_EQ(info->inactive, 3u);
     EXPECT_EQ(info->unevictable + info->slabUnreclaimable + info->kernelStack + info->pageTables, 22u);
+    // Kernels before 3.14 have no MemAvailable, and some have no swap lines.
+    EXPECT_EQ(info->memAvailable, std::nullopt);
+    EXPECT_EQ(info->swapTotal, std::nullopt);
+
+    const auto withReserves = parseMemInfo(std::string(text) + "MemAvailable: 8 kB\nSwapTotal: 9 kB\nSwapFree: 0 kB\n");
+    ASSERT_TRUE(withReserves.ok()) << withReserves.error().text;
+    EXPECT_EQ(withReserves->memAvailable, 8u);
+    EXPECT_EQ(withReserves->swapTotal, 9u);
+    EXPECT_EQ(withReserves->swapFree, 0u);
+    EXPECT_FALSE(parseMemInfo(std::string(text) + "MemAvailable: lots\n").ok());
 
     const auto missing = parseMemInfo("MemFree: 1 kB\nActive: 2 kB\n");
     ASSERT_FALSE(missing.ok());
