@@ -187,7 +187,7 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const C
         ::unlinkat(directory.get(), partName.c_str(), 0);
         return fail(base::errnoError(writeError, file.string() + ": cannot write"));
     }
-    const bool replacing = static_cast<bool>(existing);
+    const bool replacing = existing.valid();
     const bool placed = replacing ? ::renameat(directory.get(), partName.c_str(), directory.get(), kStoredCredentialsName) == 0
                                   : ::linkat(directory.get(), partName.c_str(), directory.get(), kStoredCredentialsName, 0) == 0;
     const int placeError = errno;

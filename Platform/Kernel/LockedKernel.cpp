@@ -29,6 +29,11 @@ base::Result<PageCounts> LockedKernel::pageCounts()
     return locked(m_lock, [this] { return m_inner.pageCounts(); });
 }
 
+base::Result<MemoryReserves> LockedKernel::memoryReserves()
+{
+    return locked(m_lock, [this] { return m_inner.memoryReserves(); });
+}
+
 base::Result<CpuTicks> LockedKernel::cpuTicks()
 {
     return locked(m_lock, [this] { return m_inner.cpuTicks(); });

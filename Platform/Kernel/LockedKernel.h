@@ -19,6 +19,7 @@ public:
     base::Result<std::uint64_t> physicalMemory() override;
     base::Result<std::uint64_t> pageSize() override;
     base::Result<PageCounts> pageCounts() override;
+    base::Result<MemoryReserves> memoryReserves() override;
     base::Result<CpuTicks> cpuTicks() override;
     std::uint64_t ticksPerSecond() override;
 
