@@ -11,6 +11,7 @@
 #include "iPhoneLib/OS2X/View.h"
 
 #include "Platform/Display/Launcher.h"
+#include "Platform/Display/StandardStreams.h"
 #include "Platform/Kernel/TaskFiles.h"
 
 #include <cstdio>
@@ -91,6 +92,11 @@ void returnLargeBuffersWhenFreed()
 
 int main(int argc, char** argv)
 {
+    // Before the kernel's /proc folder or the run loop take a descriptor.
+    if (auto streams = display::openClosedStandardStreams(); !streams) {
+        std::fprintf(stderr, "Velmark: %s\n", streams.error().text.c_str());
+        return 1;
+    }
     speakEnglishWithoutALanguage();
     returnLargeBuffersWhenFreed();
     CView root;

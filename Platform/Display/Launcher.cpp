@@ -6,6 +6,8 @@
 #include "Platform/Display/CheckedFile.h"
 #include "Platform/Display/HostAddresses.h"
 #include "Platform/Display/QrCode.h"
+#include "Platform/Display/ServiceSocket.h"
+#include "Platform/Display/StandardStreams.h"
 #include "Platform/Display/TokenFile.h"
 
 #include "Platform/Toolkit/Accelerometer.h"
@@ -125,6 +127,24 @@ std::string shownAddress(const std::string& address, const LaunchOptions& option
            "; --print-address prints the whole address)";
 }
 
+// The socket the service manager holds for the screen, which must be the
+// one the options name: --print-address prints the address from them.
+base::Result<int> handedSocket(const LaunchOptions& options)
+{
+    auto handed = serviceSocket();
+    if (!handed)
+        return handed.error();
+    if (!*handed)
+        return -1;
+    const ServiceSocket& socket = **handed;
+    if (!sameAddress(socket.address, options.listenAddress) || (options.port != 0 && options.port != socket.port))
+        return base::Error{EINVAL, "the service manager's socket listens on " + socket.address + " port " +
+                                       std::to_string(socket.port) + ", the options say " + options.listenAddress +
+                                       " port " + std::to_string(options.port) +
+                                       ": make the socket unit's ListenStream= and the listen and port options agree"};
+    return socket.descriptor;
+}
+
 }  // namespace
 
 Launcher::Launcher(ProgramNames names, DisplayFolders folders, ApplicationSetup setup, MetricsSource* metrics)
@@ -135,6 +155,9 @@ Launcher::Launcher(ProgramNames names, DisplayFolders folders, ApplicationSetup 
 int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> application,
                      toolkit::ApplicationDelegate* delegate) const
 {
+    // Programs whose main opens nothing before this need nothing else.
+    if (auto streams = openClosedStandardStreams(); !streams)
+        return refuse(m_names.name, streams.error().text, 1);
     const std::string program =
         argc > 0 && *argv[0] ? std::filesystem::path(argv[0]).filename().string() : m_names.name;
     const Launch launch = readOptions(program, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
@@ -175,11 +198,16 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
             return refuse(program, metricsToken.error().text, 1);
         metricsEndpoint.emplace(std::move(*metricsToken), *m_metrics);
     }
+    // A hand-over that does not fit the options ends the program with the
+    // reason before the application starts.
+    auto handed = handedSocket(options);
+    if (!handed)
+        return refuse(program, handed.error().text, 1);
     if (m_setup)
         m_setup(options);
 
     const bool beyondLoopback = !isLoopbackAddress(options.listenAddress);
-    ServerSettings settings{options.listenAddress, options.port, {}, metricsEndpoint ? &*metricsEndpoint : nullptr, {}};
+    ServerSettings settings{options.listenAddress, options.port, {}, metricsEndpoint ? &*metricsEndpoint : nullptr, {}, *handed};
     std::string certificateNote;
     if (servesTls(options)) {
         auto credentials = screenCredentials(options, m_names.title);

@@ -183,7 +183,7 @@ TEST(WebServer, ConnectionsAreCappedAndTheLongestWaitingGivesWayToANewcomer)
     toolkit::RunLoop runLoop;
     AcceptingHandler handler;
     ServerLimits limits;
-    limits.connections = 8;
+    limits.screenSockets = 4;
     limits.httpConnections = 4;
     WebServer server(runLoop.ioContext(), handler, limits);
     const auto listening = server.listen("127.0.0.1", 0);
@@ -219,19 +219,19 @@ TEST(WebServer, TheCapsFitTheDescriptorLimit)
 {
     const ServerLimits wanted;
     struct Row {
-        std::size_t descriptors, connections, httpConnections;
+        std::size_t descriptors, screenSockets, httpConnections;
     } rows[] = {
         {1u << 20, 256, 64},  // only the numbers below 1024 are shared with the program
         {1024, 256, 64},
-        {256, 116, 29},
-        {64, 20, 5},
-        {32, 4, 2},
-        {8, 4, 2},
+        {256, 93, 23},
+        {64, 16, 4},
+        {32, 2, 2},
+        {8, 2, 2},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.descriptors);
         const ServerLimits fitted = connectionBudget(wanted, row.descriptors);
-        EXPECT_EQ(fitted.connections, row.connections);
+        EXPECT_EQ(fitted.screenSockets, row.screenSockets);
         EXPECT_EQ(fitted.httpConnections, row.httpConnections);
     }
 }
