@@ -51,9 +51,20 @@ export class Connection {
     this.retryMs = RETRY_FIRST_MS;
     this.socket = null;
     this.token = takeToken();
+    // The printed address pasted into this tab changes only its fragment.
+    window.addEventListener('hashchange', () => this.tokenArrived());
+  }
+
+  tokenArrived() {
+    const token = takeToken();
+    if (!token) return;
+    this.token = token;
+    this.retryMs = RETRY_FIRST_MS;
+    this.open();
   }
 
   open() {
+    if (this.socket) return;
     if (!this.token) {
       this.onState('refused', 'missing');
       return;
