@@ -9,7 +9,7 @@ import { once } from 'node:events';
 import net from 'node:net';
 import path from 'node:path';
 import { test } from 'node:test';
-import { buildDir, launchBrowser, openScreen, startProgram } from './harness.mjs';
+import { buildDir, freePort, launchBrowser, openScreen, startProgram } from './harness.mjs';
 
 const demoPath = path.join(buildDir, 'tests/e2e/velmark-display-demo');
 let activator = null;
@@ -19,14 +19,6 @@ try {
   // not installed
 }
 const skip = activator ? false : 'systemd-socket-activate is not installed';
-
-async function freePort() {
-  const probe = net.createServer();
-  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
-  const { port } = probe.address();
-  await new Promise((resolve) => probe.close(resolve));
-  return port;
-}
 
 // The manager starts the program at the first connection.
 function knock(port) {

@@ -7,11 +7,10 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { chmodSync, closeSync, existsSync, mkdtempSync, openSync, readFileSync, readlinkSync, rmSync } from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
-import { ADDRESS_LINE, buildDir } from './harness.mjs';
+import { ADDRESS_LINE, buildDir, freePort } from './harness.mjs';
 import { RawSocket } from './rawsocket.mjs';
 
 const demoPath = path.join(buildDir, 'tests/e2e/velmark-display-demo');
@@ -96,10 +95,7 @@ test('with its standard streams closed the program keeps them on /dev/null and i
   const scratch = mkdtempSync(path.join(os.tmpdir(), 'velmark-streams-'));
   chmodSync(scratch, 0o700);
   const tokenFile = path.join(scratch, 'token');
-  const probe = net.createServer();
-  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
-  const { port } = probe.address();
-  await new Promise((resolve) => probe.close(resolve));
+  const port = await freePort();
   const child = spawn('/bin/sh', ['-c', 'exec "$0" "$@" <&- >&- 2>&-', path.join(buildDir, 'Velmark.app', 'Velmark_1'),
     '--port', String(port), '--token-file', tokenFile], { stdio: 'ignore', env: { ...env, LANGUAGE: 'en' } });
   const exited = once(child, 'exit');

@@ -6,20 +6,12 @@
 import assert from 'node:assert/strict';
 import net from 'node:net';
 import { test } from 'node:test';
-import { startDemo } from './harness.mjs';
+import { startDemo, until } from './harness.mjs';
 import { RawSocket } from './rawsocket.mjs';
 
 const SCREENS = 256;
 const HTTP_PLACES = 64;
 const LIMIT_MS = 60000;
-
-async function until(condition, what) {
-  const deadline = Date.now() + LIMIT_MS;
-  while (!condition()) {
-    if (Date.now() > deadline) throw new Error(`never: ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
 
 test('256 sockets with the token open at once while plain HTTP stays capped, and all hear 1001 when the program ends', async () => {
   const demo = await startDemo();
@@ -44,7 +36,7 @@ async function screensAndPlaces(demo) {
     socket.on('close', () => { socket.closedByServer = true; });
     return socket;
   });
-  await until(() => idle.filter((socket) => socket.closedByServer).length >= 16, '16 idle connections given way');
+  await until(() => idle.filter((socket) => socket.closedByServer).length >= 16, '16 idle connections given way', LIMIT_MS);
   assert.ok(idle.filter((socket) => !socket.closedByServer).length <= HTTP_PLACES);
   assert.ok(idle.slice(-HTTP_PLACES / 2).every((socket) => !socket.closedByServer), 'the newest idle connections stay');
 

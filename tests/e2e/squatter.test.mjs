@@ -5,14 +5,13 @@
 
 import assert from 'node:assert/strict';
 import { chmodSync, mkdtempSync, rmSync } from 'node:fs';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { after, test } from 'node:test';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { readFileSync } from 'node:fs';
-import { buildDir, launchBrowser } from './harness.mjs';
+import { buildDir, freePort, launchBrowser, until } from './harness.mjs';
 import { RawSocket } from './rawsocket.mjs';
 import { squat } from './squatter.mjs';
 
@@ -45,14 +44,6 @@ async function startService(port, tokenFile) {
   };
 }
 
-async function freePort() {
-  const probe = net.createServer();
-  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
-  const { port } = probe.address();
-  await new Promise((resolve) => probe.close(resolve));
-  return port;
-}
-
 // Every socket the page opens records how it closed.
 function recordSocketCloses() {
   const Native = window.WebSocket;
@@ -67,14 +58,6 @@ function recordSocketCloses() {
 
 const state = (page, wanted) =>
   page.waitForFunction((wanted) => document.body.dataset.connection === wanted, wanted, { timeout: LIMIT_MS });
-
-async function until(condition, what) {
-  const deadline = Date.now() + LIMIT_MS;
-  while (!condition()) {
-    if (Date.now() > deadline) throw new Error(`never: ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
 
 test('a tab left open across a restart, and one reloaded meanwhile, give a squatter nothing that opens the screen', async () => {
   const port = await freePort();
