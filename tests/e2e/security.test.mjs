@@ -92,6 +92,23 @@ describe('token', () => {
     good.socket.destroy();
   });
 
+  // As a page served by --insecure-http to another machine is: no secure
+  // context, so no Web Crypto. It proves the token with its own SHA-256.
+  test('a page without Web Crypto proves the token all the same', async () => {
+    const browser = await launchBrowser();
+    try {
+      const context = await browser.newContext();
+      await context.addInitScript(() => Object.defineProperty(globalThis.crypto, 'subtle', { value: undefined }));
+      const page = await context.newPage();
+      await page.goto(demo.address);
+      await page.getByRole('button', { name: 'Tap me' }).waitFor({ timeout: 15000 });
+      assert.equal(await page.evaluate(() => globalThis.crypto.subtle), undefined);
+      assert.equal(await page.evaluate(() => document.body.dataset.connection), 'open');
+    } finally {
+      await browser.close();
+    }
+  });
+
   test('the token never appears in the program output after the start line', async () => {
     const mentions = demo.lines.filter((line) => line.includes(demo.token));
     assert.equal(mentions.length, 1);
