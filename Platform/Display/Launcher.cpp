@@ -49,8 +49,8 @@ ScreenCredentials screenCredentials(const LaunchOptions& options, const std::str
 void warnInsecure(const std::string& program, const LaunchOptions& options)
 {
     std::cerr << program << ": warning: --insecure-http serves the screen as plain HTTP on " << options.listenAddress
-              << ": anyone who can watch the network sees its address with the secret, and with it can use the screen"
-                 " and end processes"
+              << ": anyone who can watch the network sees the screen, and anyone who can change its traffic can take"
+                 " the secret, and with it use the screen and end processes"
               << (::geteuid() == 0 ? " as root" : " as this user") << "\n";
 }
 
