@@ -12,6 +12,7 @@
 #include "iPhoneLib/OS2X/View.h"
 
 #include "Platform/Display/Launcher.h"
+#include "Platform/Display/StandardStreams.h"
 #include "Platform/Kernel/TaskFiles.h"
 
 #include <cstdio>
@@ -110,6 +111,11 @@ void sayWhichListsFile(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    // Before the kernel's /proc folder or the run loop take a descriptor.
+    if (auto streams = display::openClosedStandardStreams(); !streams) {
+        std::fprintf(stderr, "Velmark: %s\n", streams.error().text.c_str());
+        return 1;
+    }
     speakEnglishWithoutALanguage();
     returnLargeBuffersWhenFreed();
     CView root;

@@ -131,6 +131,15 @@ std::string pathOnThisServer(std::string_view path)
     return plainPath ? std::string(path) : std::string("/");
 }
 
+// A page of an earlier version sends the token itself; the handshake never
+// does, so such a page is told that its address is stale.
+bool offersTokenInTheClear(std::string_view protocols)
+{
+    bool offered = false;
+    forEachProtocol(protocols, [&](std::string_view item) { offered = offered || item.starts_with(kTokenProtocolPrefix); });
+    return offered;
+}
+
 }  // namespace
 
 bool protocolOffered(std::string_view protocols, std::string_view name)
@@ -193,7 +202,7 @@ AccessCheck AccessGuard::check(const HttpRequest& request) const
         return result;
     if (request.kind == RequestKind::WebSocketUpgrade) {
         if (originAllowed(request.origin, request.host))
-            result.verdict = tokenOffered(request.protocols) ? Verdict::Allow : Verdict::SecretRefused;
+            result.verdict = offersTokenInTheClear(request.protocols) ? Verdict::SecretRefused : Verdict::Allow;
         return result;
     }
 
@@ -226,18 +235,6 @@ AccessCheck AccessGuard::check(const HttpRequest& request) const
         result.redirect = pathOnThisServer(path) + (otherParameters.empty() ? "" : "?" + otherParameters) +
                           "#token=" + m_token.text();
     return result;
-}
-
-bool AccessGuard::tokenOffered(std::string_view protocols) const
-{
-    // Every offer is compared, so the time taken does not depend on which
-    // one (if any) holds the token.
-    bool offered = false;
-    forEachProtocol(protocols, [&](std::string_view item) {
-        if (item.starts_with(kTokenProtocolPrefix))
-            offered = m_token.matches(item.substr(std::string_view(kTokenProtocolPrefix).size())) || offered;
-    });
-    return offered;
 }
 
 std::string AccessGuard::startAddress(const std::string& host) const

@@ -4,10 +4,11 @@
 // address it listens on, or, over TLS, by a host name its certificate
 // names, which a rebound name cannot pass off as its own. The client's
 // files need no secret; the screen's WebSocket must come from a page of this
-// same server and present the run's token as a subprotocol. The token travels
-// in the address's fragment, which browsers send to no server, and is never
-// put in a cookie: cookies go to every port of a host, so any other server
-// on the machine would receive it.
+// same server, and then proves the run's token in its first messages without
+// sending it (ScreenHandshake.h). The token travels in the address's
+// fragment, which browsers send to no server, and is never put in a cookie:
+// cookies go to every port of a host, so any other server on the machine
+// would receive it.
 
 #include "Platform/Display/AccessToken.h"
 #include "Platform/Display/HttpExchange.h"
@@ -19,8 +20,8 @@
 
 namespace display {
 
-// SecretRefused: a same-origin socket without the right token, most often a
-// tab left open from an earlier run of the program.
+// SecretRefused: a same-origin socket that offers a token as a subprotocol,
+// as pages of earlier versions did: it is told its address is stale.
 enum class Verdict { Allow, Forbidden, SecretRefused };
 
 struct AccessCheck {
@@ -31,8 +32,8 @@ struct AccessCheck {
     std::string redirect;
 };
 
-// The subprotocol the client names, and the prefix of the one that carries
-// the token ("token.<hex>").
+// The subprotocol the client names, and the prefix of the one that carried
+// the token in earlier versions ("token.<hex>").
 inline constexpr const char* kScreenProtocol = "velmark";
 inline constexpr const char* kTokenProtocolPrefix = "token.";
 
@@ -53,8 +54,7 @@ public:
     bool hostAllowed(const std::string& host) const;
     bool originAllowed(const std::string& origin, const std::string& host) const;
 
-    // Whether `protocols` (a Sec-WebSocket-Protocol value) offers the token.
-    bool tokenOffered(std::string_view protocols) const;
+    const AccessToken& token() const { return m_token; }
     // The address to print on start, with the token in its fragment, naming
     // `host` (an IP address) or, when empty, the listen address (127.0.0.1
     // for a wildcard).

@@ -2,9 +2,7 @@
 
 #include <sys/random.h>
 
-#include <array>
 #include <cerrno>
-#include <cstdint>
 
 namespace display {
 
@@ -12,9 +10,9 @@ namespace {
 constexpr std::size_t kTokenBytes = 16;
 }
 
-base::Result<AccessToken> AccessToken::generate()
+base::Result<std::string> randomHex(std::size_t count)
 {
-    std::array<std::uint8_t, kTokenBytes> bytes{};
+    std::string bytes(count, '\0');
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
@@ -25,15 +23,28 @@ base::Result<AccessToken> AccessToken::generate()
         }
         filled += static_cast<std::size_t>(got);
     }
+    return hexText(bytes);
+}
+
+std::string hexText(std::string_view bytes)
+{
     static constexpr char kHex[] = "0123456789abcdef";
     std::string text;
-    for (auto byte : bytes) {
+    text.reserve(2 * bytes.size());
+    for (unsigned char byte : bytes) {
         text += kHex[byte >> 4];
         text += kHex[byte & 0x0f];
     }
-    return AccessToken(std::move(text));
+    return text;
 }
 
+base::Result<AccessToken> AccessToken::generate()
+{
+    auto text = randomHex(kTokenBytes);
+    if (!text)
+        return text.error();
+    return AccessToken(std::move(*text));
+}
 AccessToken AccessToken::fromText(std::string text) { return AccessToken(std::move(text)); }
 
 bool AccessToken::matches(std::string_view candidate) const

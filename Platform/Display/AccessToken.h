@@ -3,10 +3,16 @@
 
 #include "Platform/Base/Result.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace display {
+
+// `bytes` from the operating system's random source, as lowercase hex.
+base::Result<std::string> randomHex(std::size_t bytes);
+// Bytes as lowercase hex.
+std::string hexText(std::string_view bytes);
 
 class AccessToken {
 public:

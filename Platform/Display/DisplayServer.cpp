@@ -18,7 +18,8 @@ DisplayServer::DisplayServer(boost::asio::io_context& context, ScreenSource& scr
 base::Result<std::uint16_t> DisplayServer::start()
 {
     const TlsCredentials* tls = m_settings.tls ? &*m_settings.tls : nullptr;
-    auto result = m_server.listen(m_settings.listenAddress, m_settings.port, tls);
+    auto result = m_settings.listeningSocket >= 0 ? m_server.adopt(m_settings.listeningSocket, tls)
+                                                  : m_server.listen(m_settings.listenAddress, m_settings.port, tls);
     if (result) {
         m_shownHost = shownHost(m_settings.listenAddress);
         m_guard = std::make_unique<AccessGuard>(m_token, m_settings.listenAddress, *result,

@@ -23,6 +23,9 @@ struct ServerSettings {
     const MetricsEndpoint* metrics = nullptr;
     // With credentials the screen is served over HTTPS and WSS only.
     std::optional<TlsCredentials> tls;
+    // A socket that already listens on the address and port above, handed
+    // over by the service manager; -1: bind them.
+    int listeningSocket = -1;
 };
 
 class DisplayServer final : public WebHandler {

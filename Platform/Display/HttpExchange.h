@@ -2,8 +2,11 @@
 // Plain records for one HTTP exchange, so the request policy and the file
 // serving can be written and tested without the network library.
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +47,31 @@ struct HttpResponse {
     }
 };
 
+// WebSocket close codes the server gives: a message it does not take, a
+// failure of its own, and (4000 to 4999 are for applications) a secret
+// refused, most often a tab left open from an earlier run.
+inline constexpr std::uint16_t kPolicyCloseCode = 1008;
+inline constexpr std::uint16_t kInternalErrorCloseCode = 1011;
+inline constexpr std::uint16_t kSecretRefusedCloseCode = 4401;
+inline constexpr const char* kSecretRefusedReason = "this address is not the running program's: open the address it printed";
+
+// One turn of a WebSocket's opening exchange.
+struct GateStep {
+    enum class Outcome { Continue, Admitted, Refused };
+    Outcome outcome = Outcome::Continue;
+    std::string reply;           // sent to the client when not empty
+    std::uint16_t closeCode = 0;  // Refused: the socket closes with this code
+    std::string reason;          // and this reason
+};
+
+// What a WebSocket must show, in its first messages, before it is the
+// screen's: until then it is open to anyone and counts as such.
+class SocketGate {
+public:
+    virtual ~SocketGate() = default;
+    virtual GateStep take(std::string_view message) = 0;
+};
+
 // What becomes of a WebSocket upgrade request.
 struct UpgradeAnswer {
     // Sent instead of upgrading (foreign Host or Origin, wrong path).
@@ -54,6 +82,9 @@ struct UpgradeAnswer {
     // browser's page can tell a refused secret from a network failure, which
     // a plain 403 would not let it.
     std::optional<std::string> refusedSecret;
+    // The exchange the socket goes through before it opens; none: it opens
+    // at once.
+    std::shared_ptr<SocketGate> gate;
 };
 
 }  // namespace display

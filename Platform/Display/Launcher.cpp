@@ -6,6 +6,8 @@
 #include "Platform/Display/HostAddresses.h"
 #include "Platform/Display/MetricsServer.h"
 #include "Platform/Display/QrCode.h"
+#include "Platform/Display/ServiceSocket.h"
+#include "Platform/Display/StandardStreams.h"
 #include "Platform/Display/TokenFile.h"
 #include "Platform/Files/CheckedFile.h"
 
@@ -81,8 +83,8 @@ std::filesystem::path metricsTokenPath(const LaunchOptions& options)
 void warnInsecure(const std::string& program, const LaunchOptions& options)
 {
     std::cerr << program << ": warning: --insecure-http serves the screen as plain HTTP on " << options.listenAddress
-              << ": anyone who can watch the network sees its address with the secret, and with it can use the screen"
-                 " and end processes"
+              << ": anyone who can watch the network sees the screen, and anyone who can change its traffic can take"
+                 " the secret, and with it use the screen and end processes"
               << (::geteuid() == 0 ? " as root" : " as this user") << "\n";
 }
 
@@ -177,6 +179,24 @@ std::string shownAddress(const std::string& address, const LaunchOptions& option
            "; --print-address prints the whole address)";
 }
 
+// The socket the service manager holds for the screen, which must be the
+// one the options name: --print-address prints the address from them.
+base::Result<int> handedSocket(const LaunchOptions& options)
+{
+    auto handed = serviceSocket();
+    if (!handed)
+        return handed.error();
+    if (!*handed)
+        return -1;
+    const ServiceSocket& socket = **handed;
+    if (!sameAddress(socket.address, options.listenAddress) || (options.port != 0 && options.port != socket.port))
+        return base::Error{EINVAL, "the service manager's socket listens on " + socket.address + " port " +
+                                       std::to_string(socket.port) + ", the options say " + options.listenAddress +
+                                       " port " + std::to_string(options.port) +
+                                       ": make the socket unit's ListenStream= and the listen and port options agree"};
+    return socket.descriptor;
+}
+
 }  // namespace
 
 Launcher::Launcher(ProgramNames names, DisplayFolders folders, ApplicationSetup setup, MetricsSource* metrics)
@@ -187,6 +207,9 @@ Launcher::Launcher(ProgramNames names, DisplayFolders folders, ApplicationSetup 
 int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> application,
                      toolkit::ApplicationDelegate* delegate) const
 {
+    // Programs whose main opens nothing before this need nothing else.
+    if (auto streams = openClosedStandardStreams(); !streams)
+        return refuse(m_names.name, streams.error().text, 1);
     const std::string program =
         argc > 0 && *argv[0] ? std::filesystem::path(argv[0]).filename().string() : m_names.name;
     const Launch launch = readOptions(program, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
@@ -230,6 +253,11 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
     if (options.metricsListen && !metricsEndpoint)
         return refuse(program, "--metrics-listen needs the scraper's token: --metrics-token-file FILE, or the credential "
                                "metrics-token of the service (LoadCredential=metrics-token:FILE)", 2);
+    // A hand-over that does not fit the options ends the program with the
+    // reason before the application starts.
+    auto handed = handedSocket(options);
+    if (!handed)
+        return refuse(program, handed.error().text, 1);
     if (m_setup)
         m_setup(options);
 
@@ -266,7 +294,7 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
         metricsAddress = std::move(*started);
     }
     ServerSettings settings{options.listenAddress, options.port, {},
-                            metricsEndpoint && !metricsServer ? &*metricsEndpoint : nullptr, {}};
+                            metricsEndpoint && !metricsServer ? &*metricsEndpoint : nullptr, {}, *handed};
     if (servesTls(options))
         settings.tls = std::move(credentials);
     Display display(runLoop, std::move(*token), m_folders, std::move(settings));

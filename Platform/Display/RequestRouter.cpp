@@ -1,6 +1,7 @@
 #include "Platform/Display/RequestRouter.h"
 
 #include "Platform/Display/ContentType.h"
+#include "Platform/Display/ScreenHandshake.h"
 
 #include <fstream>
 #include <iterator>
@@ -95,7 +96,9 @@ UpgradeAnswer RequestRouter::checkUpgrade(const HttpRequest& request) const
     if (protocolOffered(request.protocols, kScreenProtocol))
         answer.protocol = kScreenProtocol;
     if (access.verdict == Verdict::SecretRefused)
-        answer.refusedSecret = "this address is not the running program's: open the address it printed";
+        answer.refusedSecret = kSecretRefusedReason;
+    else
+        answer.gate = std::make_shared<ScreenHandshake>(m_guard.token());
     return answer;
 }
 

@@ -17,11 +17,14 @@
 #include <boost/beast/websocket.hpp>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <map>
@@ -103,10 +106,11 @@ ServerLimits connectionBudget(ServerLimits limits, std::size_t descriptorLimit)
 {
     const std::size_t low = std::min(descriptorLimit, kLowDescriptors);
     const std::size_t spare = low > kOwnDescriptors ? low - kOwnDescriptors : 0;
-    const std::size_t wanted = std::max<std::size_t>(limits.connections, 4);
-    limits.connections = std::clamp<std::size_t>(spare / 2, 4, wanted);
-    // Plain HTTP keeps its share of the places.
-    limits.httpConnections = std::max<std::size_t>(limits.httpConnections * limits.connections / wanted, 2);
+    const std::size_t wanted = std::max<std::size_t>(limits.screenSockets + limits.httpConnections, 4);
+    const std::size_t places = std::clamp<std::size_t>(spare / 2, 4, wanted);
+    // Both kinds keep their share of the places, and at least two each.
+    limits.httpConnections = std::max<std::size_t>(limits.httpConnections * places / wanted, 2);
+    limits.screenSockets = std::max<std::size_t>(places - std::min(places, limits.httpConnections), 2);
     return limits;
 }
 
@@ -116,15 +120,19 @@ public:
     virtual ~OpenSocket() = default;
     virtual void send(std::shared_ptr<const std::string> text) = 0;
     virtual void close(const std::string& reason) = 0;
-    virtual void shutDown() = 0;
+    // Tells the client the program is ending and closes the connection.
+    virtual void goAway() = 0;
 };
 
-// What the server keeps of a connection that waits for a request.
+// What the server keeps of a connection that waits for its client.
 class WaitingConnection {
 public:
     virtual ~WaitingConnection() = default;
     virtual void giveWay() = 0;
 };
+
+// The kinds of place a connection takes under the caps.
+enum class PlaceKind { None, Open, Screen };
 
 std::size_t descriptorLimit()
 {
@@ -138,19 +146,25 @@ class ServerState : public std::enable_shared_from_this<ServerState> {
 public:
     ServerState(asio::io_context& context, WebHandler& handler, ServerLimits limits)
         : m_context(context), m_handler(handler), m_limits(connectionBudget(limits, descriptorLimit())),
-          m_acceptor(context), m_pause(context)
+          m_acceptor(context), m_pause(context), m_roomTimer(context)
     {
     }
     ~ServerState() { releaseReserve(); }
 
     base::Result<std::uint16_t> listen(const std::string& address, std::uint16_t port, const TlsCredentials* tls);
+    base::Result<std::uint16_t> adopt(int listeningSocket, const TlsCredentials* tls);
     void accept();
     void stop();
 
-    // Plain HTTP connections waiting for a request, oldest first, so that
-    // the longest waiting can give way to a newcomer.
+    // Connections waiting for their client (a request, a TLS handshake, a
+    // WebSocket's gate), oldest first, so that the longest waiting can give
+    // way to a newcomer.
     std::uint64_t startWaiting(const std::shared_ptr<WaitingConnection>& session);
     void stopWaiting(std::uint64_t ticket) { m_waiting.erase(ticket); }
+
+    std::size_t& count(PlaceKind kind) { return kind == PlaceKind::Screen ? m_screenSessions : m_openSessions; }
+    // A place was given back: a newcomer held back for want of one may come.
+    void placeFreed();
 
     asio::io_context& m_context;
     WebHandler& m_handler;
@@ -161,37 +175,74 @@ public:
     std::unordered_map<ConnectionId, std::weak_ptr<OpenSocket>> m_sockets;
     // Set when this listener speaks TLS.
     std::unique_ptr<asio::ssl::context> m_tls;
-    // Live sessions of each kind, counted by their constructors and destructors.
-    std::size_t m_httpSessions = 0;
-    std::size_t m_socketSessions = 0;
-    std::size_t m_refusingSessions = 0;
 
 private:
+    struct Waiting {
+        std::weak_ptr<WaitingConnection> session;
+        std::chrono::steady_clock::time_point since;
+    };
+
+    base::Result<std::uint16_t> startAccepting(const TlsCredentials* tls);
     void onAccepted(tcp::socket socket);
     bool makeRoom();
+    void waitForRoom();
     void outOfDescriptors();
     void releaseReserve();
 
-    std::map<std::uint64_t, std::weak_ptr<WaitingConnection>> m_waiting;
+    // Live sessions of each kind of place, counted by their places.
+    std::size_t m_openSessions = 0;
+    std::size_t m_screenSessions = 0;
+    std::map<std::uint64_t, Waiting> m_waiting;
     std::uint64_t m_nextTicket = 1;
+    bool m_accepting = false;    // an accept is under way
+    bool m_wantsRoom = false;    // accepting waits for a place
     asio::steady_timer m_pause;
+    asio::steady_timer m_roomTimer;
     // Held so that, with every descriptor taken, one can be freed to accept a
     // waiting connection and close it, instead of the accept failing again
     // at once for as long as the connection waits.
     int m_reserve = -1;
 };
 
-template <typename Stream>
-class WebSocketSession final : public OpenSocket, public std::enable_shared_from_this<WebSocketSession<Stream>> {
+// A connection's place under the caps, given back when it goes or gives way.
+class Place {
 public:
-    // A socket upgraded only to be refused counts apart: anyone may open one.
-    WebSocketSession(std::shared_ptr<ServerState> server, Stream&& stream, ConnectionId id, bool refusing)
-        : m_server(std::move(server)), m_socket(std::move(stream)), m_id(id),
-          m_count(refusing ? m_server->m_refusingSessions : m_server->m_socketSessions)
+    Place(ServerState& server, PlaceKind kind) : m_server(server) { become(kind); }
+    ~Place() { become(PlaceKind::None); }
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+
+    void become(PlaceKind kind)
     {
-        ++m_count;
+        if (kind == m_kind)
+            return;
+        if (m_kind != PlaceKind::None) {
+            --m_server.count(m_kind);
+            m_server.placeFreed();
+        }
+        m_kind = kind;
+        if (m_kind != PlaceKind::None)
+            ++m_server.count(m_kind);
     }
-    ~WebSocketSession() { --m_count; }
+
+private:
+    ServerState& m_server;
+    PlaceKind m_kind = PlaceKind::None;
+};
+
+template <typename Stream>
+class WebSocketSession final : public OpenSocket,
+                               public WaitingConnection,
+                               public std::enable_shared_from_this<WebSocketSession<Stream>> {
+public:
+    // Until it passes its gate a socket is open to anyone and takes such a
+    // place; so does one upgraded only to be refused.
+    WebSocketSession(std::shared_ptr<ServerState> server, Stream&& stream, ConnectionId id)
+        : m_server(std::move(server)), m_socket(std::move(stream)), m_id(id), m_place(*m_server, PlaceKind::Open),
+          m_deadline(m_server->m_context)
+    {
+    }
+    ~WebSocketSession() { m_server->stopWaiting(m_ticket); }
     WebSocketSession(const WebSocketSession&) = delete;
     WebSocketSession& operator=(const WebSocketSession&) = delete;
 
@@ -212,16 +263,22 @@ public:
                 response.set(http::field::sec_websocket_protocol, protocol);
             }));
         }
+        m_gate = answer.gate;
+        // The upgrade's answer and the gate's exchange count as waiting for
+        // the client, with the time a request has.
+        waitForClient();
+        m_deadline.expires_after(m_server->m_limits.requestTimeout);
+        m_deadline.async_wait([weak = this->weak_from_this()](beast::error_code error) {
+            if (auto self = weak.lock(); self && !error && !self->m_open)
+                self->giveWay();
+        });
         m_socket.async_accept(request, [self = this->shared_from_this(), refusedSecret = answer.refusedSecret](beast::error_code error) {
             if (error || self->m_server->m_stopped)
                 return;
-            if (refusedSecret) {
-                self->closeWith(*refusedSecret, static_cast<websocket::close_code>(kSecretRefusedCloseCode));
-                self->read();
-                return;
-            }
-            self->m_server->m_sockets[self->m_id] = self;
-            self->m_server->m_handler.onOpen(self->m_id);
+            if (refusedSecret)
+                self->closeWith(*refusedSecret, kSecretRefusedCloseCode);
+            else if (!self->m_gate)
+                self->admit();
             self->read();
         });
     }
@@ -240,9 +297,9 @@ public:
             writeNext();
     }
 
-    void close(const std::string& reason) override { closeWith(reason, websocket::close_code::policy_error); }
+    void close(const std::string& reason) override { closeWith(reason, kPolicyCloseCode); }
 
-    void closeWith(const std::string& reason, websocket::close_code code)
+    void closeWith(const std::string& reason, std::uint16_t code)
     {
         if (m_closing)
             return;
@@ -252,20 +309,79 @@ public:
         if (!m_queue.empty())
             m_queue.erase(std::next(m_queue.begin()), m_queue.end());
         // Close reasons are limited to 123 bytes by the WebSocket framing.
-        websocket::close_reason closeReason(code, reason.substr(0, 120));
+        websocket::close_reason closeReason(static_cast<websocket::close_code>(code), reason.substr(0, 120));
         // A peer closed for misbehaving gets a short while to answer; what it
         // sends meanwhile is drained.
         m_socket.set_option(websocket::stream_base::timeout{kCloseAnswerTime, websocket::stream_base::none(), false});
         m_socket.async_close(closeReason, [self = this->shared_from_this()](beast::error_code) {});
     }
 
-    void shutDown() override
+    // The run loop does not turn again after this, so the close frame goes
+    // out only if it can be written at once: the socket library writes
+    // right away when nothing else is being written, and the connection's
+    // sending side is shut behind it.
+    void goAway() override
     {
+        closeWith("the program is ending", static_cast<std::uint16_t>(websocket::close_code::going_away));
+        beast::error_code ignored;
+        beast::get_lowest_layer(m_socket).socket().shutdown(tcp::socket::shutdown_send, ignored);
+    }
+
+    // Closes the connection to make room for another (or after its time);
+    // the pending read ends.
+    void giveWay() override
+    {
+        m_place.become(PlaceKind::None);
         beast::error_code ignored;
         beast::get_lowest_layer(m_socket).socket().close(ignored);
     }
 
 private:
+    void waitForClient()
+    {
+        m_server->stopWaiting(m_ticket);
+        m_ticket = m_server->startWaiting(this->shared_from_this());
+    }
+
+    // The socket is the screen's from now on: it keeps its place whatever
+    // else comes, unless every such place is taken.
+    void admit()
+    {
+        auto& server = *m_server;
+        server.stopWaiting(m_ticket);
+        m_ticket = 0;
+        m_deadline.cancel();
+        if (server.count(PlaceKind::Screen) >= server.m_limits.screenSockets) {
+            closeWith("every place for a screen is taken", static_cast<std::uint16_t>(websocket::close_code::try_again_later));
+            return;
+        }
+        m_place.become(PlaceKind::Screen);
+        m_open = true;
+        server.m_sockets[m_id] = this->shared_from_this();
+        server.m_handler.onOpen(m_id);
+    }
+
+    // A message before the socket opened: the gate's exchange goes on, lets
+    // it in or refuses it.
+    void passGate(const std::string& text)
+    {
+        GateStep step = m_gate->take(text);
+        if (!step.reply.empty())
+            send(std::make_shared<const std::string>(std::move(step.reply)));
+        switch (step.outcome) {
+        case GateStep::Outcome::Continue:
+            waitForClient();
+            break;
+        case GateStep::Outcome::Admitted:
+            m_gate.reset();
+            admit();
+            break;
+        case GateStep::Outcome::Refused:
+            closeWith(step.reason, step.closeCode);
+            break;
+        }
+    }
+
     void read()
     {
         m_socket.async_read_some(m_input, kReadPiece, [self = this->shared_from_this()](beast::error_code error, std::size_t) {
@@ -277,7 +393,8 @@ private:
     {
         auto& server = *m_server;
         if (error) {
-            // A socket upgraded only to be told its secret was refused never opened.
+            // A socket that never opened (refused, or still at its gate) has
+            // nothing to tell the handler.
             if (server.m_sockets.erase(m_id) > 0 && !server.m_stopped)
                 server.m_handler.onClose(m_id);
             return;
@@ -291,7 +408,8 @@ private:
         }
         if (m_input.size() > server.m_limits.messageBytes) {
             m_input.consume(m_input.size());
-            closeWith("message over " + std::to_string(server.m_limits.messageBytes) + " bytes", websocket::close_code::too_big);
+            closeWith("message over " + std::to_string(server.m_limits.messageBytes) + " bytes",
+                      static_cast<std::uint16_t>(websocket::close_code::too_big));
             read();
             return;
         }
@@ -303,6 +421,8 @@ private:
         m_input.consume(m_input.size());
         if (!m_socket.got_text()) {
             close("binary messages are not accepted");
+        } else if (!m_open) {
+            passGate(text);
         } else if (auto taken = server.m_handler.onMessage(m_id, text); !taken) {
             close(taken.error().text);
         }
@@ -326,7 +446,11 @@ private:
     std::shared_ptr<ServerState> m_server;
     websocket::stream<Stream> m_socket;
     const ConnectionId m_id;
-    std::size_t& m_count;
+    Place m_place;
+    std::shared_ptr<SocketGate> m_gate;
+    asio::steady_timer m_deadline;  // for passing the gate
+    std::uint64_t m_ticket = 0;     // in the server's waiting list while nonzero there
+    bool m_open = false;            // passed its gate: the handler knows it
     beast::flat_buffer m_input;
     std::deque<std::shared_ptr<const std::string>> m_queue;
     std::size_t m_pendingBytes = 0;
@@ -337,15 +461,10 @@ template <typename Stream>
 class HttpSession final : public WaitingConnection, public std::enable_shared_from_this<HttpSession<Stream>> {
 public:
     HttpSession(std::shared_ptr<ServerState> server, Stream&& stream)
-        : m_server(std::move(server)), m_stream(std::move(stream))
+        : m_server(std::move(server)), m_stream(std::move(stream)), m_place(*m_server, PlaceKind::Open)
     {
-        ++m_server->m_httpSessions;
     }
-    ~HttpSession()
-    {
-        m_server->stopWaiting(m_ticket);
-        uncount();
-    }
+    ~HttpSession() { m_server->stopWaiting(m_ticket); }
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
 
@@ -373,7 +492,7 @@ public:
     // Closes the connection to make room for another; the pending read ends.
     void giveWay() override
     {
-        uncount();
+        m_place.become(PlaceKind::None);
         beast::error_code ignored;
         beast::get_lowest_layer(m_stream).socket().close(ignored);
     }
@@ -418,16 +537,13 @@ private:
         HttpRequest record = toRecord(request);
         if (record.kind == RequestKind::WebSocketUpgrade) {
             UpgradeAnswer answer = server.m_handler.checkUpgrade(record);
-            // Refusals by close frame take a place for a moment each; past
-            // as many as plain connections may hold, a plain 403 does.
-            if (answer.refusedSecret && server.m_refusingSessions >= server.m_limits.httpConnections)
-                answer.refusal = HttpResponse::plain(403, "Forbidden\n");
             if (answer.refusal) {
                 reply(*answer.refusal, request.version(), false, false);
                 return;
             }
-            auto socket = std::make_shared<WebSocketSession<Stream>>(m_server, std::move(m_stream), server.m_nextId++,
-                                                                     answer.refusedSecret.has_value());
+            // The socket takes over this connection and its place.
+            m_place.become(PlaceKind::None);
+            auto socket = std::make_shared<WebSocketSession<Stream>>(m_server, std::move(m_stream), server.m_nextId++);
             socket->start(std::move(request), answer);
             return;
         }
@@ -465,16 +581,8 @@ private:
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::unique_ptr<http::response<http::string_body>> m_response;
-    // A session counts against the caps while its connection is open.
-    void uncount()
-    {
-        if (m_counted)
-            --m_server->m_httpSessions;
-        m_counted = false;
-    }
-
+    Place m_place;
     std::uint64_t m_ticket = 0;  // in the server's waiting list while nonzero there
-    bool m_counted = true;
 };
 
 base::Result<std::uint16_t> ServerState::listen(const std::string& address, std::uint16_t port, const TlsCredentials* tls)
@@ -483,12 +591,6 @@ base::Result<std::uint16_t> ServerState::listen(const std::string& address, std:
     auto ip = asio::ip::make_address(address, error);
     if (error)
         return base::Error{0, "not an IP address: " + address};
-    if (tls) {
-        auto made = makeServerContext(*tls);
-        if (!made)
-            return made.error();
-        m_tls = std::move(*made);
-    }
     tcp::endpoint endpoint(ip, port);
     m_acceptor.open(endpoint.protocol(), error);
     if (!error)
@@ -497,66 +599,141 @@ base::Result<std::uint16_t> ServerState::listen(const std::string& address, std:
         m_acceptor.bind(endpoint, error);
     if (!error)
         m_acceptor.listen(asio::socket_base::max_listen_connections, error);
-    if (!error)
-        m_acceptor.non_blocking(true, error);
     if (error) {
         beast::error_code ignored;
         m_acceptor.close(ignored);
         return base::Error{error.value(), "cannot listen on " + address + ":" + std::to_string(port) + ": " + error.message()};
     }
+    return startAccepting(tls);
+}
+
+base::Result<std::uint16_t> ServerState::adopt(int listeningSocket, const TlsCredentials* tls)
+{
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    if (::getsockname(listeningSocket, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+        return base::Error{errno, "the socket handed over cannot be read: " + std::string(std::strerror(errno))};
+    beast::error_code error;
+    m_acceptor.assign(local.ss_family == AF_INET6 ? tcp::v6() : tcp::v4(), listeningSocket, error);
+    if (error)
+        return base::Error{error.value(), "cannot accept on the socket handed over: " + error.message()};
+    return startAccepting(tls);
+}
+
+base::Result<std::uint16_t> ServerState::startAccepting(const TlsCredentials* tls)
+{
+    beast::error_code error;
+    if (tls) {
+        auto made = makeServerContext(*tls);
+        if (!made) {
+            m_acceptor.close(error);
+            return made.error();
+        }
+        m_tls = std::move(*made);
+    }
+    m_acceptor.non_blocking(true, error);
+    auto local = m_acceptor.local_endpoint(error);
+    if (error) {
+        beast::error_code ignored;
+        m_acceptor.close(ignored);
+        return base::Error{error.value(), "cannot accept: " + error.message()};
+    }
     m_reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     accept();
-    return m_acceptor.local_endpoint().port();
+    return local.port();
 }
 
 void ServerState::accept()
 {
-    m_acceptor.async_accept(m_context, [self = shared_from_this()](beast::error_code error, tcp::socket socket) {
-        if (self->m_stopped || error == asio::error::operation_aborted)
+    if (m_stopped || m_accepting)
+        return;
+    m_accepting = true;
+    if (m_openSessions < m_limits.httpConnections) {
+        m_acceptor.async_accept(m_context, [self = shared_from_this()](beast::error_code error, tcp::socket socket) {
+            self->m_accepting = false;
+            if (self->m_stopped || error == asio::error::operation_aborted)
+                return;
+            if (!error) {
+                self->onAccepted(std::move(socket));
+            } else if (error == asio::error::no_descriptors || error == asio::error::no_buffer_space ||
+                       error == asio::error::no_memory || error.value() == ENFILE) {
+                self->outOfDescriptors();
+                return;
+            }
+            self->accept();
+        });
+        return;
+    }
+    // Every place is taken: room is made only once a newcomer is there.
+    m_acceptor.async_wait(tcp::acceptor::wait_read, [self = shared_from_this()](beast::error_code error) {
+        self->m_accepting = false;
+        if (self->m_stopped || error)
             return;
-        if (!error) {
-            self->onAccepted(std::move(socket));
-        } else if (error == asio::error::no_descriptors || error == asio::error::no_buffer_space ||
-                   error == asio::error::no_memory || error.value() == ENFILE) {
-            self->outOfDescriptors();
-            return;
-        }
-        self->accept();
+        if (self->makeRoom())
+            self->accept();
+        else
+            self->waitForRoom();
     });
 }
 
 void ServerState::onAccepted(tcp::socket socket)
 {
-    if (!makeRoom())
-        return;  // every place is a WebSocket's: the newcomer is closed
     if (m_tls)
         std::make_shared<HttpSession<TlsStream>>(shared_from_this(), TlsStream(std::move(socket), *m_tls))->start();
     else
         std::make_shared<HttpSession<PlainStream>>(shared_from_this(), PlainStream(std::move(socket)))->start();
 }
 
-// A newcomer needs a place under both caps; the HTTP connection that has
-// waited longest gives way. Only WebSockets, which needed the secret, keep
-// their places whatever comes.
+// A newcomer needs one of the places open to anyone; the connection that has
+// waited longest for its client gives way, once it has had its time. The
+// screen's sockets, which proved the secret, keep their places whatever comes.
 bool ServerState::makeRoom()
 {
-    auto full = [this] {
-        return m_httpSessions >= m_limits.httpConnections || m_httpSessions + m_socketSessions >= m_limits.connections;
-    };
-    while (full() && !m_waiting.empty()) {
-        auto oldest = m_waiting.begin();
-        auto session = oldest->second.lock();
-        m_waiting.erase(oldest);
-        if (session)
-            session->giveWay();
+    const auto now = std::chrono::steady_clock::now();
+    while (m_openSessions >= m_limits.httpConnections) {
+        if (m_waiting.empty() || now - m_waiting.begin()->second.since < m_limits.giveWayAfter)
+            return false;
+        auto oldest = m_waiting.begin()->second.session.lock();
+        m_waiting.erase(m_waiting.begin());
+        if (oldest)
+            oldest->giveWay();
     }
-    return !full();
+    return true;
+}
+
+// Newcomers wait in the listening socket's queue until a place is given
+// back or the longest waiting connection has had its time.
+void ServerState::waitForRoom()
+{
+    m_wantsRoom = true;
+    if (m_waiting.empty())
+        return;
+    m_roomTimer.expires_at(m_waiting.begin()->second.since + m_limits.giveWayAfter);
+    m_roomTimer.async_wait([self = shared_from_this()](beast::error_code error) {
+        if (error || !self->m_wantsRoom)
+            return;
+        self->m_wantsRoom = false;
+        self->accept();
+    });
+}
+
+void ServerState::placeFreed()
+{
+    if (!m_wantsRoom || m_stopped)
+        return;
+    m_wantsRoom = false;
+    m_roomTimer.cancel();
+    // Not from inside the session giving its place back.
+    asio::post(m_context, [weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->accept();
+    });
 }
 
 std::uint64_t ServerState::startWaiting(const std::shared_ptr<WaitingConnection>& session)
 {
     const std::uint64_t ticket = m_nextTicket++;
-    m_waiting.emplace(ticket, session);
+    m_waiting.emplace(ticket, Waiting{session, std::chrono::steady_clock::now()});
     return ticket;
 }
 
@@ -588,13 +765,16 @@ void ServerState::releaseReserve()
 
 void ServerState::stop()
 {
+    if (m_stopped)
+        return;
     m_stopped = true;
     beast::error_code ignored;
     m_acceptor.close(ignored);
     m_pause.cancel();
+    m_roomTimer.cancel();
     for (auto& [id, socket] : m_sockets) {
         if (auto live = socket.lock())
-            live->shutDown();
+            live->goAway();
     }
     m_sockets.clear();
 }
@@ -609,6 +789,11 @@ WebServer::~WebServer() { m_state->stop(); }
 base::Result<std::uint16_t> WebServer::listen(const std::string& address, std::uint16_t port, const TlsCredentials* tls)
 {
     return m_state->listen(address, port, tls);
+}
+
+base::Result<std::uint16_t> WebServer::adopt(int listeningSocket, const TlsCredentials* tls)
+{
+    return m_state->adopt(listeningSocket, tls);
 }
 
 void WebServer::send(ConnectionId connection, std::shared_ptr<const std::string> text)

@@ -23,24 +23,27 @@ namespace display {
 
 using ConnectionId = std::uint64_t;
 
-// The close code of a WebSocket upgraded only to say that its secret was
-// refused (4000 to 4999 are for applications).
-inline constexpr std::uint16_t kSecretRefusedCloseCode = 4401;
-
 struct ServerLimits {
     std::size_t requestHeaderBytes = 8 * 1024;
     std::size_t messageBytes = 64 * 1024;
     // A browser that stops reading is dropped rather than buffered without end.
     std::size_t pendingOutputBytes = 64 * 1024 * 1024;
-    // Connections at once, WebSockets included; fewer when the descriptor
-    // limit is low (see `connectionBudget`).
-    std::size_t connections = 256;
-    // Plain HTTP connections at once: they need no secret, so anyone can
-    // open them. When they are all taken, the one that has waited longest
-    // for a request is closed to make room for the newcomer.
+    // WebSockets that passed their gate (proved the secret) at once; fewer
+    // when the descriptor limit is low (see `connectionBudget`). They keep
+    // their places whatever else comes.
+    std::size_t screenSockets = 256;
+    // Connections open to anyone at once, beside those: plain HTTP, TLS
+    // handshakes and WebSockets still at their gate. When they are all
+    // taken, the one that has waited longest for its client is closed to
+    // make room for a newcomer.
     std::size_t httpConnections = 64;
-    // A plain HTTP connection that brings no whole request in this time is
-    // closed, whether it is new or kept alive after an answer.
+    // ... but only once it has waited this long, so that a burst of
+    // newcomers cannot push out each other before any has been read;
+    // meanwhile newcomers wait in the listening socket's queue.
+    std::chrono::milliseconds giveWayAfter{100};
+    // A connection that brings no whole request in this time is closed,
+    // whether it is new or kept alive after an answer; so is a WebSocket
+    // that has not passed its gate in this time.
     std::chrono::milliseconds requestTimeout{10000};
 };
 
@@ -75,13 +78,18 @@ public:
     // listener speaks HTTPS and WSS only; without, plain HTTP and WS.
     // Returns the port listened on.
     base::Result<std::uint16_t> listen(const std::string& address, std::uint16_t port, const TlsCredentials* tls = nullptr);
+    // Accepts on a socket that already listens (one the service manager
+    // holds across restarts), taking it over; returns its port.
+    base::Result<std::uint16_t> adopt(int listeningSocket, const TlsCredentials* tls = nullptr);
 
     // Queues a text message; a shared buffer lets one batch go to every browser.
     void send(ConnectionId connection, std::shared_ptr<const std::string> text);
     // Closes one WebSocket with a policy-violation code and the reason.
     void close(ConnectionId connection, const std::string& reason);
 
-    // Stops accepting and closes every connection.
+    // Stops accepting and closes every connection; the screen's WebSockets
+    // are told the program is going away (close code 1001) where their
+    // output allows it at once.
     void stop();
 
 private:

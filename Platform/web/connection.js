@@ -2,38 +2,42 @@
 // display then sends the whole screen again, so nothing stale survives.
 //
 // The socket opens only with the run's secret. It comes in the address's
-// fragment (#token=…), which browsers send to no server, and is presented as
-// a WebSocket subprotocol, so that no cookie ever holds it: cookies go to
-// every port of a host, and any other server on the machine would get them.
-// The tab keeps it in its session storage, which pages of other ports and
-// sites cannot read, so that a reload still connects.
+// fragment (#token=…), which browsers send to no server, and is never sent
+// at all: the socket's first messages prove it both ways (handshake.js).
+// The page keeps it in memory only, never in a cookie (cookies go to every
+// port of a host) nor in the tab's storage: while the program is down,
+// another user's server can hold its port and serve a page of the same
+// origin, which could read that storage. So a reload needs the address again.
+
+import { ScreenHandshake } from './handshake.js';
 
 const RETRY_FIRST_MS = 250;
 const RETRY_MAX_MS = 5000;
 const PROTOCOL = 'velmark';
-const TOKEN_KEY = 'velmark-token';
+// Where pages of earlier versions kept the secret; cleared when found.
+const OLD_TOKEN_KEY = 'velmark-token';
+
 // The display's close code for a secret that is not this run's.
 const SECRET_REFUSED = 4401;
 
-// The secret from the address, kept for the tab and taken out of the address
-// bar; or the one kept earlier; or null.
+// The secret from the address, taken out of the address bar; or null.
 function takeToken() {
   const fromAddress = new URLSearchParams(location.hash.slice(1)).get('token');
   try {
-    if (fromAddress) sessionStorage.setItem(TOKEN_KEY, fromAddress);
-    else return sessionStorage.getItem(TOKEN_KEY);
-  } catch (error) {
-    console.warn('session storage is not available; a reload will need the address again', error);
+    sessionStorage.removeItem(OLD_TOKEN_KEY);
+  } catch {
+    // no storage, so nothing kept there
   }
   if (fromAddress) history.replaceState(null, '', location.pathname + location.search);
   return fromAddress;
 }
 
-function forgetToken() {
+function parsed(data) {
   try {
-    sessionStorage.removeItem(TOKEN_KEY);
-  } catch {
-    // nothing was kept
+    return JSON.parse(data);
+  } catch (error) {
+    console.error('display sent a message that is not JSON', error);
+    return null;
   }
 }
 
@@ -47,9 +51,20 @@ export class Connection {
     this.retryMs = RETRY_FIRST_MS;
     this.socket = null;
     this.token = takeToken();
+    // The printed address pasted into this tab changes only its fragment.
+    window.addEventListener('hashchange', () => this.tokenArrived());
+  }
+
+  tokenArrived() {
+    const token = takeToken();
+    if (!token) return;
+    this.token = token;
+    this.retryMs = RETRY_FIRST_MS;
+    this.open();
   }
 
   open() {
+    if (this.socket) return;
     if (!this.token) {
       this.onState('refused', 'missing');
       return;
@@ -59,28 +74,38 @@ export class Connection {
     url.hash = '';
     let socket;
     try {
-      socket = new WebSocket(url, [PROTOCOL, `token.${this.token}`]);
+      socket = new WebSocket(url, [PROTOCOL]);
     } catch (error) {
-      // A secret that cannot even be sent (an address edited by hand).
-      console.warn('the secret in the address is malformed', error);
+      console.warn('the screen\'s socket cannot be opened', error);
       this.refused();
       return;
     }
     this.socket = socket;
     this.onState('connecting');
-    socket.addEventListener('open', () => {
-      this.retryMs = RETRY_FIRST_MS;
-      this.onState('open');
-    });
-    socket.addEventListener('message', (event) => {
-      let message;
-      try {
-        message = JSON.parse(event.data);
-      } catch (error) {
-        console.error('display sent a message that is not JSON', error);
+    const handshake = new ScreenHandshake(this.token);
+    let proven = false;
+    let welcomed = false;
+    socket.addEventListener('open', () => socket.send(handshake.hello()));
+    socket.addEventListener('message', async (event) => {
+      const message = parsed(event.data);
+      if (proven) {
+        if (message) this.onMessage(message);
         return;
       }
-      this.onMessage(message);
+      // Until the server has proved the secret, the one message it may send
+      // is its welcome; the page shows nothing and sends nothing else.
+      const first = !welcomed;
+      welcomed = true;
+      const proof = first ? await handshake.answer(message) : null;
+      if (this.socket !== socket) return;
+      if (!proof) {
+        this.refuseServer(socket);
+        return;
+      }
+      socket.send(proof);
+      proven = true;
+      this.retryMs = RETRY_FIRST_MS;
+      this.onState('open');
     });
     socket.addEventListener('close', (event) => {
       if (this.socket !== socket) return;
@@ -95,8 +120,17 @@ export class Connection {
     });
   }
 
+  // A server that cannot prove this page's secret: the program restarted
+  // with a new one, or another program holds the port. Either way the
+  // secret opens nothing there.
+  refuseServer(socket) {
+    console.warn('the server could not prove that it holds this address\'s secret');
+    this.socket = null;
+    socket.close();
+    this.refused();
+  }
+
   refused() {
-    forgetToken();
     this.token = null;
     this.onState('refused', 'stale');
   }

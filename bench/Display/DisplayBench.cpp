@@ -6,6 +6,7 @@
 #include "RawWebSocket.h"
 
 #include "Platform/Display/Display.h"
+#include "Platform/Display/ScreenHandshake.h"
 
 #include "Platform/Toolkit/Label.h"
 #include "Platform/Toolkit/RunLoop.h"
@@ -69,7 +70,7 @@ void BM_InputToLastByteOfBatch(benchmark::State& state)
     display::Display display(loop, display::AccessToken::fromText(kToken), {VELMARK_WEB_CLIENT_DIR, {}}, {});
     auto listening = display.start();
     display::bench::RawWebSocket browser;
-    if (!listening || !browser.open(*listening, kToken)) {
+    if (!listening || !browser.open(*listening) || !browser.prove(kToken, [&] { loop.runUntilIdle(); })) {
         state.SkipWithError("cannot connect");
         return;
     }
@@ -111,5 +112,23 @@ void BM_FullTreeMessage(benchmark::State& state)
 BENCHMARK(BM_FullTreeMessage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// What the program spends on one socket's handshake: a nonce from the
+// random source and three HMACs, two of them its own.
+void BM_SocketHandshake(benchmark::State& state)
+{
+    const auto token = display::AccessToken::fromText(kToken);
+    const std::string clientNonce(32, 'a');
+    const std::string hello = R"({"type":"hello","nonce":")" + clientNonce + "\"}";
+    for (auto _ : state) {
+        display::ScreenHandshake handshake(token);
+        const std::string welcome = handshake.take(hello).reply;
+        const std::string serverNonce = welcome.substr(welcome.find(R"("nonce":")") + 9, 32);
+        const auto step = handshake.take(R"({"type":"proof","proof":")" + display::clientProof(token, serverNonce, clientNonce) + "\"}");
+        if (step.outcome != display::GateStep::Outcome::Admitted)
+            state.SkipWithError("the handshake failed");
+    }
+}
+BENCHMARK(BM_SocketHandshake)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #include "RawWebSocket.h"
 
+#include "Platform/Display/ScreenHandshake.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -18,7 +20,7 @@ RawWebSocket::~RawWebSocket()
         ::close(m_socket);
 }
 
-bool RawWebSocket::open(std::uint16_t port, const std::string& token)
+bool RawWebSocket::open(std::uint16_t port)
 {
     m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -31,13 +33,37 @@ bool RawWebSocket::open(std::uint16_t port, const std::string& token)
     ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     std::string host = "127.0.0.1:" + std::to_string(port);
     std::string request = "GET /socket HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host +
-                          "\r\nSec-WebSocket-Protocol: velmark, token." + token +
+                          "\r\nSec-WebSocket-Protocol: velmark"
                           "\r\nConnection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
                           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n";
     if (::send(m_socket, request.data(), request.size(), 0) != static_cast<ssize_t>(request.size()))
         return false;
     ::fcntl(m_socket, F_SETFL, O_NONBLOCK);
     return true;
+}
+
+bool RawWebSocket::prove(const std::string& token, const std::function<void()>& turn)
+{
+    // Frames may follow the upgrade's answer only.
+    for (int turns = 0; !m_upgraded && turns < 100000; ++turns) {
+        turn();
+        tryRead();
+    }
+    const std::string clientNonce(32, 'a');
+    if (!m_upgraded || !sendText(R"({"type":"hello","nonce":")" + clientNonce + "\"}"))
+        return false;
+    std::optional<std::string> welcome;
+    for (int turns = 0; !welcome && turns < 100000; ++turns) {
+        turn();
+        welcome = tryRead();
+    }
+    const std::string key = R"("nonce":")";
+    const auto at = welcome ? welcome->find(key) : std::string::npos;
+    if (at == std::string::npos)
+        return false;
+    const std::string serverNonce = welcome->substr(at + key.size(), 32);
+    const std::string proof = clientProof(AccessToken::fromText(token), serverNonce, clientNonce);
+    return sendText(R"({"type":"proof","proof":")" + proof + "\"}");
 }
 
 bool RawWebSocket::sendText(const std::string& text)
@@ -85,6 +111,7 @@ std::optional<std::string> RawWebSocket::tryRead()
         if (end == std::string::npos)
             return std::nullopt;
         m_buffer.erase(0, end + 4);
+        m_upgraded = true;
     }
     for (;;) {
         if (m_buffer.size() < 2)

@@ -1,7 +1,8 @@
 // Splits arbitrary bytes into a request's target, Host, Origin and offered
 // subprotocols and runs the access rules and the file lookup on them:
 // whatever is asked, no file outside the served folder may come back, no
-// socket without the token may open, and no redirect leads off this server.
+// socket that offers a token in the clear goes on to its handshake, and no
+// redirect leads off this server.
 
 #include "Platform/Display/AccessGuard.h"
 #include "Platform/Display/ResourceResolver.h"
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto access = guard.check(request);
     bool socketAllowed = request.kind == display::RequestKind::WebSocketUpgrade && access.verdict == display::Verdict::Allow;
-    if (socketAllowed && request.protocols.find(kToken) == std::string::npos)
+    if (socketAllowed && request.protocols.find("token.") != std::string::npos)
         std::abort();
     const std::string& to = access.redirect;
     if (!to.empty() && (!to.starts_with('/') || to.starts_with("//") || to.starts_with("/\\")))

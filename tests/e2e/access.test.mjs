@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { buildDir, startProgram } from './harness.mjs';
-import { RawSocket } from './rawsocket.mjs';
+import { RawSocket, assertSocketsWithoutTheTokenGetNothing } from './rawsocket.mjs';
 
 const scratch = mkdtempSync(path.join(os.tmpdir(), 'velmark-access-'));
 const bundle = path.join(scratch, 'Velmark.app');
@@ -92,12 +92,7 @@ test('without the token, or from a foreign Host or Origin, no socket opens and n
   for (const origin of ['http://attacker.example', `http://localhost:${program.port + 1}`, 'null']) {
     await assert.rejects(RawSocket.open({ port: program.port, token: program.token, origin }), /403/, origin);
   }
-  for (const token of [null, 'f'.repeat(32), program.token.toUpperCase()]) {
-    const refused = await RawSocket.open({ port: program.port, token, origin: program.origin });
-    await refused.ended;
-    assert.equal(refused.closeFrame?.code, 4401, String(token));
-    assert.deepEqual(refused.messages, []);
-  }
+  await assertSocketsWithoutTheTokenGetNothing(program);
   const socket = await RawSocket.open({ port: program.port, token: program.token, origin: program.origin });
   await socket.waitFor((message) => message.type === 'tree');
   socket.socket.destroy();

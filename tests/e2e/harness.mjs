@@ -6,6 +6,7 @@ import { spawn } from 'node:child_process';
 import { once } from 'node:events';
 import path from 'node:path';
 import { after, before } from 'node:test';
+import net from 'node:net';
 import { chromium } from 'playwright-core';
 
 export const buildDir = process.env.VELMARK_BUILD_DIR ?? path.resolve(import.meta.dirname, '../../build-test');
@@ -144,4 +145,24 @@ export function demoScreenForTests(program, { beforeBrowser } = {}) {
     assert.equal(await screen.demo?.stop(), 0, screen.demo?.stderr);
   });
   return screen;
+}
+
+// A port no one listens on just now, for a program that needs a fixed one.
+export async function freePort() {
+  const probe = net.createServer();
+  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
+  const { port } = probe.address();
+  await new Promise((resolve) => probe.close(resolve));
+  return port;
+}
+
+// Resolves once `condition()` holds, checked every 20 ms; fails naming
+// `what` after `limitMs`. For what no signal announces (a server's own
+// records, a socket closed by the other end).
+export async function until(condition, what, limitMs = 20000) {
+  const deadline = Date.now() + limitMs;
+  while (!condition()) {
+    if (Date.now() > deadline) throw new Error(`never: ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
 }

@@ -6,10 +6,11 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { closeSync, openSync } from 'node:fs';
+import { chmodSync, closeSync, existsSync, mkdtempSync, openSync, readFileSync, readlinkSync, rmSync } from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
-import { ADDRESS_LINE, buildDir } from './harness.mjs';
+import { ADDRESS_LINE, buildDir, freePort } from './harness.mjs';
 import { RawSocket } from './rawsocket.mjs';
 
 const demoPath = path.join(buildDir, 'tests/e2e/velmark-display-demo');
@@ -85,4 +86,36 @@ test('an address that cannot be printed is said on standard error and the exit s
   const [code] = await bounded(once(child, 'exit'), 30000, 'the program with a full standard output');
   assert.notEqual(code, 0);
   assert.match(stderr, /cannot print the screen's address on standard output: No space left on device/);
+});
+
+// Started with descriptors 0 to 2 closed, the program would hand their
+// numbers to the first files and sockets it opens, and write its address
+// into one of them: they are opened on /dev/null first.
+test('with its standard streams closed the program keeps them on /dev/null and its screen works', async () => {
+  const scratch = mkdtempSync(path.join(os.tmpdir(), 'velmark-streams-'));
+  chmodSync(scratch, 0o700);
+  const tokenFile = path.join(scratch, 'token');
+  const port = await freePort();
+  const child = spawn('/bin/sh', ['-c', 'exec "$0" "$@" <&- >&- 2>&-', path.join(buildDir, 'Velmark.app', 'Velmark_1'),
+    '--port', String(port), '--token-file', tokenFile], { stdio: 'ignore', env: { ...env, LANGUAGE: 'en' } });
+  const exited = once(child, 'exit');
+  try {
+    let screen;
+    const deadline = Date.now() + 30000;
+    while (!screen && Date.now() < deadline && child.exitCode === null) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      if (!existsSync(tokenFile)) continue;
+      const token = readFileSync(tokenFile, 'utf8').trim();
+      screen = await RawSocket.open({ port, token, origin: `http://127.0.0.1:${port}` }).catch(() => null);
+    }
+    assert.ok(screen, 'the screen never served its socket');
+    await screen.waitFor((message) => message.type === 'tree');
+    screen.socket.destroy();
+    for (const stream of [0, 1, 2]) assert.equal(readlinkSync(`/proc/${child.pid}/fd/${stream}`), '/dev/null', `descriptor ${stream}`);
+  } finally {
+    child.kill('SIGTERM');
+    const [code] = await bounded(exited, 20000, 'the program ending');
+    rmSync(scratch, { recursive: true, force: true });
+    assert.equal(code, 0);
+  }
 });

@@ -1,8 +1,10 @@
 // A bare WebSocket client over a TCP socket, for tests that must misbehave
 // in ways a browser will not: stop reading, send half a frame, send garbage
 // or an oversized message. It speaks just enough of the protocol: the
-// upgrade, masked frames out, whole unfragmented frames in.
+// upgrade, the screen's handshake, masked frames out, whole unfragmented
+// frames in.
 
+import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import net from 'node:net';
 
@@ -29,6 +31,11 @@ function masked(payload, mask) {
   return out;
 }
 
+// The screen's proofs, as the page computes them (handshake.js).
+export function proof(token, label, first, second) {
+  return crypto.createHmac('sha256', token).update(`velmark-${label}\n${first}\n${second}`).digest('hex');
+}
+
 export class RawSocket {
   constructor(socket) {
     this.socket = socket;
@@ -41,17 +48,36 @@ export class RawSocket {
     socket.on('error', () => {});
   }
 
-  // Connects and upgrades, offering `token` as the page does (none when
-  // null); `read: false` leaves the socket unread from the first byte after
-  // the upgrade answer on.
-  static open({ port, token, origin, read = true }) {
+  // Connects, upgrades and goes through the handshake with `token` as the
+  // page does (none when null: the socket stays at its gate). The proof is
+  // sent whether or not the server proved the token (`serverProven` says),
+  // so that tests can see what the server makes of a wrong one. `read:
+  // false` leaves the socket unread from the first byte after the
+  // handshake on. `protocols` replaces the offered subprotocols.
+  static async open({ port, token, origin, read = true, protocols = 'velmark' }) {
+    const client = await RawSocket.upgrade({ port, origin, protocols });
+    if (token == null) return client;
+    const nonce = crypto.randomBytes(16).toString('hex');
+    client.send(JSON.stringify({ type: 'hello', nonce }));
+    const welcome = await Promise.race([
+      client.waitFor((message) => message.type === 'welcome', 10000),
+      client.ended.then(() => { throw new Error(`closed at the handshake: ${JSON.stringify(client.closeFrame)}`); }),
+    ]);
+    client.serverProven = welcome.proof === proof(token, 'server', nonce, welcome.nonce);
+    if (!read) client.socket.pause();
+    client.send(JSON.stringify({ type: 'proof', proof: proof(token, 'client', welcome.nonce, nonce) }));
+    return client;
+  }
+
+  // Connects and upgrades only.
+  static upgrade({ port, origin, protocols = 'velmark' }) {
     return new Promise((resolve, reject) => {
       const socket = net.connect(port, '127.0.0.1');
       const key = crypto.randomBytes(16).toString('base64');
       socket.once('error', reject);
       socket.once('connect', () => {
-        const protocols = token == null ? '' : `Sec-WebSocket-Protocol: velmark, token.${token}\r\n`;
-        socket.write(`GET /socket HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nOrigin: ${origin}\r\n${protocols}` +
+        const offer = protocols ? `Sec-WebSocket-Protocol: ${protocols}\r\n` : '';
+        socket.write(`GET /socket HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nOrigin: ${origin}\r\n${offer}` +
           `Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: ${key}\r\nSec-WebSocket-Version: 13\r\n\r\n`);
       });
       let answer = Buffer.alloc(0);
@@ -65,7 +91,6 @@ export class RawSocket {
           reject(new Error(answer.subarray(0, end).toString()));
           return;
         }
-        if (!read) socket.pause();
         const client = new RawSocket(socket);
         client.#take(answer.subarray(end + 4));
         resolve(client);
@@ -128,4 +153,29 @@ export class RawSocket {
       }
     }
   }
+}
+
+// What a socket of `program` gets without its token: one that skips the
+// handshake is closed (1008) at its first message; one that proves another
+// token gets the welcome, whose proof it cannot check, and then 4401; a page
+// of an earlier version, which offers the token itself, 4401 at once.
+// None gets anything of the screen.
+export async function assertSocketsWithoutTheTokenGetNothing(program) {
+  const { port, origin } = program;
+  const skipping = await RawSocket.open({ port, token: null, origin });
+  skipping.send(JSON.stringify({ type: 'tap', id: 1, x: 0, y: 0 }));
+  await skipping.ended;
+  assert.equal(skipping.closeFrame?.code, 1008);
+  assert.deepEqual(skipping.messages, []);
+  for (const token of ['', '0'.repeat(32), program.token.toUpperCase(), `${program.token}0`]) {
+    const refused = await RawSocket.open({ port, token, origin });
+    await refused.ended;
+    assert.equal(refused.closeFrame?.code, 4401, token);
+    assert.equal(refused.serverProven, false, token);
+    assert.deepEqual(refused.messages.map((message) => message.type), ['welcome'], token);
+  }
+  const older = await RawSocket.upgrade({ port, origin, protocols: `velmark, token.${program.token}` });
+  await older.ended;
+  assert.equal(older.closeFrame?.code, 4401);
+  assert.deepEqual(older.messages, []);
 }

@@ -130,8 +130,11 @@ async function assertSameScreen(what) {
   }
 }
 
+// The page keeps no secret for a reload (connection.js says why): it is
+// opened again from the printed address, which builds it anew all the same.
 async function reload() {
-  await late.reload();
+  await late.goto('about:blank');
+  await late.goto(program.address);
   await late.locator('[data-kind="window"]').waitFor();
 }
 

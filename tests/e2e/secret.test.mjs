@@ -53,12 +53,15 @@ test('a page on another port can neither read the secret nor lock the screen out
   }, demo.port);
   await other.close();
 
-  // The screen reloads in its tab, and the printed address opens a new one.
-  const seqBefore = Number(await page.evaluate(() => document.body.dataset.seq));
+  // The tab keeps nothing of the secret in its storage: reloaded, it says
+  // how to connect; the printed address opens it again, and a new tab.
+  assert.equal(await page.evaluate(() => sessionStorage.length + localStorage.length), 0);
   await page.reload();
+  await page.waitForFunction(() => document.body.dataset.connection === 'refused', null, { timeout: 15000 });
+  assert.match(await page.locator('#connection-state').textContent(), /Open the address Velmark printed/);
+  await page.goto(demo.address);
   await page.locator('[data-kind="window"]').waitFor({ timeout: 15000 });
   await connected(page);
-  assert.ok(Number.isFinite(seqBefore));
   const fresh = await page.context().newPage();
   await fresh.goto(demo.address);
   await fresh.locator('[data-kind="window"]').waitFor({ timeout: 15000 });

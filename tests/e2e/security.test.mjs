@@ -7,7 +7,7 @@ import http from 'node:http';
 import net from 'node:net';
 import { after, before, describe, test } from 'node:test';
 import { launchBrowser, openScreen, startDemo } from './harness.mjs';
-import { RawSocket } from './rawsocket.mjs';
+import { RawSocket, assertSocketsWithoutTheTokenGetNothing } from './rawsocket.mjs';
 
 let demo;
 before(async () => { demo = await startDemo(); });
@@ -81,12 +81,7 @@ describe('token', () => {
   });
 
   test('a socket without the right token is told so and gets nothing; a wrong token in the address gets 403', async () => {
-    for (const token of [null, '', '0'.repeat(32), demo.token.toUpperCase(), `${demo.token}0`]) {
-      const socket = await RawSocket.open({ port: demo.port, token, origin: demo.origin });
-      await socket.ended;
-      assert.equal(socket.closeFrame?.code, 4401, String(token));
-      assert.deepEqual(socket.messages, []);
-    }
+    await assertSocketsWithoutTheTokenGetNothing(demo);
     for (const path of ['/?token=', `/?token=${'0'.repeat(32)}`]) {
       const answer = await request(path);
       assert.equal(answer.status, 403, path);
@@ -95,6 +90,23 @@ describe('token', () => {
     const good = await RawSocket.open({ port: demo.port, token: demo.token, origin: demo.origin });
     await good.waitFor((message) => message.type === 'tree');
     good.socket.destroy();
+  });
+
+  // As a page served by --insecure-http to another machine is: no secure
+  // context, so no Web Crypto. It proves the token with its own SHA-256.
+  test('a page without Web Crypto proves the token all the same', async () => {
+    const browser = await launchBrowser();
+    try {
+      const context = await browser.newContext();
+      await context.addInitScript(() => Object.defineProperty(globalThis.crypto, 'subtle', { value: undefined }));
+      const page = await context.newPage();
+      await page.goto(demo.address);
+      await page.getByRole('button', { name: 'Tap me' }).waitFor({ timeout: 15000 });
+      assert.equal(await page.evaluate(() => globalThis.crypto.subtle), undefined);
+      assert.equal(await page.evaluate(() => document.body.dataset.connection), 'open');
+    } finally {
+      await browser.close();
+    }
   });
 
   test('the token never appears in the program output after the start line', async () => {
@@ -161,8 +173,8 @@ describe('host and origin', () => {
     assert.equal((await request('/', { headers: { Host: `localhost:${demo.port}` } })).status, 200);
   });
 
-  test('a WebSocket upgrade needs the same origin, even with the token', async () => {
-    const offer = { 'Sec-WebSocket-Protocol': `velmark, token.${demo.token}` };
+  test('a WebSocket upgrade needs the same origin', async () => {
+    const offer = { 'Sec-WebSocket-Protocol': 'velmark' };
     for (const origin of [undefined, 'http://evil.example', `http://127.0.0.1:${demo.port + 1}`, 'null']) {
       const headers = { ...offer };
       if (origin) headers.Origin = origin;
@@ -206,13 +218,27 @@ describe('socket messages', () => {
   before(async () => { browser = await launchBrowser(); });
   after(async () => { await browser.close(); });
 
-  // Opens a second socket from the page and reports how it closed.
+  // Opens a second socket from the page, through the page's own handshake,
+  // and resolves once the screen's tree came; kept as window.probe.
+  async function openProbe(page) {
+    await page.evaluate(async (token) => {
+      const { ScreenHandshake } = await import('/handshake.js');
+      const handshake = new ScreenHandshake(token);
+      const socket = new WebSocket(new URL('/socket', location.href).href.replace('http', 'ws'), ['velmark']);
+      window.probe = socket;
+      socket.onopen = () => socket.send(handshake.hello());
+      const welcome = await new Promise((resolve) => { socket.onmessage = (event) => resolve(JSON.parse(event.data)); });
+      socket.send(await handshake.answer(welcome));
+      await new Promise((resolve) => { socket.onmessage = resolve; });
+    }, demo.token);
+  }
+
+  // Sends `payload` on a second socket and reports how it closed.
   async function closeOf(page, payload) {
+    await openProbe(page);
     return page.evaluate(async (payload) => new Promise((resolve) => {
-      const token = sessionStorage.getItem('velmark-token');
-      const socket = new WebSocket(new URL('/socket', location.href).href.replace('http', 'ws'), ['velmark', `token.${token}`]);
-      socket.onmessage = () => socket.send(payload === 'BIG' ? 'x'.repeat(70 * 1024) : payload);
-      socket.onclose = (event) => resolve({ code: event.code, reason: event.reason });
+      window.probe.onclose = (event) => resolve({ code: event.code, reason: event.reason });
+      window.probe.send(payload === 'BIG' ? 'x'.repeat(70 * 1024) : payload);
     }), payload);
   }
 
@@ -240,11 +266,9 @@ describe('socket messages', () => {
     const page = await openScreen(browser, demo);
     const buttonId = Number(await page.getByRole('button', { name: 'Tap me' }).getAttribute('data-id'));
     const pressed = demo.nextLine(/^button tapped \d+$/);
+    await openProbe(page);
     await page.evaluate(async (buttonId) => {
-      const token = sessionStorage.getItem('velmark-token');
-      const socket = new WebSocket(new URL('/socket', location.href).href.replace('http', 'ws'), ['velmark', `token.${token}`]);
-      window.probe = socket;
-      await new Promise((resolve) => { socket.onmessage = resolve; });
+      const socket = window.probe;
       socket.send('{"type":"press","id":999999999}');
       socket.send('{"type":"selectRow","id":999999999,"index":3}');
       socket.send(JSON.stringify({ type: 'dialogButton', id: buttonId, index: 0 }));

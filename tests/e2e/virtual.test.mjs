@@ -162,7 +162,9 @@ describe('a list of thousands of rows', () => {
     await scrollList(top);
     // The program has taken the offset once it builds the rows there.
     await page.locator(`[data-kind="cell"][data-row="${Math.ceil(top / list.rowHeight)}"]`).waitFor();
-    await page.reload();
+    // The page keeps no secret for a reload: it opens the address again.
+    await page.goto('about:blank');
+    await page.goto(screen.program.address);
     await page.locator('[data-kind="table"] [data-kind="label"]').first().waitFor();
     const shown = await listInPage();
     assert.equal(shown.top, top);

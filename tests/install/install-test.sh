@@ -26,7 +26,7 @@ for file in bin/velmark bin/velmark-snapshot \
     share/velmark/Velmark.app/skins/sysbg.png share/velmark/Velmark.app/web/index.html \
     share/velmark/Velmark.app/locale/zh_CN/LC_MESSAGES/Localizable.mo share/velmark/velmark.conf \
     share/man/man1/velmark.1 share/man/man1/velmark-snapshot.1 \
-    share/applications/velmark.desktop lib/systemd/system/velmark.service; do
+    share/applications/velmark.desktop lib/systemd/system/velmark.service lib/systemd/system/velmark.socket; do
   [[ -e $prefix/$file ]] || fail "$file was not installed"
 done
 for command in velmark velmark-snapshot; do
@@ -140,11 +140,16 @@ grep -q '^ExecStart=/opt/velmark/bin/velmark --config /etc/velmark/velmark.conf$
   "$work/dest/opt/velmark/lib/systemd/system/velmark.service" || fail "the unit does not name the installed program"
 
 if command -v systemd-analyze >/dev/null; then
-  MANPATH=$prefix/share/man systemd-analyze verify "$prefix/lib/systemd/system/velmark.service" ||
-    fail "systemd-analyze verify refused the unit"
+  MANPATH=$prefix/share/man systemd-analyze verify "$prefix/lib/systemd/system/velmark.socket" \
+      "$prefix/lib/systemd/system/velmark.service" || fail "systemd-analyze verify refused the units"
 else
-  echo "install test: no systemd-analyze here; the unit is not verified"
+  echo "install test: skipped verifying the service and socket units: systemd-analyze is not installed"
 fi
+# The socket the example configuration's service is handed is the one its
+# port and listen lines name.
+grep -q '^ListenStream=127.0.0.1:8443$' "$prefix/lib/systemd/system/velmark.socket" &&
+  grep -q '^port 8443$' "$prefix/share/velmark/velmark.conf" && grep -q '^listen 127.0.0.1$' "$prefix/share/velmark/velmark.conf" ||
+  fail "velmark.socket and the example configuration name different addresses"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/velmark.desktop" || fail "the desktop entry is not valid"
 else

@@ -154,7 +154,10 @@ TEST(AccessGuard, RedirectsLeadOnlyToAPathOnThisServer)
     }
 }
 
-TEST(AccessGuard, TheSocketNeedsTheTokenAsASubprotocolAndThisOrigin)
+// The socket proves the token in its first messages; at the upgrade only
+// the origin counts, and a token offered as a subprotocol (as pages of
+// earlier versions did) is told that its address is stale, right or wrong.
+TEST(AccessGuard, TheSocketNeedsThisOriginAndNoTokenInTheClear)
 {
     auto guard = loopbackGuard();
     const std::string good = std::string("token.") + kToken;
@@ -163,17 +166,16 @@ TEST(AccessGuard, TheSocketNeedsTheTokenAsASubprotocolAndThisOrigin)
         HttpRequest request;
         Verdict verdict;
     } rows[] = {
-        {socketRequest("velmark, " + good), Verdict::Allow},
-        {socketRequest(good + ",velmark"), Verdict::Allow},
-        {socketRequest("velmark, " + wrong + ", " + good), Verdict::Allow},
-        {socketRequest("velmark"), Verdict::SecretRefused},
-        {socketRequest(""), Verdict::SecretRefused},
+        {socketRequest("velmark"), Verdict::Allow},
+        {socketRequest(""), Verdict::Allow},
+        {socketRequest(std::string("velmark, ") + kToken), Verdict::Allow},
+        {socketRequest("velmark, " + good), Verdict::SecretRefused},
+        {socketRequest(good + ",velmark"), Verdict::SecretRefused},
         {socketRequest("velmark, " + wrong), Verdict::SecretRefused},
-        {socketRequest(std::string("velmark, ") + kToken), Verdict::SecretRefused},
-        {socketRequest("velmark, " + good + "x"), Verdict::SecretRefused},
+        {socketRequest("velmark", "http://evil.example"), Verdict::Forbidden},
+        {socketRequest("velmark", ""), Verdict::Forbidden},
+        {socketRequest("velmark", "http://127.0.0.1:9090"), Verdict::Forbidden},
         {socketRequest("velmark, " + good, "http://evil.example"), Verdict::Forbidden},
-        {socketRequest("velmark, " + good, ""), Verdict::Forbidden},
-        {socketRequest("velmark, " + good, "http://127.0.0.1:9090"), Verdict::Forbidden},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.request.protocols + " | " + row.request.origin);
@@ -197,7 +199,7 @@ TEST(AccessGuard, StartAddressCarriesTheTokenInItsFragment)
 // host and port, and a Host or Origin without a port means 443.
 TEST(AccessGuard, HttpsListenerWantsHttpsOrigins)
 {
-    const std::string good = std::string("velmark, token.") + kToken;
+    const std::string good = "velmark";
     struct Row {
         std::uint16_t port;
         const char* host;

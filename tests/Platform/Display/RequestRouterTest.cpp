@@ -1,6 +1,9 @@
 #include "Platform/Display/RequestRouter.h"
 
+#include "Platform/Display/ScreenHandshake.h"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 
@@ -122,19 +125,22 @@ TEST_F(RequestRouterTest, RefusalsGiveNoData)
     }
 }
 
-TEST_F(RequestRouterTest, UpgradeOnlyOnTheSocketPathFromThisOriginWithTheToken)
+TEST_F(RequestRouterTest, UpgradeOnlyOnTheSocketPathFromThisOriginThenTheHandshake)
 {
-    const std::string offer = std::string("velmark, token.") + kToken;
+    const std::string offer = "velmark";
     auto good = m_router.checkUpgrade(upgrade(offer));
     EXPECT_FALSE(good.refusal);
     EXPECT_FALSE(good.refusedSecret);
+    EXPECT_TRUE(good.gate);
     EXPECT_EQ(good.protocol, "velmark");
-    EXPECT_EQ(m_router.checkUpgrade(upgrade(std::string("token.") + kToken)).protocol, "");
+    EXPECT_EQ(m_router.checkUpgrade(upgrade("")).protocol, "");
 
-    // A page of this server with a stale token hears why, by close frame.
-    auto stale = m_router.checkUpgrade(upgrade("velmark, token." + std::string(32, '0')));
+    // A page of an earlier version, which sends the token itself, hears by
+    // close frame that its address is stale.
+    auto stale = m_router.checkUpgrade(upgrade("velmark, token." + std::string(kToken)));
     EXPECT_FALSE(stale.refusal);
     EXPECT_TRUE(stale.refusedSecret);
+    EXPECT_FALSE(stale.gate);
     EXPECT_EQ(stale.protocol, "velmark");
 
     auto foreignOrigin = upgrade(offer);
@@ -185,11 +191,16 @@ TEST_F(RequestRouterTest, MetricsAnswerOnlyTheScrapersTokenWhichNeverOpensTheScr
         EXPECT_EQ(router.handle(refused).status, 401);
     }
 
-    auto scraperTokenOffered = upgrade("velmark, token." + scraperToken);
+    EXPECT_TRUE(router.checkUpgrade(upgrade("velmark, token." + scraperToken)).refusedSecret);
+    // The socket's handshake takes the screen's token only.
     auto scraperTokenAsBearer = upgrade("velmark");
     scraperTokenAsBearer.authorization = "Bearer " + scraperToken;
-    for (const auto& refused : {scraperTokenOffered, scraperTokenAsBearer})
-        EXPECT_TRUE(router.checkUpgrade(refused).refusedSecret);
+    auto gate = router.checkUpgrade(scraperTokenAsBearer).gate;
+    ASSERT_TRUE(gate);
+    const std::string clientNonce(32, 'a');
+    auto welcome = nlohmann::json::parse(gate->take(nlohmann::json{{"type", "hello"}, {"nonce", clientNonce}}.dump()).reply);
+    const std::string proof = clientProof(AccessToken::fromText(scraperToken), welcome["nonce"].get<std::string>(), clientNonce);
+    EXPECT_EQ(gate->take(nlohmann::json{{"type", "proof"}, {"proof", proof}}.dump()).closeCode, kSecretRefusedCloseCode);
 }
 
 }  // namespace

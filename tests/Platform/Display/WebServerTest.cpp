@@ -183,7 +183,7 @@ TEST(WebServer, ConnectionsAreCappedAndTheLongestWaitingGivesWayToANewcomer)
     toolkit::RunLoop runLoop;
     AcceptingHandler handler;
     ServerLimits limits;
-    limits.connections = 8;
+    limits.screenSockets = 4;
     limits.httpConnections = 4;
     WebServer server(runLoop.ioContext(), handler, limits);
     const auto listening = server.listen("127.0.0.1", 0);
@@ -219,19 +219,123 @@ TEST(WebServer, TheCapsFitTheDescriptorLimit)
 {
     const ServerLimits wanted;
     struct Row {
-        std::size_t descriptors, connections, httpConnections;
+        std::size_t descriptors, screenSockets, httpConnections;
     } rows[] = {
         {1u << 20, 256, 64},  // only the numbers below 1024 are shared with the program
         {1024, 256, 64},
-        {256, 116, 29},
-        {64, 20, 5},
-        {32, 4, 2},
-        {8, 4, 2},
+        {256, 93, 23},
+        {64, 16, 4},
+        {32, 2, 2},
+        {8, 2, 2},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.descriptors);
         const ServerLimits fitted = connectionBudget(wanted, row.descriptors);
-        EXPECT_EQ(fitted.connections, row.connections);
+        EXPECT_EQ(fitted.screenSockets, row.screenSockets);
         EXPECT_EQ(fitted.httpConnections, row.httpConnections);
     }
+}
+
+namespace {
+
+// Lets a socket in once it says "let me in"; answers anything else.
+class WordGate final : public SocketGate {
+public:
+    GateStep take(std::string_view message) override
+    {
+        GateStep step;
+        if (message == "let me in")
+            step.outcome = GateStep::Outcome::Admitted;
+        else
+            step.reply = "say the word";
+        return step;
+    }
+};
+
+class GatedHandler final : public WebHandler {
+public:
+    HttpResponse handleRequest(const HttpRequest&) override { return HttpResponse::plain(404, "no"); }
+    UpgradeAnswer checkUpgrade(const HttpRequest&) override
+    {
+        UpgradeAnswer answer;
+        answer.gate = std::make_shared<WordGate>();
+        return answer;
+    }
+    void onOpen(ConnectionId connection) override { opened.push_back(connection); }
+    base::Status onMessage(ConnectionId, std::string_view) override { return base::Done{}; }
+    void onClose(ConnectionId) override {}
+
+    std::vector<ConnectionId> opened;
+};
+
+const std::string kUpgrade = "GET /socket HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+
+// A client's text frame; a zero mask keeps the payload as it is.
+std::string clientFrame(const std::string& text)
+{
+    std::string frame{static_cast<char>(0x81), static_cast<char>(0x80 | text.size())};
+    frame.append(4, '\0');
+    return frame + text;
+}
+
+}  // namespace
+
+TEST(WebServer, ASocketOpensOnlyThroughItsGateAndThenKeepsItsPlace)
+{
+    toolkit::RunLoop runLoop;
+    GatedHandler handler;
+    ServerLimits limits;
+    limits.httpConnections = 2;
+    limits.screenSockets = 2;
+    limits.giveWayAfter = std::chrono::milliseconds(0);
+    WebServer server(runLoop.ioContext(), handler, limits);
+    const auto listening = server.listen("127.0.0.1", 0);
+    ASSERT_TRUE(listening) << listening.error().text;
+
+    IdleClient screen(*listening);
+    screen.send(kUpgrade);
+    ASSERT_TRUE(runUntil(runLoop, [&] { screen.closedByServer(); return screen.answer().find("\r\n\r\n") != std::string::npos; }));
+    screen.send(clientFrame("hello?"));
+    EXPECT_TRUE(runUntil(runLoop, [&] { screen.closedByServer(); return screen.answer().find("say the word") != std::string::npos; }));
+    EXPECT_TRUE(handler.opened.empty());
+    screen.send(clientFrame("let me in"));
+    EXPECT_TRUE(runUntil(runLoop, [&] { return handler.opened.size() == 1; }));
+
+    // A socket still at its gate is open to anyone and gives way like any
+    // such connection; the one that passed keeps its place.
+    IdleClient waiting(*listening);
+    waiting.send(kUpgrade);
+    ASSERT_TRUE(runUntil(runLoop, [&] { waiting.closedByServer(); return waiting.answer().find("\r\n\r\n") != std::string::npos; }));
+    std::vector<std::unique_ptr<IdleClient>> newcomers;
+    for (int i = 0; i < 2; ++i)
+        newcomers.push_back(std::make_unique<IdleClient>(*listening));
+    EXPECT_TRUE(runUntil(runLoop, [&] { return waiting.closedByServer(); }));
+    EXPECT_FALSE(screen.closedByServer());
+    EXPECT_EQ(handler.opened.size(), 1u);
+
+    // The program's end tells the screen it is going away (1001).
+    server.stop();
+    EXPECT_TRUE(runUntil(runLoop, [&] { return screen.closedByServer(); }));
+    EXPECT_NE(screen.answer().find("\x03\xe9" "the program is ending"), std::string::npos);
+}
+
+TEST(WebServer, ServesOnASocketThatAlreadyListens)
+{
+    toolkit::RunLoop runLoop;
+    AcceptingHandler handler;
+    WebServer server(runLoop.ioContext(), handler);
+    const int listening = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listening, 4), 0);
+    const auto port = server.adopt(listening);
+    ASSERT_TRUE(port) << port.error().text;
+    IdleClient page(*port);
+    page.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_TRUE(runUntil(runLoop, [&] { page.closedByServer(); return page.answer().find("\r\n\r\nno") != std::string::npos; }));
+    server.stop();
+    runLoop.runUntilIdle();
 }
