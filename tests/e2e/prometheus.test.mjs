@@ -85,7 +85,10 @@ describe('Prometheus scraping the program', () => {
       tries.push({ scraped, before, after });
       if (off <= Math.max(0.05 * before, 32 << 20)) break;
       assert.ok(attempt < 9, `velmark_memory_free_bytes never near MemFree: ${JSON.stringify(tries)}`);
-      await new Promise((resolve) => setTimeout(resolve, 1000));
+      // The next try reads the next scrape.
+      const scrapedAt = await queryOne('timestamp(velmark_memory_free_bytes)');
+      await waitFor('the next scrape', async () => (await queryOne('timestamp(velmark_memory_free_bytes)')) > scrapedAt,
+        SCRAPES_LIMIT_MS);
     }
     assert.equal(await queryOne('velmark_memory_total_bytes') % PAGE, 0);
 
