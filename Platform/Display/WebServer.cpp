@@ -151,6 +151,11 @@ public:
     // the longest waiting can give way to a newcomer.
     std::uint64_t startWaiting(const std::shared_ptr<WaitingConnection>& session);
     void stopWaiting(std::uint64_t ticket) { m_waiting.erase(ticket); }
+    // Whether a newcomer would take the place of a waiting connection.
+    bool full() const
+    {
+        return m_httpSessions >= m_limits.httpConnections || m_httpSessions + m_socketSessions >= m_limits.connections;
+    }
 
     asio::io_context& m_context;
     WebHandler& m_handler;
@@ -432,7 +437,11 @@ private:
             return;
         }
         HttpResponse response = server.m_handler.handleRequest(record);
-        const bool keepAlive = request.keep_alive() && !endsConnection(response.status);
+        // A full server keeps no connection for a next request: one kept
+        // would soon give way to a newcomer, closed just as the browser may
+        // be sending on it, and a browser retries a lost request only so
+        // often. A new connection's request is read the moment it is taken.
+        const bool keepAlive = request.keep_alive() && !endsConnection(response.status) && !server.full();
         reply(response, request.version(), keepAlive, request.method() == http::verb::head);
     }
 
@@ -540,9 +549,6 @@ void ServerState::onAccepted(tcp::socket socket)
 // their places whatever comes.
 bool ServerState::makeRoom()
 {
-    auto full = [this] {
-        return m_httpSessions >= m_limits.httpConnections || m_httpSessions + m_socketSessions >= m_limits.connections;
-    };
     while (full() && !m_waiting.empty()) {
         auto oldest = m_waiting.begin();
         auto session = oldest->second.lock();

@@ -215,6 +215,41 @@ TEST(WebServer, ConnectionsAreCappedAndTheLongestWaitingGivesWayToANewcomer)
     runLoop.runUntilIdle();
 }
 
+// A connection kept for a next request is the first to give way once the
+// places are full, and a browser sending on it just then loses its request:
+// a full server closes each connection after its answer instead.
+TEST(WebServer, AnAnswerKeepsItsConnectionOnlyWhileThereIsRoom)
+{
+    toolkit::RunLoop runLoop;
+    AcceptingHandler handler;
+    ServerLimits limits;
+    limits.httpConnections = 4;
+    WebServer server(runLoop.ioContext(), handler, limits);
+    const auto listening = server.listen("127.0.0.1", 0);
+    ASSERT_TRUE(listening) << listening.error().text;
+    const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    auto answered = [](IdleClient& client) { return client.answer().find("\r\n\r\nno") != std::string::npos; };
+
+    IdleClient roomy(*listening);
+    roomy.send(request);
+    EXPECT_TRUE(runUntil(runLoop, [&] { roomy.closedByServer(); return answered(roomy); }));
+    runLoop.runUntilIdle();
+    EXPECT_FALSE(roomy.closedByServer());
+    EXPECT_EQ(roomy.answer().find("Connection: close"), std::string::npos) << roomy.answer();
+
+    std::vector<std::unique_ptr<IdleClient>> idle;
+    for (int i = 0; i < 4; ++i) {
+        idle.push_back(std::make_unique<IdleClient>(*listening));
+        runLoop.runUntilIdle();
+    }
+    IdleClient crowded(*listening);
+    crowded.send(request);
+    EXPECT_TRUE(runUntil(runLoop, [&] { return crowded.closedByServer() && answered(crowded); })) << crowded.answer();
+    EXPECT_NE(crowded.answer().find("Connection: close"), std::string::npos) << crowded.answer();
+    server.stop();
+    runLoop.runUntilIdle();
+}
+
 TEST(WebServer, TheCapsFitTheDescriptorLimit)
 {
     const ServerLimits wanted;
