@@ -70,7 +70,7 @@ function near(a, b) {
 // place the user passed long ago, and never falls further behind.
 function sendHeldOffset(element) {
   const held = element.velmarkHeldOffset;
-  if (!held || !element.isConnected) return false;
+  if (!held || !element.isConnected) return;
   const awaited = element.velmarkAwaitedOffset;
   const waited = awaited ? performance.now() - awaited.since : Infinity;
   if (waited < STALE_OFFSET_MS) {
@@ -78,12 +78,11 @@ function sendHeldOffset(element) {
     // held place goes anyway.
     clearTimeout(element.velmarkHoldTimer);
     element.velmarkHoldTimer = setTimeout(() => sendHeldOffset(element), STALE_OFFSET_MS - waited);
-    return false;
+    return;
   }
   clearTimeout(element.velmarkHoldTimer);
   element.velmarkHeldOffset = null;
   element.velmarkSendOffset(held);
-  return true;
 }
 
 export function update(element, state) {
