@@ -45,6 +45,11 @@ constexpr std::size_t kReadPiece = 16 * 1024;
 constexpr std::chrono::seconds kCloseAnswerTime{2};
 // How long accepting pauses when the process has no descriptor left.
 constexpr std::chrono::milliseconds kNoDescriptorPause{100};
+// How long a connection waits for its request before it may give way. A
+// browser opens connections before it has requests for them and sends on
+// them a moment later; were they to give way at once, a flood of newcomers
+// would close each before the browser sent on it.
+constexpr std::chrono::milliseconds kLeastWait{50};
 // Descriptors below 1024 the program keeps for itself: standard streams,
 // the event loop's own, the listening socket, the reserve, its /proc
 // directory and the files it reads now and then.
@@ -173,11 +178,16 @@ public:
 
 private:
     void onAccepted(tcp::socket socket);
+    void acceptNext();
     bool makeRoom();
     void outOfDescriptors();
     void releaseReserve();
 
-    std::map<std::uint64_t, std::weak_ptr<WaitingConnection>> m_waiting;
+    struct Waiting {
+        std::chrono::steady_clock::time_point since;
+        std::weak_ptr<WaitingConnection> session;
+    };
+    std::map<std::uint64_t, Waiting> m_waiting;
     std::uint64_t m_nextTicket = 1;
     asio::steady_timer m_pause;
     // Held so that, with every descriptor taken, one can be freed to accept a
@@ -525,12 +535,31 @@ void ServerState::accept()
             return;
         if (!error) {
             self->onAccepted(std::move(socket));
-        } else if (error == asio::error::no_descriptors || error == asio::error::no_buffer_space ||
-                   error == asio::error::no_memory || error.value() == ENFILE) {
+            self->acceptNext();
+            return;
+        }
+        if (error == asio::error::no_descriptors || error == asio::error::no_buffer_space ||
+            error == asio::error::no_memory || error.value() == ENFILE) {
             self->outOfDescriptors();
             return;
         }
         self->accept();
+    });
+}
+
+// While every place is taken, the next newcomer waits in the listening
+// queue until the longest waiting connection has waited long enough to
+// give way to it.
+void ServerState::acceptNext()
+{
+    if (!full() || m_waiting.empty()) {
+        accept();
+        return;
+    }
+    m_pause.expires_at(m_waiting.begin()->second.since + kLeastWait);
+    m_pause.async_wait([self = shared_from_this()](beast::error_code error) {
+        if (!error && !self->m_stopped)
+            self->accept();
     });
 }
 
@@ -551,7 +580,7 @@ bool ServerState::makeRoom()
 {
     while (full() && !m_waiting.empty()) {
         auto oldest = m_waiting.begin();
-        auto session = oldest->second.lock();
+        auto session = oldest->second.session.lock();
         m_waiting.erase(oldest);
         if (session)
             session->giveWay();
@@ -562,7 +591,7 @@ bool ServerState::makeRoom()
 std::uint64_t ServerState::startWaiting(const std::shared_ptr<WaitingConnection>& session)
 {
     const std::uint64_t ticket = m_nextTicket++;
-    m_waiting.emplace(ticket, session);
+    m_waiting.emplace(ticket, Waiting{std::chrono::steady_clock::now(), session});
     return ticket;
 }
 
