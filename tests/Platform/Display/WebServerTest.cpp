@@ -250,6 +250,35 @@ TEST(WebServer, AnAnswerKeepsItsConnectionOnlyWhileThereIsRoom)
     runLoop.runUntilIdle();
 }
 
+// A browser opens connections before it has requests for them: one that
+// gave way at once to a flood of newcomers would close before the browser
+// sent on it. The newcomer waits in the listening queue instead until the
+// longest waiting has waited 50 ms, and is then served.
+TEST(WebServer, AWaitingConnectionGivesWayOnlyAfterAMoment)
+{
+    toolkit::RunLoop runLoop;
+    AcceptingHandler handler;
+    ServerLimits limits;
+    limits.httpConnections = 2;
+    WebServer server(runLoop.ioContext(), handler, limits);
+    const auto listening = server.listen("127.0.0.1", 0);
+    ASSERT_TRUE(listening) << listening.error().text;
+
+    const auto opened = Clock::now();
+    IdleClient oldest(*listening);
+    IdleClient younger(*listening);
+    runLoop.runUntilIdle();
+    IdleClient newcomer(*listening);
+    newcomer.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    ASSERT_TRUE(runUntil(runLoop, [&] { return oldest.closedByServer(); }));
+    // The server started the wait after the connection opened here.
+    EXPECT_GE(Clock::now() - opened, std::chrono::milliseconds(50));
+    EXPECT_TRUE(runUntil(runLoop, [&] { newcomer.closedByServer(); return newcomer.answer().find("\r\n\r\nno") != std::string::npos; }));
+    EXPECT_FALSE(younger.closedByServer());
+    server.stop();
+    runLoop.runUntilIdle();
+}
+
 TEST(WebServer, TheCapsFitTheDescriptorLimit)
 {
     const ServerLimits wanted;
