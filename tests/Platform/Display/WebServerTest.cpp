@@ -176,6 +176,30 @@ bool runUntil(toolkit::RunLoop& runLoop, Done done)
     return done();
 }
 
+// A server on a loopback port whose plain HTTP connections have `places`.
+struct LoopbackServer {
+    explicit LoopbackServer(std::size_t places)
+        : server(runLoop.ioContext(), handler, withPlaces(places)), listening(server.listen("127.0.0.1", 0))
+    {
+    }
+    ~LoopbackServer()
+    {
+        server.stop();
+        runLoop.runUntilIdle();
+    }
+    static ServerLimits withPlaces(std::size_t places)
+    {
+        ServerLimits limits;
+        limits.httpConnections = places;
+        return limits;
+    }
+
+    toolkit::RunLoop runLoop;
+    AcceptingHandler handler;
+    WebServer server;
+    base::Result<std::uint16_t> listening;
+};
+
 }  // namespace
 
 TEST(WebServer, ConnectionsAreCappedAndTheLongestWaitingGivesWayToANewcomer)
@@ -220,13 +244,10 @@ TEST(WebServer, ConnectionsAreCappedAndTheLongestWaitingGivesWayToANewcomer)
 // a full server closes each connection after its answer instead.
 TEST(WebServer, AnAnswerKeepsItsConnectionOnlyWhileThereIsRoom)
 {
-    toolkit::RunLoop runLoop;
-    AcceptingHandler handler;
-    ServerLimits limits;
-    limits.httpConnections = 4;
-    WebServer server(runLoop.ioContext(), handler, limits);
-    const auto listening = server.listen("127.0.0.1", 0);
-    ASSERT_TRUE(listening) << listening.error().text;
+    LoopbackServer served(4);
+    ASSERT_TRUE(served.listening) << served.listening.error().text;
+    auto& runLoop = served.runLoop;
+    const auto& listening = served.listening;
     const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     auto answered = [](IdleClient& client) { return client.answer().find("\r\n\r\nno") != std::string::npos; };
 
@@ -246,8 +267,6 @@ TEST(WebServer, AnAnswerKeepsItsConnectionOnlyWhileThereIsRoom)
     crowded.send(request);
     EXPECT_TRUE(runUntil(runLoop, [&] { return crowded.closedByServer() && answered(crowded); })) << crowded.answer();
     EXPECT_NE(crowded.answer().find("Connection: close"), std::string::npos) << crowded.answer();
-    server.stop();
-    runLoop.runUntilIdle();
 }
 
 // A browser opens connections before it has requests for them: one that
@@ -256,13 +275,10 @@ TEST(WebServer, AnAnswerKeepsItsConnectionOnlyWhileThereIsRoom)
 // longest waiting has waited 50 ms, and is then served.
 TEST(WebServer, AWaitingConnectionGivesWayOnlyAfterAMoment)
 {
-    toolkit::RunLoop runLoop;
-    AcceptingHandler handler;
-    ServerLimits limits;
-    limits.httpConnections = 2;
-    WebServer server(runLoop.ioContext(), handler, limits);
-    const auto listening = server.listen("127.0.0.1", 0);
-    ASSERT_TRUE(listening) << listening.error().text;
+    LoopbackServer served(2);
+    ASSERT_TRUE(served.listening) << served.listening.error().text;
+    auto& runLoop = served.runLoop;
+    const auto& listening = served.listening;
 
     const auto opened = Clock::now();
     IdleClient oldest(*listening);
@@ -275,8 +291,6 @@ TEST(WebServer, AWaitingConnectionGivesWayOnlyAfterAMoment)
     EXPECT_GE(Clock::now() - opened, std::chrono::milliseconds(50));
     EXPECT_TRUE(runUntil(runLoop, [&] { newcomer.closedByServer(); return newcomer.answer().find("\r\n\r\nno") != std::string::npos; }));
     EXPECT_FALSE(younger.closedByServer());
-    server.stop();
-    runLoop.runUntilIdle();
 }
 
 TEST(WebServer, TheCapsFitTheDescriptorLimit)
