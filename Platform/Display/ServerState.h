@@ -63,6 +63,9 @@ public:
     void stopWaiting(std::uint64_t ticket) { m_waiting.erase(ticket); }
 
     std::size_t& count(PlaceKind kind) { return kind == PlaceKind::Screen ? m_screenSessions : m_openSessions; }
+    // Whether every place open to anyone is taken, so that a newcomer would
+    // take the place of a waiting connection.
+    bool full() const { return m_openSessions >= m_limits.httpConnections; }
     // A place was given back: a newcomer held back for want of one may come.
     void placeFreed();
 

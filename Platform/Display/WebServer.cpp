@@ -122,7 +122,7 @@ void ServerState::accept()
     if (m_stopped || m_accepting)
         return;
     m_accepting = true;
-    if (m_openSessions < m_limits.httpConnections) {
+    if (!full()) {
         m_acceptor.async_accept(m_context, [self = shared_from_this()](boost::system::error_code error, tcp::socket socket) {
             self->m_accepting = false;
             if (self->m_stopped || error == asio::error::operation_aborted)

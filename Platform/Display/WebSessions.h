@@ -400,7 +400,11 @@ private:
             return;
         }
         HttpResponse response = server.m_handler.handleRequest(record);
-        const bool keepAlive = request.keep_alive() && !endsConnection(response.status);
+        // A full server keeps no connection for a next request: one kept
+        // would soon give way to a newcomer, closed just as the browser may
+        // be sending on it, and a browser retries a lost request only so
+        // often. A new connection's request is read the moment it is taken.
+        const bool keepAlive = request.keep_alive() && !endsConnection(response.status) && !server.full();
         reply(response, request.version(), keepAlive, request.method() == http::verb::head);
     }
 

@@ -13,6 +13,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, test } from 'node:test';
 import { buildDir, launchBrowser, openScreen, startProgram } from './harness.mjs';
+import { chooseRow, searchShowing } from './processlist.mjs';
 import { RawSocket } from './rawsocket.mjs';
 
 const ATTEMPTS = 20000;
@@ -75,24 +76,15 @@ test('a browser with the address ends a chosen process while thousands of connec
   const velmark = await startProgram(program, [], { LANGUAGE: 'en' });
   const browser = await launchBrowser();
   const attack = flood(velmark.port, ATTEMPTS, HELD);
+  let status;
   try {
     // Let the flood fill every place first.
     await new Promise((resolve) => { const check = () => (attack.started >= 2 * HELD ? resolve() : setTimeout(check, 20)); check(); });
     const page = await openScreen(browser, velmark);
     page.setDefaultTimeout(WAIT_MS);
     await page.getByRole('tab', { name: 'Processes', exact: true }).click();
-    await page.getByRole('button', { name: 'Refresh' }).click();
-    const search = page.getByRole('searchbox');
-    await search.fill(name);
-    await search.press('Enter');
-    // The search lists only the chosen process, in the first row.
-    await page.waitForFunction((wanted) => {
-      const shown = [...document.querySelectorAll('[data-kind="table"] [data-kind="label"]')]
-        .filter((l) => l.style.left === '20px' && (parseFloat(l.style.top) - 5) % 50 === 0);
-      return shown.length === 1 && shown[0].textContent === wanted;
-    }, name);
-    await page.locator('[data-kind="cell"][data-row="0"]').click();
-    await page.waitForFunction(() => ![...document.querySelectorAll('button')].find((b) => b.textContent === 'End process')?.disabled);
+    await searchShowing(page, name, [name]);
+    await chooseRow(page, name);
     await page.getByRole('button', { name: 'End process' }).click();
     const confirmation = page.getByRole('alertdialog').filter({ hasText: 'End the selected process?' });
     await confirmation.getByRole('button', { name: 'OK' }).click();
@@ -106,13 +98,16 @@ test('a browser with the address ends a chosen process while thousands of connec
     attack.stop();
     child.kill('SIGKILL');
     await browser.close();
+    // Stopped whatever failed, or its output would keep the file running.
+    status = await velmark.stop();
   }
-  assert.equal(await velmark.stop(), 0, velmark.stderr);
+  assert.equal(status, 0, velmark.stderr);
 });
 
 test('with 32 descriptors and connections held open, the screen still connects and never shows a total of 0 MB', async () => {
   const velmark = await startProgram(program, [], { LANGUAGE: 'en' }, ['prlimit', '--nofile=32:32', '--']);
   const attack = flood(velmark.port, 400, 60);
+  let status;
   try {
     await new Promise((resolve) => { const check = () => (attack.started >= 120 ? resolve() : setTimeout(check, 20)); check(); });
     let screen;
@@ -131,6 +126,7 @@ test('with 32 descriptors and connections held open, the screen still connects a
     screen.socket.destroy();
   } finally {
     attack.stop();
+    status = await velmark.stop();
   }
-  assert.equal(await velmark.stop(), 0, velmark.stderr);
+  assert.equal(status, 0, velmark.stderr);
 });

@@ -6,10 +6,10 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { longListForTests } from './longlists.mjs';
 
-const EXTRA_PROCESSES = 300;
+const SLEEPERS = 300;
 const ROW_HEIGHT = 50;
 
-const screen = longListForTests(EXTRA_PROCESSES);
+const screen = longListForTests(SLEEPERS);
 
 // The list's rows and labels as the page holds them: the row count from
 // the content's height, the rows in view from its scroll position, each
@@ -32,7 +32,7 @@ function listInPage() {
 // whole (four labels) but perhaps those at the ends, which lie a view away
 // from what is shown; the rows in view among them, and far fewer than all.
 function assertRowsInViewOnceInOrder({ rows, inView, tops, ids }) {
-  assert.ok(rows > EXTRA_PROCESSES, `${rows} rows`);
+  assert.ok(rows >= SLEEPERS, `${rows} rows`);
   assert.equal(new Set(ids).size, ids.length, 'no label twice');
   const rowOf = tops.map((top) => Math.floor(top / ROW_HEIGHT));
   const first = rowOf[0];

@@ -4,22 +4,22 @@
 // equal the program's, as a browser that opens the screen afterwards shows.
 
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { buildDir, launchBrowser, openScreen, startProgram } from './harness.mjs';
+import { launchBrowser, openScreen } from './harness.mjs';
+import { startCrowdedProgram } from './longlists.mjs';
 
-const EXTRA_PROCESSES = 300;
+// In a pid namespace of the test's own, so that processes of others that
+// start and end during the refresh do not change what it must send.
+const SLEEPERS = 300;
 const ROW_HEIGHT = 50;
 const WAIT = { timeout: 20000 };
 
-const sleepers = [];
 let program;
 let browser;
 let page;
 before(async () => {
-  for (let i = 0; i < EXTRA_PROCESSES; i++) sleepers.push(spawn('/bin/sleep', ['600'], { stdio: 'ignore' }));
-  program = await startProgram(path.join(buildDir, 'Velmark.app', 'Velmark_1'), [], { LANGUAGE: 'en' });
+  program = await startCrowdedProgram(SLEEPERS, { LANGUAGE: 'en' });
   browser = await launchBrowser();
   // Each page notes the sizes of the messages it receives, from its first.
   const newContext = browser.newContext.bind(browser);
@@ -34,7 +34,6 @@ before(async () => {
   page = await openScreen(browser, program);
 });
 after(async () => {
-  for (const sleeper of sleepers) sleeper.kill('SIGKILL');
   await browser?.close();
   const status = await program?.stop();
   assert.deepEqual(page?.problems ?? [], []);

@@ -1,7 +1,9 @@
-// The real program's process list with thousands of rows: the page holds
-// only the rows in and near its view, yet scrolling shows every row as the
-// program has it, a screen reader learns the whole list's size and each
-// row's place, the keys reach the last row, and a reload keeps the place.
+// The real program's process list with thousands of rows, as on a machine
+// running thousands of processes: the page holds only the rows in and near
+// its view, yet scrolling shows every row as the program has it, a screen
+// reader learns the whole list's size and each row's place (after a scroll
+// through the whole list, which a program slower than the scrolling must
+// not lag behind), the keys reach the last row, and a reload keeps the place.
 
 import assert from 'node:assert/strict';
 import { before, describe, test } from 'node:test';
@@ -9,13 +11,17 @@ import { resolveLikes } from '../../Platform/web/likes.js';
 import { longListForTests } from './longlists.mjs';
 import { RawSocket } from './rawsocket.mjs';
 
-const EXTRA_PROCESSES = 2000;
+// Sleeping processes beside the program: its list's middle row lies past
+// 3,900, beyond where a page that sent the program every place it scrolled
+// past no longer saw the rows the user scrolled to built.
+const SLEEPERS = 8000;
 const PLACED_LIMIT_MS = 10000;
+const BUILT_LIMIT_MS = 20000;
 // Rows are built within one view of what the list shows and kept within
 // three: at most seven views' worth (and a row cut at each end).
 const VIEWS_KEPT = 7;
 
-const screen = longListForTests(EXTRA_PROCESSES);
+const screen = longListForTests(SLEEPERS);
 let page;
 let list; // the program's list: { id, rowHeight, rows: [[{ id, text }, ...] per row] }
 
@@ -68,6 +74,14 @@ function scrollList(top) {
   }), [top, PLACED_LIMIT_MS]);
 }
 
+// Waits until the program has built the cell of `row`, which it does for
+// the rows it was told are in view.
+async function cellBuilt(row) {
+  await page.locator(`[data-kind="cell"][data-row="${row}"]`).waitFor({ timeout: BUILT_LIMIT_MS }).catch(() => {
+    throw new Error(`the program never built the cell of row ${row}`);
+  });
+}
+
 // Every row the page shows has the program's labels and texts, in order,
 // each label once; and the page holds few rows beyond those.
 function assertRowsShownAsTheProgramHas({ top, height, labels }, what) {
@@ -96,7 +110,7 @@ describe('a list of thousands of rows', () => {
   test('holds only the rows near its view, and scrolling through shows every row as the program has it', async () => {
     const { height } = await listInPage();
     const rowCount = list.rows.length;
-    assert.ok(rowCount > EXTRA_PROCESSES, `${rowCount} rows`);
+    assert.ok(rowCount >= SLEEPERS, `${rowCount} rows`);
     const end = rowCount * list.rowHeight - height;
     let most = 0;
     for (let top = 0; ; top = Math.min(end, top + height)) {
@@ -112,8 +126,7 @@ describe('a list of thousands of rows', () => {
   test('tells assistive technology the whole list\'s size and each row\'s place', async () => {
     const middle = Math.floor(list.rows.length / 2);
     await scrollList(middle * list.rowHeight);
-    // The program builds the cells of the rows it was told are in view.
-    await page.locator(`[data-kind="cell"][data-row="${middle}"]`).waitFor();
+    await cellBuilt(middle);
     const cellRows = await page.locator('[data-kind="cell"]').evaluateAll((cells) => cells.map((cell) => Number(cell.dataset.row)));
     const session = await page.context().newCDPSession(page);
     try {
@@ -161,7 +174,7 @@ describe('a list of thousands of rows', () => {
     const top = Math.floor(list.rows.length / 3) * list.rowHeight + 17;
     await scrollList(top);
     // The program has taken the offset once it builds the rows there.
-    await page.locator(`[data-kind="cell"][data-row="${Math.ceil(top / list.rowHeight)}"]`).waitFor();
+    await cellBuilt(Math.ceil(top / list.rowHeight));
     // The page keeps no secret for a reload: it opens the address again.
     await page.goto('about:blank');
     await page.goto(screen.program.address);

@@ -47,12 +47,42 @@ export function create(state, scene) {
       // builds the cells of the rows in view.
       const known = element.velmarkKnownOffset;
       element.velmarkKnownOffset = null;
-      if (known && Math.abs(known[0] - offset[0]) <= 0.5 && Math.abs(known[1] - offset[1]) <= 0.5) return;
-      element.velmarkAwaitedOffset = { offset, since: performance.now() };
-      scene.input('scroll', { id: Number(element.dataset.id), x: offset[0], y: offset[1] });
+      if (known && near(known, offset)) return;
+      element.velmarkHeldOffset = offset;
+      sendHeldOffset(element);
     });
   });
+  element.velmarkSendOffset = (offset) => {
+    element.velmarkAwaitedOffset = { offset, since: performance.now() };
+    scene.input('scroll', { id: Number(element.dataset.id), x: offset[0], y: offset[1] });
+  };
   return element;
+}
+
+function near(a, b) {
+  return Math.abs(a[0] - b[0]) <= 0.5 && Math.abs(a[1] - b[1]) <= 0.5;
+}
+
+// One scroll at a time is on its way to the program; where the user scrolls
+// meanwhile is held, the latest place only, until the program has taken the
+// one on its way. A program slower than the user's scrolling (thousands of
+// rows on a busy machine) thus builds the rows where the user is, not each
+// place the user passed long ago, and never falls further behind.
+function sendHeldOffset(element) {
+  const held = element.velmarkHeldOffset;
+  if (!held || !element.isConnected) return;
+  const awaited = element.velmarkAwaitedOffset;
+  const waited = awaited ? performance.now() - awaited.since : Infinity;
+  if (waited < STALE_OFFSET_MS) {
+    // A program that settled elsewhere sends no echo: after a while the
+    // held place goes anyway.
+    clearTimeout(element.velmarkHoldTimer);
+    element.velmarkHoldTimer = setTimeout(() => sendHeldOffset(element), STALE_OFFSET_MS - waited);
+    return;
+  }
+  clearTimeout(element.velmarkHoldTimer);
+  element.velmarkHeldOffset = null;
+  element.velmarkSendOffset(held);
 }
 
 export function update(element, state) {
@@ -76,10 +106,16 @@ export function followOffset(element, state) {
   // A model that settles elsewhere (it clamped the offset) wins after a while.
   const awaited = element.velmarkAwaitedOffset;
   if (awaited) {
-    const [ax, ay] = awaited.offset;
-    const echoed = Math.abs(ax - x) <= 0.5 && Math.abs(ay - y) <= 0.5;
+    const echoed = near(awaited.offset, [x, y]);
     if (!echoed && performance.now() - awaited.since < STALE_OFFSET_MS) return;
     element.velmarkAwaitedOffset = null;
+    // The user has scrolled on meanwhile: that place goes next, and the
+    // page stays where the user is.
+    if (element.velmarkHeldOffset && !near(element.velmarkHeldOffset, [x, y])) {
+      sendHeldOffset(element);
+      return;
+    }
+    element.velmarkHeldOffset = null;
   }
   if (Math.abs(scroller.scrollTop - y) > 0.5 || Math.abs(scroller.scrollLeft - x) > 0.5) {
     scroller.scrollTo(x, y);
@@ -189,8 +225,9 @@ function reveal(element, scene, row) {
   scene.scrolled(Number(element.dataset.id));
   const sent = [scroller.scrollLeft, scroller.scrollTop];
   element.velmarkKnownOffset = sent;
-  element.velmarkAwaitedOffset = { offset: sent, since: performance.now() };
-  scene.input('scroll', { id: Number(element.dataset.id), x: sent[0], y: sent[1] });
+  // This place supersedes any the user's scrolling left held.
+  element.velmarkHeldOffset = null;
+  element.velmarkSendOffset(sent);
 }
 
 export function childContainer(element) {

@@ -176,6 +176,30 @@ bool runUntil(toolkit::RunLoop& runLoop, Done done)
     return done();
 }
 
+// A server on a loopback port whose plain HTTP connections have `places`.
+struct LoopbackServer {
+    explicit LoopbackServer(std::size_t places)
+        : server(runLoop.ioContext(), handler, withPlaces(places)), listening(server.listen("127.0.0.1", 0))
+    {
+    }
+    ~LoopbackServer()
+    {
+        server.stop();
+        runLoop.runUntilIdle();
+    }
+    static ServerLimits withPlaces(std::size_t places)
+    {
+        ServerLimits limits;
+        limits.httpConnections = places;
+        return limits;
+    }
+
+    toolkit::RunLoop runLoop;
+    AcceptingHandler handler;
+    WebServer server;
+    base::Result<std::uint16_t> listening;
+};
+
 }  // namespace
 
 TEST(WebServer, ConnectionsAreCappedAndTheLongestWaitingGivesWayToANewcomer)
@@ -213,6 +237,61 @@ TEST(WebServer, ConnectionsAreCappedAndTheLongestWaitingGivesWayToANewcomer)
     EXPECT_TRUE(runUntil(runLoop, [&] { return handler.opened.has_value(); }));
     server.stop();
     runLoop.runUntilIdle();
+}
+
+// A connection kept for a next request is the first to give way once the
+// places are full, and a browser sending on it just then loses its request:
+// a full server closes each connection after its answer instead.
+TEST(WebServer, AnAnswerKeepsItsConnectionOnlyWhileThereIsRoom)
+{
+    LoopbackServer served(4);
+    ASSERT_TRUE(served.listening) << served.listening.error().text;
+    auto& runLoop = served.runLoop;
+    const auto& listening = served.listening;
+    const std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    auto answered = [](IdleClient& client) { return client.answer().find("\r\n\r\nno") != std::string::npos; };
+
+    IdleClient roomy(*listening);
+    roomy.send(request);
+    EXPECT_TRUE(runUntil(runLoop, [&] { roomy.closedByServer(); return answered(roomy); }));
+    runLoop.runUntilIdle();
+    EXPECT_FALSE(roomy.closedByServer());
+    EXPECT_EQ(roomy.answer().find("Connection: close"), std::string::npos) << roomy.answer();
+
+    std::vector<std::unique_ptr<IdleClient>> idle;
+    for (int i = 0; i < 4; ++i) {
+        idle.push_back(std::make_unique<IdleClient>(*listening));
+        runLoop.runUntilIdle();
+    }
+    IdleClient crowded(*listening);
+    crowded.send(request);
+    EXPECT_TRUE(runUntil(runLoop, [&] { return crowded.closedByServer() && answered(crowded); })) << crowded.answer();
+    EXPECT_NE(crowded.answer().find("Connection: close"), std::string::npos) << crowded.answer();
+}
+
+// A browser opens connections before it has requests for them: one that
+// gave way at once to a flood of newcomers would close before the browser
+// sent on it. The newcomer waits in the listening queue instead until the
+// longest waiting has had its time (ServerLimits::giveWayAfter), and is then
+// served.
+TEST(WebServer, AWaitingConnectionGivesWayOnlyAfterAMoment)
+{
+    LoopbackServer served(2);
+    ASSERT_TRUE(served.listening) << served.listening.error().text;
+    auto& runLoop = served.runLoop;
+    const auto& listening = served.listening;
+
+    const auto opened = Clock::now();
+    IdleClient oldest(*listening);
+    IdleClient younger(*listening);
+    runLoop.runUntilIdle();
+    IdleClient newcomer(*listening);
+    newcomer.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    ASSERT_TRUE(runUntil(runLoop, [&] { return oldest.closedByServer(); }));
+    // The server started the wait after the connection opened here.
+    EXPECT_GE(Clock::now() - opened, std::chrono::milliseconds(50));
+    EXPECT_TRUE(runUntil(runLoop, [&] { newcomer.closedByServer(); return newcomer.answer().find("\r\n\r\nno") != std::string::npos; }));
+    EXPECT_FALSE(younger.closedByServer());
 }
 
 TEST(WebServer, TheCapsFitTheDescriptorLimit)
