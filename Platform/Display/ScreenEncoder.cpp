@@ -65,9 +65,10 @@ void writeHeader(JsonWriter& out, std::string_view type, std::uint64_t sequence)
 // and the client keeps its English text.
 void writeLanguage(JsonWriter& out)
 {
-    static constexpr std::array<std::string_view, 11> kKeys{"cancel",     "back",         "delete",   "list",
-                                                            "loading",    "busy",         "connecting", "disconnected",
-                                                            "noSecret",   "restarted",    "screen"};
+    static constexpr std::array<std::string_view, 19> kKeys{
+        "cancel",   "back",      "delete",  "list",   "loading",   "busy",   "connecting",
+        "disconnected", "stopped", "noSecret", "restarted", "screen", "webPage", "search",
+        "bookmarks", "dialog",   "checked", "more",   "details"};
     const toolkit::Bundle& bundle = toolkit::Bundle::main();
     out.key("language");
     out.string(bundle.language());
@@ -136,11 +137,13 @@ bool joinsTheScreen(const toolkit::ObjectChange& change, const toolkit::View& vi
 
 std::span<const AssumedValue> valuesTheClientAssumes()
 {
-    static constexpr std::array<AssumedValue, 6> kAssumed{{
+    static constexpr std::array<AssumedValue, 8> kAssumed{{
         {"alpha", "1.0"},
         {"hidden", "false"},
         {"userInteractionEnabled", "true"},
         {"tag", "0"},
+        {"accessibilityLabel", "\"\""},
+        {"accessibilityHint", "\"\""},
         {"textAlignment", "0"},
         {"numberOfLines", "1"},
     }};

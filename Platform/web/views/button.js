@@ -2,7 +2,8 @@
 // A release inside it is the press the toolkit acts on; Enter and Space
 // press it as well, being the button's own click.
 
-import { cssColor, cssFont, focusNear, showImage } from '../common.js';
+import { cssColor, cssFont, showImage } from '../common.js';
+import { focusNear } from '../focus.js';
 
 export function create(state, scene) {
   const element = document.createElement('button');
