@@ -16,15 +16,6 @@ export function labelElementId(id) {
   return `view-${id}`;
 }
 
-// The ids of a label's text and of its hint, by the label element's id.
-export function labelTextId(elementId) {
-  return `${elementId}-text`;
-}
-
-export function labelHintId(elementId) {
-  return `${elementId}-hint`;
-}
-
 // Rebuilds the names of the views in the given superviews.
 export function relabel(scene, superviewIds) {
   for (const id of superviewIds) {
@@ -126,12 +117,13 @@ function nameBy(owner, unordered) {
     label.element.classList.toggle('over-selected', selected);
   }
   const own = owner.element.velmarkOwnTextId;
-  const ids = [...(own && owner.state.text ? [own] : []), ...labels.map((label) => labelTextId(label.element.id))];
+  const ids = [...(own && owner.state.text ? [own] : []), ...labels.map((label) => label.element.id)];
   if (ids.length) owner.element.setAttribute('aria-labelledby', ids.join(' '));
   else owner.element.removeAttribute('aria-labelledby');
-  const hints = labels.filter((label) => label.state.accessibilityHint).map((label) => labelHintId(label.element.id));
-  if (hints.length) owner.element.setAttribute('aria-describedby', hints.join(' '));
-  else owner.element.removeAttribute('aria-describedby');
+  // The labels' hints tell the state of what they name ("cannot be ended").
+  const hints = labels.map((label) => label.state.accessibilityHint).filter(Boolean);
+  if (hints.length) owner.element.setAttribute('aria-description', hints.join(' '));
+  else owner.element.removeAttribute('aria-description');
 }
 
 function readByLines(labels) {
