@@ -58,9 +58,10 @@ function coverOf(covered) {
 // - A control covered by a view laid over it (a page switched in, the More
 //   screen opened) hands the focus to the covering view's first control,
 //   and gets it back when that view goes.
-// - A control removed goes to the nearest control of what remains around it.
-// - A control hidden or disabled goes to the control next to it; one of a
-//   navigation bar, to the page below the bar, which is what changed.
+// - A control removed goes to the first control of what remains around it.
+// - A control hidden or disabled goes to the control next to it.
+// - A navigation bar's button removed, hidden or disabled hands the focus
+//   to the page below the bar, which is what changed.
 export class FocusKeeper {
   constructor(screen) {
     this.screen = screen;
@@ -112,13 +113,22 @@ export class FocusKeeper {
       return;
     }
     const remaining = this.around.find((view) => view.isConnected && !view.closest('[inert]'));
+    if (remaining?.dataset.kind === 'navbar') {
+      this.focusBelowBar(remaining, null);
+      return;
+    }
     const first = remaining && firstControlIn(remaining);
     if (first) focus(first);
     else focusBeside(null, this.screen);
   }
 
   afterBarChange(from) {
-    const bar = from.closest('[data-kind="navbar"]');
+    this.focusBelowBar(from.closest('[data-kind="navbar"]'), from);
+  }
+
+  // A navigation bar's button went: the focus goes to the first control
+  // after the bar, the page the button changed.
+  focusBelowBar(bar, from) {
     const below = [...bar.parentElement.querySelectorAll(FOCUSABLE)]
       .find((candidate) => !bar.contains(candidate) && (bar.compareDocumentPosition(candidate) & Node.DOCUMENT_POSITION_FOLLOWING) && canTakeFocus(candidate));
     if (below) focus(below);

@@ -31,23 +31,30 @@ function launchFirefox(touch) {
   });
 }
 
-// The code the tests run in the page: controls by role and name as a
+// The code the tests run in the page: a control's role and name as a
 // screen reader finds them (explicit roles, and buttons and search fields
-// by their element), counting only what can be seen and is not inert.
-const FINDER = `window.velmarkFind = (role, name) => {
+// by their element), and the controls of a role and name, counting only
+// what can be seen and is not inert.
+const FINDER = `window.velmarkName = (element) => {
+  const label = element.getAttribute('aria-label');
+  if (label) return label.trim();
+  const ids = element.getAttribute('aria-labelledby');
+  if (ids) return ids.split(' ').map((id) => document.getElementById(id)?.textContent ?? '').join(' ').trim();
+  return (element.title || element.textContent).trim();
+};
+window.velmarkRole = (element) => element.getAttribute('role')
+  ?? (element.matches('input[type="search"]') ? 'searchbox' : element.tagName.toLowerCase());
+window.velmarkFind = ({ role, name, flags }) => {
+  const wanted = flags === null ? name : new RegExp(name, flags);
   const implicit = { button: 'button:not([role])', searchbox: 'input[type="search"]:not([role])' };
   const selector = '[role="' + role + '"]' + (implicit[role] ? ', ' + implicit[role] : '');
-  const nameOf = (element) => {
-    const label = element.getAttribute('aria-label');
-    if (label) return label.trim();
-    const ids = element.getAttribute('aria-labelledby');
-    if (ids) return ids.split(' ').map((id) => document.getElementById(id)?.textContent ?? '').join(' ').trim();
-    return element.textContent.trim();
-  };
   const shown = (element) => !element.closest('[inert], [aria-hidden="true"]') && element.checkVisibility({ visibilityProperty: true });
-  return [...document.querySelectorAll(selector)].filter((element) => shown(element)
-    && (name === undefined || (name instanceof RegExp ? name.test(nameOf(element)) : nameOf(element) === name)));
+  return [...document.querySelectorAll(selector)].filter((element) => shown(element) && (wanted === undefined
+    || (wanted instanceof RegExp ? wanted.test(window.velmarkName(element)) : window.velmarkName(element) === wanted)));
 };`;
+
+// What the finder looks for: a role and a name, which is a text or a RegExp.
+const query = (role, name) => ({ role, name: name instanceof RegExp ? name.source : name, flags: name instanceof RegExp ? name.flags : null });
 
 // A page of one engine, on the screen of `program`.
 class ScreenPage {
@@ -57,7 +64,10 @@ class ScreenPage {
     this.problems = [];
   }
 
-  evaluate(fn, arg) {
+  // Runs `fn(arg)` in the page, where window.velmarkName(element) and
+  // window.velmarkRole(element) are at hand.
+  async evaluate(fn, arg) {
+    await this.page.evaluate(FINDER);
     return this.page.evaluate(fn, arg);
   }
 
@@ -71,10 +81,8 @@ class ScreenPage {
     }
   }
 
-  async find(role, name) {
-    await this.page.evaluate(FINDER);
-    return this.page.evaluate(({ role, name, flags }) => window.velmarkFind(role, flags === null ? name : new RegExp(name, flags)).length,
-      { role, name: name instanceof RegExp ? name.source : name, flags: name instanceof RegExp ? name.flags : null });
+  find(role, name) {
+    return this.evaluate((wanted) => window.velmarkFind(wanted).length, query(role, name));
   }
 
   // Waits for a control of `role` and `name` (a text or a RegExp) to show, or with `gone`, to go.
@@ -88,15 +96,43 @@ class ScreenPage {
     }
   }
 
+  // Gives the control the focus, as the keys would have.
+  async focus(role, name) {
+    await this.waitForRole(role, name);
+    await this.page.evaluate((wanted) => window.velmarkFind(wanted)[0].focus(), query(role, name));
+  }
+
   // Presses the control with the pointer at its centre, as a finger would.
   async click(role, name) {
     await this.waitForRole(role, name);
-    const box = await this.page.evaluate(({ role, name, flags }) => {
-      const [element] = window.velmarkFind(role, flags === null ? name : new RegExp(name, flags));
+    const box = await this.page.evaluate((wanted) => {
+      const [element] = window.velmarkFind(wanted);
       element.scrollIntoView({ block: 'nearest' });
       const { x, y, width, height } = element.getBoundingClientRect();
       return { x: x + width / 2, y: y + height / 2 };
-    }, { role, name: name instanceof RegExp ? name.source : name, flags: name instanceof RegExp ? name.flags : null });
+    }, query(role, name));
+    await this.page.mouse.click(box.x, box.y);
+  }
+
+  // Waits until the web view's frame shows the help page titled `title`,
+  // and is named by it.
+  helpPage(title) {
+    return this.waitFor((wanted) => {
+      const frame = document.querySelector('[data-kind="webview"] iframe');
+      return frame?.contentDocument?.querySelector('h1') && frame.contentDocument.title === wanted && frame.title === wanted;
+    }, title, `the help page "${title}"`);
+  }
+
+  // Presses a link of the help page by its text, as a finger would.
+  async followLink(text) {
+    const box = await this.page.evaluate((wanted) => {
+      const frame = document.querySelector('[data-kind="webview"] iframe');
+      const link = [...frame.contentDocument.querySelectorAll('a')].find((a) => a.textContent.trim() === wanted);
+      const outer = frame.getBoundingClientRect();
+      const inner = link.getBoundingClientRect();
+      const scale = outer.width / frame.offsetWidth;
+      return { x: outer.x + (inner.x + inner.width / 2) * scale, y: outer.y + (inner.y + inner.height / 2) * scale };
+    }, text);
     await this.page.mouse.click(box.x, box.y);
   }
 
@@ -108,22 +144,14 @@ class ScreenPage {
     return this.page.keyboard.type(text);
   }
 
-  // What has the focus: its role (or tag), its accessible name as the
-  // finder computes it, and for a list box its active row's name.
+  // What has the focus (for a list box, its active row): its role and name,
+  // and whether it is the page's body.
   focused() {
-    return this.page.evaluate(() => {
+    return this.evaluate(() => {
       const element = document.activeElement;
       const active = element.getAttribute('aria-activedescendant');
       const target = active ? document.getElementById(active) : element;
-      const labelled = target.getAttribute('aria-labelledby');
-      const name = target.getAttribute('aria-label')
-        ?? (labelled ? labelled.split(' ').map((id) => document.getElementById(id)?.textContent ?? '').join(' ') : target.textContent);
-      return {
-        role: target.getAttribute('role') ?? (target.matches('input[type="search"]') ? 'searchbox' : target.tagName.toLowerCase()),
-        name: (name ?? '').trim(),
-        body: element === document.body,
-        title: element.title ?? '',
-      };
+      return { role: window.velmarkRole(target), name: window.velmarkName(target), body: element === document.body };
     });
   }
 
@@ -166,6 +194,8 @@ export async function startScreen({ engine, language = 'en', victim, white = [] 
   return {
     program,
     children,
+    // Starts the program again from the same copy, with `args`.
+    startAgain: (args) => startProgram(app.program, args, { LANGUAGE: language }),
     // A page on the screen at `size` (DESKTOP or PHONE of realprogram.mjs).
     async open(size, address = program.address) {
       const browser = await browserFor(Boolean(size.hasTouch));

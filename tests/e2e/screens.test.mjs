@@ -23,25 +23,6 @@ const overflowing = (page) => page.evaluate(() => [...document.querySelectorAll(
   .filter((text) => text.checkVisibility() && text.scrollWidth > text.clientWidth + 1)
   .map((text) => text.textContent));
 
-// The help page the frame shows has a heading and `title`.
-const framePage = (page, title) => page.waitFor((wanted) => {
-  const frame = document.querySelector('[data-kind="webview"] iframe');
-  return frame?.contentDocument?.querySelector('h1') && frame.contentDocument.title === wanted && frame.title === wanted;
-}, title, `the help page "${title}"`);
-
-// Presses a link of the help page, as a finger would, by its text.
-async function followLink(page, text) {
-  const box = await page.evaluate((wanted) => {
-    const frame = document.querySelector('[data-kind="webview"] iframe');
-    const link = [...frame.contentDocument.querySelectorAll('a')].find((a) => a.textContent.trim() === wanted);
-    const outer = frame.getBoundingClientRect();
-    const inner = link.getBoundingClientRect();
-    const scale = outer.width / frame.offsetWidth;
-    return { x: outer.x + (inner.x + inner.width / 2) * scale, y: outer.y + (inner.y + inner.height / 2) * scale };
-  }, text);
-  await page.page.mouse.click(box.x, box.y);
-}
-
 for (const engine of ENGINES) {
   for (const [language, names] of Object.entries(NAMES)) {
     describe(`screens in ${engine}, ${language}`, () => {
@@ -57,9 +38,10 @@ for (const engine of ENGINES) {
         phone = await session.open(PHONE);
       });
       after(async () => {
+        const status = await session?.stop();
         assert.deepEqual(desktop?.problems ?? [], []);
         assert.deepEqual(phone?.problems ?? [], []);
-        assert.equal(await session?.stop(), 0, session?.program.stderr);
+        assert.equal(status, 0, session?.program.stderr);
       });
 
       async function shoot(screen) {
@@ -105,11 +87,11 @@ for (const engine of ENGINES) {
 
       test('more screen and its help pages', async () => {
         await desktop.click('tab', names.tabs[2]);
-        for (const page of [desktop, phone]) await framePage(page, names.pages.about);
+        for (const page of [desktop, phone]) await page.helpPage(names.pages.about);
         await shoot('more');
         for (const [link, title, screen] of [[names.links.help, names.pages.help, 'more-help'], [names.links.lists, names.pages.lists, 'more-lists']]) {
-          await followLink(desktop, link);
-          for (const page of [desktop, phone]) await framePage(page, title);
+          await desktop.followLink(link);
+          for (const page of [desktop, phone]) await page.helpPage(title);
           await desktop.waitForRole('button', names.back);
           await shoot(screen);
         }

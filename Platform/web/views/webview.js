@@ -98,14 +98,15 @@ function watchPage(page, element, scene, id) {
     scene.input('navigate', { id: id(), url });
   });
   let pending = false;
-  page.defaultView.addEventListener('scroll', () => {
+  const view = page.defaultView;
+  view.addEventListener('scroll', () => {
     if (pending) return;
     pending = true;
     requestAnimationFrame(() => {
       pending = false;
       const scroller = scrollerOf(element);
-      if (!scroller) return;
-      const view = page.defaultView;
+      // The frame may have gone on to another page meanwhile.
+      if (!scroller || page.defaultView !== view) return;
       scene.input('scroll', { id: scroller, x: view.scrollX, y: view.scrollY });
     });
   });
