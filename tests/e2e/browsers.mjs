@@ -136,8 +136,14 @@ class ScreenPage {
     await this.page.mouse.click(box.x, box.y);
   }
 
-  press(key) {
-    return this.page.keyboard.press(key);
+  // A key, or a chord such as "Shift+Tab".
+  async press(key) {
+    if (this.engine === 'chromium') return this.page.keyboard.press(key);
+    const keys = key.split('+');
+    const last = keys.pop();
+    for (const held of keys) await this.page.keyboard.down(held);
+    await this.page.keyboard.press(last);
+    for (const held of keys.reverse()) await this.page.keyboard.up(held);
   }
 
   type(text) {

@@ -15,10 +15,15 @@ import { DESKTOP, NAMES } from './realprogram.mjs';
 const STOPPED_WITHIN_MS = 30000;
 
 // Each stop of the Tab key on the screen as a short text, walked from the
-// page's start until the focus leaves the screen or comes round again.
+// page's start to a button the walk puts after the screen: past the page's
+// last control the focus would leave for the browser's own bar, and
+// Firefox then no longer presses buttons by their keys.
 async function tabWalk(page) {
-  // Tab goes on from where the focus was last; from the body it starts at the page's start.
   await page.evaluate(() => {
+    const end = document.createElement('button');
+    end.id = 'walk-end';
+    document.body.append(end);
+    // Tab goes on from where the focus was last; from the body it starts at the page's start.
     document.body.tabIndex = -1;
     document.body.focus();
     document.body.removeAttribute('tabindex');
@@ -31,10 +36,12 @@ async function tabWalk(page) {
       if (!document.getElementById('screen').contains(element)) return null;
       return `${window.velmarkRole(element)} ${window.velmarkName(element)}`;
     });
-    if (stop === null || stop === stops[0]) break;
+    if (stop === null) break;
     // The keys walk through a help page inside its frame, one stop here.
     if (stop !== stops[stops.length - 1]) stops.push(stop);
   }
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'walk-end', 'the walk left the screen after its last control');
+  await page.evaluate(() => document.getElementById('walk-end').remove());
   return stops;
 }
 
