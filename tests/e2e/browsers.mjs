@@ -136,8 +136,33 @@ class ScreenPage {
     await this.page.mouse.click(box.x, box.y);
   }
 
-  // A key, or a chord such as "Shift+Tab".
+  // A key, or a chord such as "Shift+Tab". Tab and Shift+Tab go round
+  // within the page: past its last control the focus would leave for the
+  // browser's own bar, and Firefox driven over BiDi then no longer presses
+  // buttons by their keys. A button put at each end of the page marks the
+  // way out; the focus goes round from there.
   async press(key) {
+    if (key !== 'Tab' && key !== 'Shift+Tab') return this.pressKey(key);
+    const backwards = key === 'Shift+Tab';
+    await this.page.evaluate(() => {
+      for (const [id, where] of [['velmark-tab-start', 'prepend'], ['velmark-tab-end', 'append']]) {
+        if (document.getElementById(id)) continue;
+        const end = document.createElement('button');
+        end.id = id;
+        end.setAttribute('aria-hidden', 'true');
+        document.body[where](end);
+      }
+    });
+    await this.pressKey(key);
+    const wentOut = await this.page.evaluate((back) => {
+      if (document.activeElement?.id !== (back ? 'velmark-tab-start' : 'velmark-tab-end')) return false;
+      document.getElementById(back ? 'velmark-tab-end' : 'velmark-tab-start').focus();
+      return true;
+    }, backwards);
+    if (wentOut) await this.pressKey(key);
+  }
+
+  async pressKey(key) {
     if (this.engine === 'chromium') return this.page.keyboard.press(key);
     const keys = key.split('+');
     const last = keys.pop();

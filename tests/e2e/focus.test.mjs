@@ -15,15 +15,10 @@ import { DESKTOP, NAMES } from './realprogram.mjs';
 const STOPPED_WITHIN_MS = 30000;
 
 // Each stop of the Tab key on the screen as a short text, walked from the
-// page's start to a button the walk puts after the screen: past the page's
-// last control the focus would leave for the browser's own bar, and
-// Firefox then no longer presses buttons by their keys.
+// page's start until the focus comes round to the first again.
 async function tabWalk(page) {
+  // Tab goes on from where the focus was last; from the body it starts at the page's start.
   await page.evaluate(() => {
-    const end = document.createElement('button');
-    end.id = 'walk-end';
-    document.body.append(end);
-    // Tab goes on from where the focus was last; from the body it starts at the page's start.
     document.body.tabIndex = -1;
     document.body.focus();
     document.body.removeAttribute('tabindex');
@@ -36,13 +31,12 @@ async function tabWalk(page) {
       if (!document.getElementById('screen').contains(element)) return null;
       return `${window.velmarkRole(element)} ${window.velmarkName(element)}`;
     });
-    if (stop === null) break;
+    if (stop === null) continue;
+    if (stop === stops[0]) return stops;
     // The keys walk through a help page inside its frame, one stop here.
     if (stop !== stops[stops.length - 1]) stops.push(stop);
   }
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'walk-end', 'the walk left the screen after its last control');
-  await page.evaluate(() => document.getElementById('walk-end').remove());
-  return stops;
+  return assert.fail(`Tab never came round: ${stops.join(', ')}`);
 }
 
 // The screen's Tab stops as its geometry orders them: line by line from
