@@ -55,6 +55,7 @@ function stateText(state, reason) {
 // Without the program the screen shows what it had, dimmed, and can be
 // neither focused nor used: the message says why, and takes the focus
 // from a control that had it, so that a screen reader reads it.
+let focusTakenAway = false;
 function showConnectionState(state, reason) {
   const away = state !== 'open';
   stateLabel.dataset.state = state;
@@ -64,7 +65,10 @@ function showConnectionState(state, reason) {
   screen.toggleAttribute('data-away', away);
   overlays.inert = away;
   if (away) screen.inert = true;
-  if (away && hadFocus) stateLabel.focus();
+  if (away && hadFocus) {
+    stateLabel.focus();
+    focusTakenAway = true;
+  }
 }
 
 // Back from away: the screen comes anew, and the focus the message took
@@ -72,7 +76,10 @@ function showConnectionState(state, reason) {
 // screen inert itself and takes the focus.
 function regainFocus() {
   if (!screen.hasAttribute('data-away') && screen.inert && !overlays.querySelector('.showing')) screen.inert = false;
-  if (document.activeElement === stateLabel) firstControlIn(screen)?.focus({ preventScroll: true });
+  // The message, hidden again, may have left the focus on the body by now.
+  const lost = document.activeElement === stateLabel || document.activeElement === document.body;
+  if (focusTakenAway && lost) firstControlIn(screen)?.focus({ preventScroll: true });
+  focusTakenAway = false;
 }
 
 function applyStatusBar(statusBar) {
@@ -86,9 +93,18 @@ let clockTimer = null;
 function showClock() {
   clearTimeout(clockTimer);
   const now = new Date();
-  document.getElementById('status-clock').textContent =
-    now.toLocaleTimeString(document.documentElement.lang || 'en', { hour: 'numeric', minute: '2-digit' });
+  document.getElementById('status-clock').textContent = clockText(now, document.documentElement.lang);
   clockTimer = setTimeout(showClock, (60 - now.getSeconds()) * 1000);
+}
+
+function clockText(now, language) {
+  const style = { hour: 'numeric', minute: '2-digit' };
+  try {
+    return now.toLocaleTimeString(language || 'en', style);
+  } catch {
+    // A language the browser cannot name a locale by: its own settings.
+    return now.toLocaleTimeString([], style);
+  }
 }
 showClock();
 fitDevice();
