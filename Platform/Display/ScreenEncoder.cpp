@@ -65,10 +65,10 @@ void writeHeader(JsonWriter& out, std::string_view type, std::uint64_t sequence)
 // and the client keeps its English text.
 void writeLanguage(JsonWriter& out)
 {
-    static constexpr std::array<std::string_view, 19> kKeys{
+    static constexpr std::array<std::string_view, 20> kKeys{
         "cancel",   "back",      "delete",  "list",   "loading",   "busy",   "connecting",
         "disconnected", "stopped", "noSecret", "restarted", "screen", "webPage", "search",
-        "bookmarks", "dialog",   "checked", "more",   "details"};
+        "bookmarks", "dialog",   "checked", "more",   "details", "switch"};
     const toolkit::Bundle& bundle = toolkit::Bundle::main();
     out.key("language");
     out.string(bundle.language());

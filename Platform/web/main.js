@@ -18,6 +18,7 @@ const busy = new BusyIndicator(document.getElementById('busy'));
 // last (a reload must speak the screen's language even when it cannot connect).
 restoreTexts();
 stateLabel.textContent = text('connecting');
+screen.setAttribute('aria-label', text('screen'));
 
 let connection;
 const scene = new Scene({ screen, overlays, send: (message) => { busy.sent(message); connection.send(message); } });

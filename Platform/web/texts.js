@@ -24,6 +24,7 @@ const ENGLISH = {
   checked: 'Checked',
   more: 'More',
   details: 'Details',
+  switch: 'Switch',
 };
 
 // The screen's texts kept for the tab, as its secret is: a reload that
