@@ -200,6 +200,14 @@ for (const engine of ENGINES) {
           };
         }, white);
         assert.deepEqual(read, { list: names.tabs[1], description: names.whiteListed, tabBarLast: true });
+        if (engine === 'chromium') {
+          // As the browser's accessibility tree gives it to a screen reader.
+          const session = await page.page.context().newCDPSession(page.page);
+          const { nodes } = await session.send('Accessibility.getFullAXTree');
+          await session.detach();
+          const row = nodes.find((node) => node.role?.value === 'option' && node.name?.value.startsWith(`${white} `));
+          assert.equal(row?.description?.value, names.whiteListed);
+        }
       });
 
       test('a program gone from its port: the tab says so, in the screen\'s language, and is inert; a reload says the same', async () => {

@@ -78,6 +78,12 @@ for (const engine of ENGINES) {
         await desktop.waitFor(() => document.querySelector('[role="option"][aria-selected="true"]'), null, 'the chosen row');
         await phone.waitFor(() => document.querySelector('[role="option"][aria-selected="true"]'), null, 'the chosen row');
         await shoot('processes');
+        // A scroll bar of the list's own would take its rows' right edge.
+        assert.deepEqual(await desktop.evaluate(() => {
+          const scroller = document.querySelector('.table-scroller');
+          const row = scroller.querySelector('[role="option"]');
+          return { scrollBar: scroller.offsetWidth - scroller.clientWidth, rowReachesEdge: row.getBoundingClientRect().right === scroller.getBoundingClientRect().right };
+        }), { scrollBar: 0, rowReachesEdge: true });
         await desktop.click('button', names.end);
         await phone.waitForRole('alertdialog');
         await shoot('confirm-end');
@@ -89,6 +95,12 @@ for (const engine of ENGINES) {
         await desktop.click('tab', names.tabs[2]);
         for (const page of [desktop, phone]) await page.helpPage(names.pages.about);
         await shoot('more');
+        // The page's own scroll bar is as dark as the page.
+        assert.deepEqual(await desktop.evaluate(() => {
+          const page = document.querySelector('[data-kind="webview"] iframe').contentDocument;
+          const style = getComputedStyle(page.documentElement);
+          return { scheme: style.colorScheme, scrollBar: style.scrollbarColor !== 'auto' };
+        }), { scheme: 'dark', scrollBar: true });
         for (const [link, title, screen] of [[names.links.help, names.pages.help, 'more-help'], [names.links.lists, names.pages.lists, 'more-lists']]) {
           await desktop.followLink(link);
           for (const page of [desktop, phone]) await page.helpPage(title);
