@@ -16,12 +16,26 @@ StringData formatted(const char* format, Args... args)
     return StringData(text);
 }
 
+// Whether text opens with a full-width punctuation mark (U+3000 to U+303F,
+// U+FF00 to U+FF0F, U+FF1A to U+FF20): such a mark carries its own space,
+// and one before it reads as a gap ("5547.00MB ，共").
+bool opensWithFullWidthPunctuation(const char* text)
+{
+    const auto byte = [text](int index) { return static_cast<unsigned char>(text[index]); };
+    if (byte(0) == 0xE3 && byte(1) == 0x80)
+        return true;
+    if (byte(0) == 0xEF && byte(1) == 0xBC)
+        return (byte(2) >= 0x80 && byte(2) <= 0x8F) || (byte(2) >= 0x9A && byte(2) <= 0xA0);
+    return false;
+}
+
 } // namespace
 
 StringData memLineText(const StringData& freeLabel, float freeMB, const StringData& totalLabel, int totalMB)
 {
-    return formatted<255>("%s%.2fMB %s%dMB", freeLabel.getData(), static_cast<double>(freeMB), totalLabel.getData(),
-                          totalMB);
+    const char* gap = opensWithFullWidthPunctuation(totalLabel.getData()) ? "" : " ";
+    return formatted<255>("%s%.2fMB%s%s%dMB", freeLabel.getData(), static_cast<double>(freeMB), gap,
+                          totalLabel.getData(), totalMB);
 }
 
 StringData wholeMBText(int megabytes)

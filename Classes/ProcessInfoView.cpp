@@ -117,6 +117,8 @@ void ProcessInfoView::rebuildList(bool matchSearch)
     }
     m_pListCtrl = std::make_unique<CListView>();
     m_pListCtrl->create(LIST_RECT, this);
+    // A screen reader names the list by what it lists.
+    m_pListCtrl->setAccessibilityLabel(localized("TabProcesses"));
     m_pListCtrl->setItemHeight(ROW_HEIGHT);
     m_pListCtrl->setEditType(LIST_EDIT_DEFAULT);
 
@@ -182,10 +184,14 @@ void ProcessInfoView::addRow(const ProcessInfo& process, int position, int row)
     constexpr float RED = 0.8f;
     CLabelView* name = addLabel(NAME_RECT, row, 16, ALIGN_LEFT);
     name->setText(process.procName);
-    if (process.inWhiteList)
+    // The red alone would leave a screen reader's user unaware of it.
+    if (process.inWhiteList) {
         name->setTextColor(RED, 0, 0, 1);
-    else
+        name->setAccessibilityHint(localized("whiteListedHint"));
+    } else {
         name->setTextColor(0, 0, 0, 1);
+        name->setAccessibilityHint("");
+    }
 
     CLabelView* details = addLabel(DETAIL_RECT, row, 12, ALIGN_LEFT);
     details->setText(procDetailText(process.pid, process.userName));

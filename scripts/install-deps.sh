@@ -24,6 +24,9 @@ if [[ "${1:-}" == "--browser" ]]; then
   # Liberation Serif stands in for the screens' "Times New Roman" with the
   # same widths, so figures fit the places laid out for them.
   packages+=(chromium fonts-liberation)
+  # The screens, the keyboard walk and the accessibility checks run in a
+  # second engine as well, driven by puppeteer-core over WebDriver BiDi.
+  packages+=(firefox-esr)
   command -v node >/dev/null 2>&1 || packages+=(nodejs)
   command -v npm >/dev/null 2>&1 || packages+=(npm)
   # The metrics test scrapes the program with the real engine; it comes

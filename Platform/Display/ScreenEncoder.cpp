@@ -66,9 +66,10 @@ void writeHeader(base::JsonWriter& out, std::string_view type, std::uint64_t seq
 // and the client keeps its English text.
 void writeLanguage(base::JsonWriter& out)
 {
-    static constexpr std::array<std::string_view, 11> kKeys{"cancel",     "back",         "delete",   "list",
-                                                            "loading",    "busy",         "connecting", "disconnected",
-                                                            "noSecret",   "restarted",    "screen"};
+    static constexpr std::array<std::string_view, 20> kKeys{
+        "cancel",   "back",      "delete",  "list",   "loading",   "busy",   "connecting",
+        "disconnected", "stopped", "noSecret", "restarted", "screen", "webPage", "search",
+        "bookmarks", "dialog",   "checked", "more",   "details", "switch"};
     const toolkit::Bundle& bundle = toolkit::Bundle::main();
     out.key("language");
     out.string(bundle.language());
@@ -159,11 +160,13 @@ std::string_view propertyName(const toolkit::PropertyNames& names, unsigned inde
 
 std::span<const AssumedValue> valuesTheClientAssumes()
 {
-    static constexpr std::array<AssumedValue, 6> kAssumed{{
+    static constexpr std::array<AssumedValue, 8> kAssumed{{
         {"alpha", "1.0"},
         {"hidden", "false"},
         {"userInteractionEnabled", "true"},
         {"tag", "0"},
+        {"accessibilityLabel", "\"\""},
+        {"accessibilityHint", "\"\""},
         {"textAlignment", "0"},
         {"numberOfLines", "1"},
     }};

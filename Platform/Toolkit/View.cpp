@@ -67,6 +67,8 @@ void View::inspect(PropertyList& properties) const
     properties.add("hidden", m_hidden);
     properties.add("userInteractionEnabled", m_userInteractionEnabled);
     properties.add("tag", m_tag);
+    properties.add("accessibilityLabel", accessibilityLabel());
+    properties.add("accessibilityHint", accessibilityHint());
     properties.addMade("transform", [this] { return m_layer.transform(); });
     properties.addMade("animations", [this] { return m_layer.animationInfos(); });
     properties.add("displayList", m_displayList);
@@ -278,6 +280,40 @@ void View::setTag(int tag)
         return;
     m_tag = tag;
     propertyChanged("tag");
+}
+
+namespace {
+const std::string kNoText;
+}  // namespace
+
+const std::string& View::accessibilityLabel() const
+{
+    return m_accessibility ? m_accessibility->label : kNoText;
+}
+
+const std::string& View::accessibilityHint() const
+{
+    return m_accessibility ? m_accessibility->hint : kNoText;
+}
+
+void View::setAccessibilityLabel(std::string label)
+{
+    setAccessibilityText(&AccessibilityTexts::label, std::move(label), "accessibilityLabel");
+}
+
+void View::setAccessibilityHint(std::string hint)
+{
+    setAccessibilityText(&AccessibilityTexts::hint, std::move(hint), "accessibilityHint");
+}
+
+void View::setAccessibilityText(std::string AccessibilityTexts::*member, std::string text, std::string_view name)
+{
+    if (!m_accessibility) {
+        if (text.empty())
+            return;
+        m_accessibility = std::make_unique<AccessibilityTexts>();
+    }
+    updateProperty((*m_accessibility).*member, std::move(text), name);
 }
 
 void View::setUserInteractionEnabled(bool enabled)

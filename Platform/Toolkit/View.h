@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -74,6 +75,15 @@ public:
     void setHidden(bool hidden);
     int tag() const { return m_tag; }
     void setTag(int tag);
+
+    // What assistive technology is told of the view: its name, where its
+    // content does not say what it is ("Processes" for a list of them), and
+    // a hint of its state ("on the white list: cannot be ended"). Both
+    // start empty.
+    const std::string& accessibilityLabel() const;
+    void setAccessibilityLabel(std::string label);
+    const std::string& accessibilityHint() const;
+    void setAccessibilityHint(std::string hint);
 
     Layer& layer() { return m_layer; }
     const Layer& layer() const { return m_layer; }
@@ -153,6 +163,13 @@ private:
     bool m_hidden = false;
     bool m_userInteractionEnabled = true;
     std::shared_ptr<const DisplayList> m_displayList;
+    // Few views carry these texts; the others keep one empty pointer.
+    struct AccessibilityTexts {
+        std::string label;
+        std::string hint;
+    };
+    std::unique_ptr<AccessibilityTexts> m_accessibility;
+    void setAccessibilityText(std::string AccessibilityTexts::*member, std::string text, std::string_view name);
     Layer m_layer;
 };
 

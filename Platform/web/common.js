@@ -40,29 +40,6 @@ export function focusOnly(items, to) {
   items[to].focus();
 }
 
-const FOCUSABLE = 'button:not(:disabled), input:not(:disabled), [tabindex="0"]';
-
-// Focuses `from` when it can take the focus; otherwise the control next to
-// it (the next one in Tab order, else the one before) in the nearest
-// enclosing view that has one, and at last the tab bar. Used where a change
-// of the screen takes the focus away from under the user.
-export function focusNear(from, screen) {
-  const usable = (candidate) => candidate.matches(FOCUSABLE) && !candidate.closest('[aria-hidden="true"], [inert]')
-    && candidate.checkVisibility({ visibilityProperty: true });
-  if (from?.isConnected && screen.contains(from) && usable(from)) {
-    from.focus({ preventScroll: true });
-    return;
-  }
-  for (let around = from?.isConnected ? from.parentElement : null; around && screen.contains(around); around = around.parentElement) {
-    const near = [...around.querySelectorAll(FOCUSABLE)].filter((candidate) => candidate !== from && usable(candidate));
-    if (near.length === 0) continue;
-    const next = near.find((candidate) => from.compareDocumentPosition(candidate) & Node.DOCUMENT_POSITION_FOLLOWING);
-    (next ?? near[near.length - 1]).focus({ preventScroll: true });
-    return;
-  }
-  screen.querySelector('[role="tab"][tabindex="0"]')?.focus({ preventScroll: true });
-}
-
 export function cssFont(font) {
   if (!font) return '';
   const family = font.family ? `"${font.family.replace(/"/g, '')}", ` : '';

@@ -19,6 +19,12 @@ const OLD_TOKEN_KEY = 'velmark-token';
 
 // The display's close code for a secret that is not this run's.
 const SECRET_REFUSED = 4401;
+// Reconnects that find no program on the port before the tab says the
+// program has stopped (or was restarted elsewhere): about 8 s of retries.
+const STOPPED_AFTER_FAILURES = 5;
+// Whether the tab's secret was refused: not a secret, only which message a
+// reload shows.
+const REFUSED_KEY = 'velmark-refused';
 
 // The secret from the address, taken out of the address bar; or null.
 function takeToken() {
@@ -32,6 +38,26 @@ function takeToken() {
   return fromAddress;
 }
 
+// Whether this tab's secret was refused, so that after a reload, with the
+// secret gone, the tab still says the program was restarted rather than
+// that the address lacks a secret. A new address clears it.
+function rememberRefusal(refused) {
+  try {
+    if (refused) sessionStorage.setItem(REFUSED_KEY, '1');
+    else sessionStorage.removeItem(REFUSED_KEY);
+  } catch {
+    // a reload will then say the address lacks its secret
+  }
+}
+
+function wasRefused() {
+  try {
+    return sessionStorage.getItem(REFUSED_KEY) === '1';
+  } catch {
+    return false;
+  }
+}
+
 function parsed(data) {
   try {
     return JSON.parse(data);
@@ -43,13 +69,17 @@ function parsed(data) {
 
 export class Connection {
   // onState(state, reason): 'connecting', 'open', 'closed' (and retrying),
+  // 'stopped' (still retrying, but no program has answered for a while),
   // or 'refused' (no retry: 'missing' when the page has no secret, 'stale'
   // when the display refused it, as after the program restarted).
   constructor({ onMessage, onState }) {
     this.onMessage = onMessage;
     this.onState = onState;
     this.retryMs = RETRY_FIRST_MS;
+    this.failedReconnects = 0;
     this.socket = null;
+    // A new address brings a new secret: what was refused before is past.
+    if (new URLSearchParams(location.hash.slice(1)).has('token')) rememberRefusal(false);
     this.token = takeToken();
     // The printed address pasted into this tab changes only its fragment.
     window.addEventListener('hashchange', () => this.tokenArrived());
@@ -58,6 +88,7 @@ export class Connection {
   tokenArrived() {
     const token = takeToken();
     if (!token) return;
+    rememberRefusal(false);
     this.token = token;
     this.retryMs = RETRY_FIRST_MS;
     this.open();
@@ -66,7 +97,7 @@ export class Connection {
   open() {
     if (this.socket) return;
     if (!this.token) {
-      this.onState('refused', 'missing');
+      this.onState('refused', wasRefused() ? 'stale' : 'missing');
       return;
     }
     const url = new URL('socket', location.href);
@@ -81,11 +112,15 @@ export class Connection {
       return;
     }
     this.socket = socket;
-    this.onState('connecting');
+    this.onState(this.failedReconnects >= STOPPED_AFTER_FAILURES ? 'stopped' : 'connecting');
     const handshake = new ScreenHandshake(this.token);
+    let opened = false;
     let proven = false;
     let welcomed = false;
-    socket.addEventListener('open', () => socket.send(handshake.hello()));
+    socket.addEventListener('open', () => {
+      opened = true;
+      socket.send(handshake.hello());
+    });
     socket.addEventListener('message', async (event) => {
       const message = parsed(event.data);
       if (proven) {
@@ -105,6 +140,7 @@ export class Connection {
       socket.send(proof);
       proven = true;
       this.retryMs = RETRY_FIRST_MS;
+      this.failedReconnects = 0;
       this.onState('open');
     });
     socket.addEventListener('close', (event) => {
@@ -114,10 +150,17 @@ export class Connection {
         this.refused();
         return;
       }
-      this.onState('closed', event.reason);
+      this.dropped(event, opened);
       setTimeout(() => this.open(), this.retryMs);
       this.retryMs = Math.min(this.retryMs * 2, RETRY_MAX_MS);
     });
+  }
+
+  // The socket closed or never opened: a drop, or, after a few reconnects
+  // that found nothing on the port, a program that is gone.
+  dropped(event, opened) {
+    if (!opened) this.failedReconnects += 1;
+    this.onState(this.failedReconnects >= STOPPED_AFTER_FAILURES ? 'stopped' : 'closed', event.reason);
   }
 
   // A server that cannot prove this page's secret: the program restarted
@@ -131,6 +174,7 @@ export class Connection {
   }
 
   refused() {
+    rememberRefusal(true);
     this.token = null;
     this.onState('refused', 'stale');
   }

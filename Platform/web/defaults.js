@@ -9,6 +9,8 @@ export const ABSENT = Object.freeze({
   "hidden": false,
   "userInteractionEnabled": true,
   "tag": 0,
+  "accessibilityLabel": "",
+  "accessibilityHint": "",
   "textAlignment": 0,
   "numberOfLines": 1
 });

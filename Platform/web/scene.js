@@ -2,10 +2,12 @@
 // each one in the page (a scrolling view's far subviews have none), kept in
 // step with the display's tree and change messages.
 
-import { applyCommon, playAnimations, snapshotIfTransition } from './common.js';
+import { applyCommon, playAnimations, setStyle, snapshotIfTransition } from './common.js';
 import { kindOf } from './kinds.js';
 import { renamedState, resolveLikes, takeOvers } from './likes.js';
 import { movedFar, shownSubviews, unseenSubviews } from './placement.js';
+import { inReadingOrder } from './readingorder.js';
+import { FocusKeeper } from './focus.js';
 import { relabel } from './views/overlaid.js';
 import { text, useTexts } from './texts.js';
 
@@ -17,6 +19,7 @@ export class Scene {
     this.nodes = new Map(); // id -> { element, state, renderer }
     this.rootId = null;
     this.clockOffset = 0; // display clock minus local clock, in seconds
+    this.focusKeeper = new FocusKeeper(screen);
   }
 
   // The display's clock now, so animations that began before this browser
@@ -26,17 +29,25 @@ export class Scene {
   }
 
   replaceAll(message) {
+    this.focusKeeper.before();
     // The whole screen comes with the program's language and its texts.
-    useTexts(message.texts);
+    useTexts(message.texts, message.language);
     document.documentElement.lang = message.language ?? 'en';
     this.screen.setAttribute('aria-label', text('screen'));
     for (const { element } of this.nodes.values()) element?.remove();
     this.nodes.clear();
     this.rootId = message.root;
-    this.apply(message);
+    this.applyChanges(message);
+    this.focusKeeper.after();
   }
 
   apply(message) {
+    this.focusKeeper.before();
+    this.applyChanges(message);
+    this.focusKeeper.after();
+  }
+
+  applyChanges(message) {
     const takenOver = message.reused ? this.takeOver(takeOvers(message.reused)) : [];
     if (message.objects) {
       message = { ...message, objects: resolveLikes(message.objects, (id) => this.nodes.get(id)?.state) };
@@ -214,10 +225,14 @@ export class Scene {
     node.element = null;
   }
 
+  // The subviews' elements follow the screen's reading order, so that Tab
+  // and a screen reader go from top to bottom and left to right; each is
+  // stacked by its place among the subviews, so the view the program put
+  // on top still paints on top.
   placeInOrder(container, childIds, admitted) {
-    let anchor = lastOwnElement(container);
+    const placed = [];
     const wanted = new Set();
-    childIds.forEach((childId) => {
+    childIds.forEach((childId, index) => {
       const child = this.nodes.get(childId);
       if (!child || !admitted(childId)) return;
       const element = this.elementOf(child);
@@ -226,11 +241,16 @@ export class Scene {
         if (element.parentNode !== this.overlays) this.overlays.appendChild(element);
         return;
       }
+      setStyle(element.style, 'zIndex', String(index + 1));
+      placed.push(child);
+    });
+    let anchor = lastOwnElement(container);
+    for (const { element } of inReadingOrder(placed, (child) => child.state.frame)) {
       if (element.parentNode !== container || element.previousSibling !== anchor) {
         container.insertBefore(element, anchor ? anchor.nextSibling : container.firstChild);
       }
       anchor = element;
-    });
+    }
     for (const element of [...container.children]) {
       if (element.classList.contains('native') && !wanted.has(element)) element.remove();
     }

@@ -176,6 +176,18 @@ void CView::SetBackColor(float red, float green, float blue, float alpha)
         m_pNativeView->setBackgroundColor(toolkit::Color::rgba(red, green, blue, alpha));
 }
 
+void CView::setAccessibilityLabel(const StringData& label)
+{
+    if (m_pNativeView)
+        m_pNativeView->setAccessibilityLabel(label.getData());
+}
+
+void CView::setAccessibilityHint(const StringData& hint)
+{
+    if (m_pNativeView)
+        m_pNativeView->setAccessibilityHint(hint.getData());
+}
+
 bool CView::SendCommand(const StringData& name, unsigned wparam, unsigned lparam)
 {
     return OnCommand(name, {}, wparam, lparam);

@@ -106,6 +106,10 @@ public:
     // hands it to the peer when it draws one; used from the next redraw.
     void setBackImg(const StringData& name, bool fullPath);
     void SetBackColor(float red, float green, float blue, float alpha);
+    // What a screen reader says of the view: its name, where its content
+    // does not give one, and a hint of its state. Empty for none.
+    void setAccessibilityLabel(const StringData& label);
+    void setAccessibilityHint(const StringData& hint);
 
     // Sends the command to this view's own OnCommand with no parameters.
     bool SendCommand(const StringData& name, unsigned wparam, unsigned lparam);

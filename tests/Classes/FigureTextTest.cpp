@@ -15,6 +15,11 @@ TEST(FigureText, Texts)
     const Row rows[] = {
         {memLineText("Free: ", 23.5f, "Total: ", 128), "Free: 23.50MB Total: 128MB"},
         {memLineText("freeMem", 7801.0f, "totalMem", 15890), "freeMem7801.00MB totalMem15890MB"},
+        // A full-width comma or full stop follows the figure directly; other
+        // text that is not ASCII does not.
+        {memLineText("可用 ", 5547.0f, "，共 ", 24099), "可用 5547.00MB，共 24099MB"},
+        {memLineText("可用 ", 1.0f, "。共 ", 2), "可用 1.00MB。共 2MB"},
+        {memLineText("可用 ", 1.0f, "共 ", 2), "可用 1.00MB 共 2MB"},
         {wholeMBText(128), "128MB"},
         {megabytesText(12.5f), "12.50MB"},
         {megabytesText(123456.78f), "123456.78MB"},  // whole: only the page's field cuts it

@@ -10,8 +10,24 @@ import { launchBrowser, openScreen, startProgram } from './harness.mjs';
 
 // The names a user finds the controls by, per language.
 export const NAMES = {
-  en: { lang: 'en', clean: 'One-tap clean', end: 'End process', cancel: 'Cancel', ok: 'OK', tabs: ['Memory', 'Processes', 'More'], done: 'Done', search: 'Search by process name' },
-  zh_CN: { lang: 'zh-CN', clean: '一键清理', end: '结束进程', cancel: '取消', ok: '确定', tabs: ['内存', '进程', '更多'], done: '完成', search: '按进程名搜索' },
+  en: {
+    lang: 'en', clean: 'One-tap clean', end: 'End process', cancel: 'Cancel', ok: 'OK', tabs: ['Memory', 'Processes', 'More'],
+    done: 'Done', back: 'Back', search: 'Search by process name', mostMemory: 'Most memory', sort: ['Memory', 'Name'],
+    pages: { about: 'About Velmark', help: 'How to use Velmark', lists: 'The black and white lists' },
+    links: { help: 'How to use', lists: 'Lists' },
+    whiteListed: 'On the white list: cannot be ended',
+    stopped: 'Velmark has stopped or was restarted. Open the address it printed when it started (it ends in #token=…).',
+    restarted: 'This address is no longer valid: Velmark was restarted. Open the new address it printed.',
+  },
+  zh_CN: {
+    lang: 'zh-CN', clean: '一键清理', end: '结束进程', cancel: '取消', ok: '确定', tabs: ['内存', '进程', '更多'],
+    done: '完成', back: '返回', search: '按进程名搜索', mostMemory: '内存占用前三', sort: ['内存', '名称'],
+    pages: { about: '关于 Velmark', help: 'Velmark 使用说明', lists: '黑名单与白名单' },
+    links: { help: '使用说明', lists: '名单' },
+    whiteListed: '在白名单中：不能结束',
+    stopped: 'Velmark 已停止或已重新启动。请打开它启动时显示的地址（以 #token=… 结尾）。',
+    restarted: '此地址已失效：Velmark 已重新启动。请打开它新显示的地址。',
+  },
 };
 
 export const DESKTOP = { width: 1280, height: 900 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the browser tests against the demo program of the sanitizer build:
-# installs the pinned Playwright client, then every *.test.mjs with node --test.
+# installs the pinned Playwright and puppeteer clients, then every
+# *.test.mjs with node --test.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -21,6 +22,13 @@ fi
 export VELMARK_CHROMIUM=${VELMARK_CHROMIUM:-$(command -v chromium || true)}
 if [[ -z "$VELMARK_CHROMIUM" ]]; then
   echo "e2e: no chromium on PATH; install it (scripts/install-deps.sh --browser) or set VELMARK_CHROMIUM" >&2
+  exit 1
+fi
+
+# The tests that run in both engines (browsers.mjs) need Firefox ESR too.
+export VELMARK_FIREFOX=${VELMARK_FIREFOX:-$(command -v firefox-esr || true)}
+if [[ -z "$VELMARK_FIREFOX" ]]; then
+  echo "e2e: no firefox-esr on PATH; install it (scripts/install-deps.sh --browser) or set VELMARK_FIREFOX" >&2
   exit 1
 fi
 

@@ -2,7 +2,7 @@
 // A release inside it is the press the toolkit acts on; Enter and Space
 // press it as well, being the button's own click.
 
-import { cssColor, cssFont, focusNear, showImage } from '../common.js';
+import { cssColor, cssFont, showImage } from '../common.js';
 
 export function create(state, scene) {
   const element = document.createElement('button');
@@ -27,10 +27,8 @@ export function update(element, state, scene) {
   title.textContent = state.title ?? '';
   title.style.font = cssFont(state.font);
   title.style.color = cssColor(state.titleColor, state.backgroundImage || state.image ? 'white' : '#324f85');
-  const losesFocus = state.enabled === false && document.activeElement === element;
+  // A keyboard user keeps a place on the screen when the button turns off (focus.js).
   element.disabled = state.enabled === false;
-  // A keyboard user keeps a place on the screen when the button turns off.
-  if (losesFocus) queueMicrotask(() => focusNear(element, scene.screen));
   // Button type 1 is the toolkit's rounded rectangle; the others draw only
   // what the program gives them.
   element.classList.toggle('rounded', state.buttonType === 1);

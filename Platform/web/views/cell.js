@@ -76,10 +76,10 @@ export function update(element, state) {
   showImage(image, state.image);
   const accessoryType = ['none', 'disclosureIndicator', 'detailDisclosureButton', 'checkmark'][state.accessoryType ?? 0];
   accessory.dataset.type = accessoryType;
-  const accessoryName = { checkmark: 'checked', disclosureIndicator: 'more', detailDisclosureButton: 'details' }[accessoryType];
-  if (accessoryName) accessory.setAttribute('aria-label', accessoryName);
+  const accessoryKey = { checkmark: 'checked', disclosureIndicator: 'more', detailDisclosureButton: 'details' }[accessoryType];
+  if (accessoryKey) accessory.setAttribute('aria-label', toolkitText(accessoryKey));
   else accessory.removeAttribute('aria-label');
-  accessory.setAttribute('role', accessoryName ? 'img' : 'none');
+  accessory.setAttribute('role', accessoryKey ? 'img' : 'none');
   remove.textContent = toolkitText('delete');
   remove.setAttribute('aria-label', state.text ? `${toolkitText('delete')} ${state.text}` : toolkitText('delete'));
   remove.tabIndex = element.classList.contains('offer-delete') ? 0 : -1;

@@ -8,7 +8,8 @@
 // dialog's buttons, and once the dialog has gone the focus goes back to the
 // control that opened it.
 
-import { focusNear } from '../common.js';
+import { focusNear } from '../focus.js';
+import { text } from '../texts.js';
 
 export const overlay = true;
 
@@ -71,7 +72,7 @@ export function update(element, state, scene) {
   title.hidden = !state.title;
   message.textContent = state.message ?? '';
   message.hidden = !state.message;
-  if (!state.title) panel.setAttribute('aria-label', state.message || 'dialog');
+  if (!state.title) panel.setAttribute('aria-label', state.message || text('dialog'));
   const labels = state.buttonTitles ?? [];
   while (buttons.children.length > labels.length) buttons.lastChild.remove();
   while (buttons.children.length < labels.length) {

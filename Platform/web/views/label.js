@@ -1,4 +1,6 @@
 // A text label: real DOM text, vertically centred as the toolkit's label is.
+// A hint of its state, for assistive technology only, describes the label,
+// or the row or button it names (overlaid.js).
 
 import { cssColor, cssFont, setStyle } from '../common.js';
 import { ABSENT } from '../defaults.js';
@@ -26,6 +28,9 @@ export function update(element, state) {
   const text = element.labelText;
   const content = state.text ?? '';
   if (text.textContent !== content) text.textContent = content;
+  const hint = state.accessibilityHint ?? ABSENT.accessibilityHint;
+  if (hint) element.setAttribute('aria-description', hint);
+  else if (element.hasAttribute('aria-description')) element.removeAttribute('aria-description');
   const align = ALIGNMENTS[state.textAlignment ?? ABSENT.textAlignment] ?? 'left';
   const lines = state.numberOfLines ?? ABSENT.numberOfLines;
   const font = cssFont(state.font);

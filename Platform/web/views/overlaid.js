@@ -9,6 +9,8 @@
 // an opaque later sibling (a page left under the page shown over it) can be
 // neither seen nor touched, so it is inert: not read, not focused.
 
+import { inReadingOrder, readingLines } from '../readingorder.js';
+
 // The element id a label's element carries, so other elements can name it.
 export function labelElementId(id) {
   return `view-${id}`;
@@ -62,12 +64,17 @@ function relabelChildren(scene, parent) {
 
 function markCovered(scene, parent) {
   const children = parent.state.subviews.map((id) => scene.nodes.get(id)).filter((child) => child?.element);
-  const covers = children.map((child) => isOpaque(child.state));
+  const opaque = children.map((child) => isOpaque(child.state));
+  const covering = new Set();
   children.forEach((child, index) => {
-    const covered = children.some((later, laterIndex) =>
-      laterIndex > index && covers[laterIndex] && contains(later.state.frame, child.state.frame));
-    child.element.inert = covered;
+    const cover = children.find((later, laterIndex) =>
+      laterIndex > index && opaque[laterIndex] && contains(later.state.frame, child.state.frame));
+    child.element.inert = Boolean(cover);
+    if (cover) covering.add(cover);
   });
+  // The views laid over others: the focus moves into them (focus.js), and
+  // Escape leaves the topmost (escape.js).
+  for (const child of children) child.element.toggleAttribute('data-covers', covering.has(child));
 }
 
 function isOpaque(state) {
@@ -99,13 +106,10 @@ function covers([x, y, width, height], frame) {
   return centreX >= x && centreX < x + width && centreY >= y && centreY < y + height;
 }
 
-// Reading order: line by line, left to right.
-function byReadingOrder(a, b) {
-  return a.state.frame[1] - b.state.frame[1] || a.state.frame[0] - b.state.frame[0];
-}
+const frameOf = (node) => node.state.frame;
 
-function nameBy(owner, labels) {
-  labels.sort(byReadingOrder);
+function nameBy(owner, unordered) {
+  const labels = inReadingOrder(unordered, frameOf);
   const selected = owner.state.kind === 'TableViewCell' && Boolean(owner.state.selected);
   for (const label of labels) {
     hide(label.element);
@@ -116,15 +120,14 @@ function nameBy(owner, labels) {
   const ids = [...(own && owner.state.text ? [own] : []), ...labels.map((label) => label.element.id)];
   if (ids.length) owner.element.setAttribute('aria-labelledby', ids.join(' '));
   else owner.element.removeAttribute('aria-labelledby');
+  // The labels' hints tell the state of what they name ("cannot be ended").
+  const hints = labels.map((label) => label.state.accessibilityHint).filter(Boolean);
+  if (hints.length) owner.element.setAttribute('aria-description', hints.join(' '));
+  else owner.element.removeAttribute('aria-description');
 }
 
 function readByLines(labels) {
-  labels.sort(byReadingOrder);
-  let line = [];
-  const finish = () => {
-    if (line.length === 0) return;
-    line.sort((a, b) => a.state.frame[0] - b.state.frame[0]);
-    const [lead, ...rest] = line;
+  for (const [lead, ...rest] of readingLines(labels, frameOf)) {
     show(lead.element);
     lead.element.setAttribute('role', 'paragraph');
     if (rest.length) lead.element.setAttribute('aria-owns', rest.map((label) => label.element.id).join(' '));
@@ -134,19 +137,7 @@ function readByLines(labels) {
       label.element.removeAttribute('role');
       label.element.removeAttribute('aria-owns');
     }
-    line = [];
-  };
-  for (const label of labels) {
-    if (line.length && !sameLine(line[0].state.frame, label.state.frame)) finish();
-    line.push(label);
   }
-  finish();
-}
-
-// Two labels share a line when each one's vertical centre lies within the other.
-function sameLine(a, b) {
-  const within = (frame, y) => y >= frame[1] && y < frame[1] + frame[3];
-  return within(a, b[1] + b[3] / 2) && within(b, a[1] + a[3] / 2);
 }
 
 function hide(element) {

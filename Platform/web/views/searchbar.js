@@ -4,6 +4,7 @@
 // button.
 
 import { cssColor } from '../common.js';
+import { focusBeside } from '../focus.js';
 import { SearchEdits, newSource } from '../searchedits.js';
 import { text as toolkitText } from '../texts.js';
 
@@ -22,7 +23,6 @@ export function create(state, scene) {
   const bookmark = document.createElement('button');
   bookmark.type = 'button';
   bookmark.className = 'searchbar-bookmark';
-  bookmark.setAttribute('aria-label', 'Bookmarks');
   const cancel = document.createElement('button');
   cancel.type = 'button';
   cancel.className = 'searchbar-cancel';
@@ -54,7 +54,7 @@ export function create(state, scene) {
   return element;
 }
 
-export function update(element, state) {
+export function update(element, state, scene) {
   const [prompt, row] = element.children;
   const [field, bookmark, cancel] = row.children;
   prompt.textContent = state.prompt ?? '';
@@ -64,7 +64,8 @@ export function update(element, state) {
   if (text !== null && field.value !== text) field.value = text;
   element.dataset.editsWaiting = String(edits.waiting);
   field.placeholder = state.placeholder ?? '';
-  field.setAttribute('aria-label', state.placeholder || state.prompt || 'Search');
+  field.setAttribute('aria-label', state.placeholder || state.prompt || toolkitText('search'));
+  bookmark.setAttribute('aria-label', toolkitText('bookmarks'));
   // Default, ASCII, numbers and punctuation, URL, number pad, phone pad, name phone pad, e-mail.
   field.inputMode = ['search', 'text', 'decimal', 'url', 'numeric', 'tel', 'tel', 'email'][state.keyboardType ?? 0] ?? 'search';
   cancel.textContent = toolkitText('cancel');
@@ -72,7 +73,8 @@ export function update(element, state) {
   bookmark.hidden = !state.showsBookmarkButton;
   element.classList.toggle('style-black', (state.barStyle ?? 0) !== 0);
   if (state.tintColor) element.style.setProperty('--tint', cssColor(state.tintColor));
-  // The program gave up the keyboard; with edits of the user's still on
-  // their way, it is editing again by the time it has them.
-  if (state.firstResponder === false && document.activeElement === field && edits.waiting === 0) field.blur();
+  // The program gave up the keyboard (the search ran); with edits of the
+  // user's still on their way, it is editing again by the time it has them.
+  // The focus goes on to what the search changed, the list after the bar.
+  if (state.firstResponder === false && document.activeElement === field && edits.waiting === 0) focusBeside(element, scene.screen);
 }

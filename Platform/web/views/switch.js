@@ -1,5 +1,7 @@
 // An on/off switch: role switch, toggled by a click or the space key.
 
+import { text } from '../texts.js';
+
 export function create(state, scene) {
   const element = document.createElement('button');
   element.type = 'button';
@@ -16,6 +18,6 @@ export function create(state, scene) {
 
 export function update(element, state) {
   element.setAttribute('aria-checked', state.on ? 'true' : 'false');
-  element.setAttribute('aria-label', 'switch');
+  element.setAttribute('aria-label', state.accessibilityLabel || text('switch'));
   element.disabled = state.enabled === false;
 }

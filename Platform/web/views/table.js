@@ -91,7 +91,8 @@ export function update(element, state) {
   const [width] = state.frame;
   const [, contentHeight] = state.contentSize ?? [width, (state.numberOfRows ?? 0) * (state.rowHeight ?? 44)];
   content.style.height = `${contentHeight}px`;
-  content.setAttribute('aria-label', text('list'));
+  // Named by what it lists, where the program says so.
+  content.setAttribute('aria-label', state.accessibilityLabel || text('list'));
   element.velmarkRows = { count: state.numberOfRows ?? 0, height: state.rowHeight ?? DEFAULT_ROW_HEIGHT };
   followOffset(element, state);
 }

@@ -2,12 +2,15 @@
 // the program's own pages are first asked of the program (its should-start
 // answer decides); the end of each load is reported, finished or failed,
 // naming the address shown so the display can tell it is still current.
+// The frame is named by its page's title, for a page it can read.
+
+import { escapeKey } from '../escape.js';
+import { text } from '../texts.js';
 
 export function create(state, scene) {
   const element = document.createElement('div');
   const frame = document.createElement('iframe');
   frame.className = 'webview-frame';
-  frame.setAttribute('title', 'web page');
   element.append(frame);
   const id = () => Number(element.dataset.id);
 
@@ -15,6 +18,8 @@ export function create(state, scene) {
     const src = element.velmarkSrc;
     if (src === undefined || !frame.getAttribute('src')) return;
     const page = readablePage(frame);
+    element.velmarkPageTitle = page?.title ?? '';
+    nameFrame(element);
     if (page) watchPage(page, element, scene, id);
     const size = page ? [page.documentElement.scrollWidth, page.documentElement.scrollHeight] : [0, 0];
     scene.input('loadFinished', { id: id(), src, width: size[0], height: size[1] });
@@ -24,6 +29,7 @@ export function create(state, scene) {
 
 export function update(element, state, scene) {
   const frame = element.querySelector(':scope > iframe');
+  nameFrame(element);
   const src = state.src ?? '';
   // A load starts when the model begins loading, or loads another address;
   // a frame that never showed a page (a browser that joined after the
@@ -43,6 +49,12 @@ export function update(element, state, scene) {
       scene.input('loadFailed', { id: Number(element.dataset.id), src });
     }
   }
+}
+
+function nameFrame(element) {
+  const frame = element.querySelector(':scope > iframe');
+  const name = element.velmarkPageTitle || text('webPage');
+  if (frame.title !== name) frame.title = name;
 }
 
 export function childContainer(element) {
@@ -68,6 +80,8 @@ function readablePage(frame) {
 }
 
 function watchPage(page, element, scene, id) {
+  // The keys go to the page while it has the focus; Escape still leaves the screen.
+  page.addEventListener('keydown', (event) => escapeKey(event, scene.screen));
   page.addEventListener('click', (event) => {
     if (event.defaultPrevented) return;
     const link = event.target.closest?.('a[href]');
@@ -84,14 +98,15 @@ function watchPage(page, element, scene, id) {
     scene.input('navigate', { id: id(), url });
   });
   let pending = false;
-  page.defaultView.addEventListener('scroll', () => {
+  const view = page.defaultView;
+  view.addEventListener('scroll', () => {
     if (pending) return;
     pending = true;
     requestAnimationFrame(() => {
       pending = false;
       const scroller = scrollerOf(element);
-      if (!scroller) return;
-      const view = page.defaultView;
+      // The frame may have gone on to another page meanwhile.
+      if (!scroller || page.defaultView !== view) return;
       scene.input('scroll', { id: scroller, x: view.scrollX, y: view.scrollY });
     });
   });

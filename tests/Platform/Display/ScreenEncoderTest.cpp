@@ -159,7 +159,8 @@ TEST_F(ScreenEncoderTest, PropertiesTheClientAssumesAreLeftOutOnlyAtThatValue)
     auto label = toolkit::makeRef<toolkit::Label>(toolkit::Rect{0, 0, 50, 20});
     label->setUserInteractionEnabled(true);
     json plain = m_encoder.encodeObject(*label);
-    for (const char* name : {"alpha", "hidden", "userInteractionEnabled", "tag", "textAlignment", "numberOfLines"})
+    for (const char* name : {"alpha", "hidden", "userInteractionEnabled", "tag", "accessibilityLabel",
+                             "accessibilityHint", "textAlignment", "numberOfLines"})
         EXPECT_FALSE(plain.contains(name)) << name;
     EXPECT_TRUE(plain.contains("text"));
     EXPECT_FALSE(plain.contains("bounds"));
@@ -168,6 +169,8 @@ TEST_F(ScreenEncoderTest, PropertiesTheClientAssumesAreLeftOutOnlyAtThatValue)
     label->setHidden(true);
     label->setUserInteractionEnabled(false);
     label->setTag(7);
+    label->setAccessibilityLabel("Processes");
+    label->setAccessibilityHint("On the white list: cannot be ended");
     label->setTextAlignment(toolkit::TextAlignment::Right);
     label->setNumberOfLines(0);
     json changed = m_encoder.encodeObject(*label);
@@ -175,11 +178,17 @@ TEST_F(ScreenEncoderTest, PropertiesTheClientAssumesAreLeftOutOnlyAtThatValue)
     EXPECT_EQ(changed["hidden"], true);
     EXPECT_EQ(changed["userInteractionEnabled"], false);
     EXPECT_EQ(changed["tag"], 7);
+    EXPECT_EQ(changed["accessibilityLabel"], "Processes");
+    EXPECT_EQ(changed["accessibilityHint"], "On the white list: cannot be ended");
     EXPECT_EQ(changed["textAlignment"], static_cast<int>(toolkit::TextAlignment::Right));
     EXPECT_EQ(changed["numberOfLines"], 0);
 
     label->setBounds({0, 5, 50, 20});
     EXPECT_EQ(m_encoder.encodeObject(*label)["bounds"], json::array({0, 5, 50, 20}));
+
+    // A hint taken back is left out again, which the client reads as none.
+    label->setAccessibilityHint("");
+    EXPECT_FALSE(m_encoder.encodeObject(*label).contains("accessibilityHint"));
 }
 
 TEST_F(ScreenEncoderTest, RunningAnimationsTravelWithTheirStartTime)
