@@ -277,7 +277,7 @@ describe('where the scraper\'s token comes from', () => {
     writeFileSync(path.join(folder, 'metrics-token'), `${secret}\n`, { mode: 0o644 });
     const refused = run([], { CREDENTIALS_DIRECTORY: folder });
     assert.equal(refused.status, 1);
-    assert.match(refused.stderr, /metrics-token: other users may read or change it \(mode 0644\)/);
+    assert.match(refused.stderr, /metrics-token: may be read or changed by others \(mode 0644\)/);
     assert.doesNotMatch(refused.stderr + refused.stdout, new RegExp(secret));
   });
 });

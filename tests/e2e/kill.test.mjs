@@ -84,6 +84,11 @@ describe('ending a process of a name that two processes share', () => {
 
     const [, signal] = await second.ended;
     assert.equal(signal, 'SIGKILL');
+    // The kill is done once its waiting overlay, up for the second the
+    // program waits before it rebuilds the list, has gone.
+    const working = page.getByRole('img', { name: 'Ending…', exact: true });
+    await working.waitFor({ timeout: 2000 });
+    await working.waitFor({ state: 'detached', timeout: 5000 });
     await searchShowing(page, twinName, [shownAs(first)]);
     assert.ok(running(first), 'the first of the name still runs');
   });

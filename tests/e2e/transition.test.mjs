@@ -139,7 +139,9 @@ describe('a tab tapped during a page transition', () => {
         const ended = await agreedPage(`after the push (second tap ${Math.round(tappedAt)} ms in)`);
         await page.screenshot({ path: path.join(artifacts, `transition-${from}-${ms}.png`) });
 
-        await page.reload();
+        // The page keeps no secret for a reload: it opens the address again.
+        await page.goto('about:blank');
+        await page.goto(program.address);
         await page.locator('[data-kind="window"]').waitFor();
         await page.getByRole('button', { name: PAGES[ended].button }).waitFor();
         assert.equal(await agreedPage('after a reload'), ended, 'the reloaded browser shows the same page');
