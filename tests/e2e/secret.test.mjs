@@ -53,9 +53,13 @@ test('a page on another port can neither read the secret nor lock the screen out
   }, demo.port);
   await other.close();
 
-  // The tab keeps nothing of the secret in its storage: reloaded, it says
+  // The tab keeps nothing of the secret in its storage (only the screen's
+  // texts, for its messages while it has no program): reloaded, it says
   // how to connect; the printed address opens it again, and a new tab.
-  assert.equal(await page.evaluate(() => sessionStorage.length + localStorage.length), 0);
+  const kept = await page.evaluate(() => ({ session: { ...sessionStorage }, local: { ...localStorage } }));
+  assert.deepEqual(Object.keys(kept.local), []);
+  assert.deepEqual(Object.keys(kept.session).filter((key) => key !== 'velmark-texts'), []);
+  assert.doesNotMatch(JSON.stringify(kept), new RegExp(demo.token, 'i'));
   await page.reload();
   await page.waitForFunction(() => document.body.dataset.connection === 'refused', null, { timeout: 15000 });
   assert.match(await page.locator('#connection-state').textContent(), /Open the address Velmark printed/);

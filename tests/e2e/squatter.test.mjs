@@ -98,8 +98,12 @@ test('a tab left open across a restart, and one reloaded meanwhile, give a squat
       assert.deepEqual(Object.keys(message), ['type', 'nonce']);
       assert.equal(message.type, 'hello');
     }
+    // The origin holds no secret: at most the screen's texts, which the tab
+    // keeps to speak the screen's language while it has no program.
     for (const report of JSON.parse(seen).reports) {
-      assert.deepEqual(JSON.parse(report), { hash: '', cookie: '', session: {}, local: {} });
+      const { session, ...rest } = JSON.parse(report);
+      assert.deepEqual(rest, { hash: '', cookie: '', local: {} });
+      assert.deepEqual(Object.keys(session).filter((key) => key !== 'velmark-texts'), []);
     }
 
     // The program is back with the same token: what the squatter got opens
