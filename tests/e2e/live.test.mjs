@@ -57,7 +57,14 @@ const endButton = () => page.getByRole('button', { name: 'End process' });
 
 describe('live mode', () => {
   test('a new process appears without a tap, and the chosen row, the scroll and the search text stay', async () => {
-    await page.getByRole('tab', { name: 'Processes', exact: true }).click();
+    // A tab tapped while a page moves in is refused, as a finger's would be:
+    // tapped again until the process page is the one shown.
+    const processes = page.getByRole('tab', { name: 'Processes', exact: true });
+    for (let tap = 0; tap < 5 && (await processes.getAttribute('aria-selected')) !== 'true'; tap++) {
+      await processes.click();
+      await page.waitForFunction(() => document.querySelector('[role="tab"][aria-selected="true"]')?.textContent.includes('Processes'),
+        null, { timeout: 2000 }).catch(() => {});
+    }
     await waitListed(chosen, true, 10000);
     // Name order keeps the rows where they are from one refresh to the next.
     await page.getByRole('radio', { name: 'Name' }).click();
