@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -44,14 +46,11 @@ TEST(ServiceSocket, TheVariablesNameTheScreensDescriptorForThisProcessOnly)
 
 TEST(ServiceSocket, OnlyAListeningTcpSocketIsTakenWithItsAddress)
 {
-    const int listening = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int listening = loopbackListener();
+    ASSERT_GE(listening, 0);
     sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listening, 4), 0);
     socklen_t length = sizeof address;
-    ::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length);
+    ASSERT_EQ(::getsockname(listening, reinterpret_cast<sockaddr*>(&address), &length), 0);
     const auto taken = listeningSocket(listening);
     ASSERT_TRUE(taken) << taken.error().text;
     EXPECT_EQ(taken->address, "127.0.0.1");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "LoopbackListener.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -404,12 +406,8 @@ TEST(WebServer, ServesOnASocketThatAlreadyListens)
     toolkit::RunLoop runLoop;
     AcceptingHandler handler;
     WebServer server(runLoop.ioContext(), handler);
-    const int listening = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listening, 4), 0);
+    const int listening = loopbackListener();
+    ASSERT_GE(listening, 0);
     const auto port = server.adopt(listening);
     ASSERT_TRUE(port) << port.error().text;
     IdleClient page(*port);
