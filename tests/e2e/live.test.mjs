@@ -10,6 +10,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { copyApplication, uniqueSuffix } from './appcopy.mjs';
 import { launchBrowser, openScreen } from './harness.mjs';
+import { rowReading } from './processlist.mjs';
 import { startInPidNamespace } from './pidns.mjs';
 
 const INTERVAL_S = 1;
@@ -46,11 +47,6 @@ const waitListed = (name, shown, timeout) => page.waitForFunction(([wanted, yes]
   [...document.querySelectorAll('[data-kind="table"] [data-kind="label"]')].some((l) => l.textContent === wanted) === yes,
 [name, shown], { timeout });
 
-// The row whose name label reads `name`.
-async function rowOf(name) {
-  const label = page.locator('[data-kind="table"] [data-kind="label"]').filter({ hasText: new RegExp(`^${name}$`) });
-  return ((await label.evaluate((l) => parseFloat(l.style.top))) - 5) / 50;
-}
 const cell = (row) => page.locator(`[data-kind="cell"][data-row="${row}"]`);
 const scrollTop = () => page.locator('[data-kind="table"] .table-scroller').evaluate((s) => s.scrollTop);
 const endButton = () => page.getByRole('button', { name: 'End process' });
@@ -71,7 +67,7 @@ describe('live mode', () => {
     await page.waitForFunction(() => document.querySelector('[data-kind="table"] [data-kind="label"]')?.textContent === 'pidns.sh', null, { timeout: 5000 });
     // Scrolled down far enough that the chosen row is in view, and built.
     await page.locator('[data-kind="table"] .table-scroller').evaluate((s, top) => { s.scrollTop = top; }, SCROLLED);
-    const row = await rowOf(chosen);
+    const row = await rowReading(page, chosen);
     await cell(row).click();
     await page.waitForFunction((at) => document.querySelector(`[data-kind="cell"][data-row="${at}"]`)?.getAttribute('aria-selected') === 'true', row, { timeout: 5000 });
     const search = page.getByRole('searchbox');
@@ -81,7 +77,7 @@ describe('live mode', () => {
     await waitListed(newcomer, true, 4000 * INTERVAL_S);
     await page.screenshot({ path: path.join(artifacts, 'live-refreshed.png') });
 
-    const rowNow = await rowOf(chosen);
+    const rowNow = await rowReading(page, chosen);
     assert.equal(await cell(rowNow).getAttribute('aria-selected'), 'true', 'the chosen row is still chosen');
     assert.equal(await page.locator('[data-kind="cell"][aria-selected="true"]').count(), 1);
     assert.equal(await endButton().isEnabled(), true, 'End stays enabled');

@@ -39,10 +39,17 @@ export async function searchShowing(page, name, starts) {
   return waitForRows(page, starts, true, `the search for ${name} never showed just ${starts.join(', ')}`);
 }
 
+// The number of the one row one of whose labels begins with `start`, once
+// the list shows it.
+export async function rowReading(page, start) {
+  const [row] = await waitForRows(page, [start], false, `no one row reads ${start}`);
+  return row;
+}
+
 // Taps the row one of whose labels begins with `start`, where the user
 // sees it, and waits until the end button can be pressed.
 export async function chooseRow(page, start) {
-  const [row] = await waitForRows(page, [start], false, `no one row reads ${start}`);
+  const row = await rowReading(page, start);
   await page.locator(`[data-kind="cell"][data-row="${row}"]`).click();
   await page.getByRole('button', { name: 'End process', disabled: false }).waitFor({ timeout: WAIT_MS }).catch(() => {
     throw new Error(`choosing the row of ${start} never let its process be ended`);

@@ -9,6 +9,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { copyApplication, uniqueSuffix } from './appcopy.mjs';
 import { launchBrowser, openScreen } from './harness.mjs';
+import { rowReading } from './processlist.mjs';
 import { runs, startInPidNamespace } from './pidns.mjs';
 
 const ANSWER_LIMIT_MS = 250;
@@ -41,12 +42,6 @@ after(async () => {
 
 const overlay = (on, text) => on.getByRole('img', { name: text, exact: true });
 
-// The row of the process named `name` on `on`'s screen, where its name label lies.
-async function rowOf(on, name) {
-  const label = on.locator('[data-kind="table"] [data-kind="label"]').filter({ hasText: new RegExp(`^${name}$`) });
-  const top = await label.evaluate((l) => parseFloat(l.style.top));
-  return (top - 5) / 50;
-}
 const cellOf = (on, row) => on.locator(`[data-kind="cell"][data-row="${row}"]`);
 
 // Plain requests to the server, one after another until `stop` is set;
@@ -76,7 +71,7 @@ describe('the program works while it ends a process and while it cleans', () => 
   test('ending a process: the overlay shows, the second browser is answered, the process ends', async () => {
     await page.getByRole('tab', { name: 'Processes', exact: true }).click();
     await page.waitForFunction((name) => [...document.querySelectorAll('[data-kind="table"] [data-kind="label"]')].some((l) => l.textContent === name), victim, { timeout: 10000 });
-    await cellOf(page, await rowOf(page, victim)).click();
+    await cellOf(page, await rowReading(page, victim)).click();
     await page.getByRole('button', { name: 'End process' }).click();
     const sheet = page.getByRole('alertdialog').filter({ hasText: 'End the selected process?' });
     await sheet.getByRole('button', { name: 'OK' }).waitFor({ timeout: 5000 });
@@ -88,7 +83,7 @@ describe('the program works while it ends a process and while it cleans', () => 
     await overlay(second, 'Ending…').waitFor({ timeout: 2000 });
     await page.screenshot({ path: path.join(artifacts, 'working-kill.png') });
 
-    const row = await rowOf(second, bystander);
+    const row = await rowReading(second, bystander);
     const tapTime = await tapAnswerTime(second, () => cellOf(second, row).click(),
       (at) => document.querySelector(`[data-kind="cell"][data-row="${at}"]`)?.getAttribute('aria-selected') === 'true', row);
     assert.ok(await overlay(second, 'Ending…').isVisible(), 'the tap was answered while the program waited');
