@@ -61,7 +61,10 @@ describe('live mode', () => {
       await page.waitForFunction(() => document.querySelector('[role="tab"][aria-selected="true"]')?.textContent.includes('Processes'),
         null, { timeout: 2000 }).catch(() => {});
     }
-    await waitListed(chosen, true, 10000);
+    // The list is built only near its view, and in memory order the chosen
+    // row may lie below it: any of the children's rows says the list is in.
+    await page.waitForFunction((prefix) => [...document.querySelectorAll('[data-kind="table"] [data-kind="label"]')]
+      .some((l) => l.textContent.startsWith(prefix)), `vmklv${unique}`, { timeout: 10000 });
     // Name order keeps the rows where they are from one refresh to the next.
     await page.getByRole('radio', { name: 'Name' }).click();
     await page.waitForFunction(() => document.querySelector('[data-kind="table"] [data-kind="label"]')?.textContent === 'pidns.sh', null, { timeout: 5000 });
