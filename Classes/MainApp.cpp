@@ -12,7 +12,7 @@
 #include "iPhoneLib/OS2X/View.h"
 
 #include "Platform/Display/Launcher.h"
-#include "Platform/Display/StandardStreams.h"
+#include "Platform/Server/StandardStreams.h"
 #include "Platform/Kernel/TaskFiles.h"
 
 #include <cstdio>
@@ -49,16 +49,16 @@ void speakEnglishWithoutALanguage()
 // screens' tables and figures are not touched. It reads through the
 // screens' kernel, so it preads the task files their refreshes keep open
 // instead of opening its own, and costs less than one refresh of a screen.
-class KernelMetrics final : public display::MetricsSource
+class KernelMetrics final : public server::MetricsSource
 {
 public:
     explicit KernelMetrics(kernel::KernelInterface& kernel) : m_kernel(kernel) {}
 
     void setGroupLimit(std::size_t limit) { m_groupLimit = limit; }
 
-    std::string metricsText(display::ScrapeFormat format) override
+    std::string metricsText(server::ScrapeFormat format) override
     {
-        return ::metricsText(collectHostMetrics(m_kernel, m_groupLimit), format == display::ScrapeFormat::OpenMetrics
+        return ::metricsText(collectHostMetrics(m_kernel, m_groupLimit), format == server::ScrapeFormat::OpenMetrics
                                                                               ? MetricsFormat::OpenMetrics
                                                                               : MetricsFormat::PrometheusText);
     }
@@ -112,7 +112,7 @@ void sayWhichListsFile(const std::string& path)
 int main(int argc, char** argv)
 {
     // Before the kernel's /proc folder or the run loop take a descriptor.
-    if (auto streams = display::openClosedStandardStreams(); !streams) {
+    if (auto streams = server::openClosedStandardStreams(); !streams) {
         std::fprintf(stderr, "Velmark: %s\n", streams.error().text.c_str());
         return 1;
     }
@@ -132,7 +132,7 @@ int main(int argc, char** argv)
     // Once the options say the screen is served (not after --help), and
     // before the screen's server, which sizes its share of descriptors by
     // the open-files limit it finds.
-    const auto startUp = [&](const display::LaunchOptions& options) {
+    const auto startUp = [&](const server::LaunchOptions& options) {
         if (options.metricsGroups)
             metrics.setGroupLimit(*options.metricsGroups);
         raiseOpenFileLimitAndSay();

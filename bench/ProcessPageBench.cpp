@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Classes/ProcessInfoView.h"
-#include "Platform/Display/ResourceResolver.h"
+#include "Platform/Server/ResourceResolver.h"
 #include "Platform/Display/ScreenEncoder.h"
 #include "Platform/Kernel/LinuxKernel.h"
 #include "Platform/Toolkit/ChangeTracker.h"
@@ -71,7 +71,7 @@ void encodeRefreshes(benchmark::State& state, bool whole)
 {
     sleepingChildren().resize(static_cast<std::size_t>(state.range(0)));
     ProcessPage page;
-    display::ResourceResolver resources;
+    server::ResourceResolver resources;
     std::optional<display::ScreenEncoder> encoder;
     encoder.emplace(resources);
     const std::size_t treeBytes = encoder->treeMessage(&page.window()).size();
@@ -100,7 +100,7 @@ void BM_ProcessPageRefreshEncoding(benchmark::State& state)
 {
     sleepingChildren().resize(static_cast<std::size_t>(state.range(0)));
     ProcessPage page;
-    display::ResourceResolver resources;
+    server::ResourceResolver resources;
     display::ScreenEncoder encoder(resources);
     encoder.treeMessage(&page.window());
     std::size_t bytes = 0;

@@ -41,14 +41,17 @@ LAYERS = [
     ("kernel", ["Platform/Kernel/"], ["base"]),
     ("toolkit-testing", ["Platform/Toolkit/Testing/"], ["toolkit", "base"]),
     ("toolkit", ["Platform/Toolkit/"], ["base"]),
-    ("display", ["Platform/Display/"], ["toolkit", "files", "base"]),
+    # The web server knows no view: what it serves is handed to it.
+    ("server", ["Platform/Server/"], ["files", "base"]),
+    # The mirror of the toolkit, served through the web server.
+    ("display", ["Platform/Display/"], ["server", "toolkit", "files", "base"]),
     ("syslib", ["SysLib/"], []),
     ("os2x", ["iPhoneLib/OS2X/"], ["toolkit", "base", "syslib"]),
     ("core", [f"Classes/{unit}" for unit in CORE_UNITS], ["kernel", "files", "base", "syslib"]),
     # velmark-snapshot and its JSON form: the core on the Linux kernel.
     ("snapshot", ["Classes/SnapshotMain", "Classes/SnapshotJson"], ["core", "kernel", "files", "base", "syslib"]),
     # The program's entry point starts the display around the application.
-    ("main", ["Classes/MainApp"], ["app", "core", "os2x", "toolkit", "display", "kernel", "files", "base", "syslib"]),
+    ("main", ["Classes/MainApp"], ["app", "core", "os2x", "toolkit", "display", "server", "kernel", "files", "base", "syslib"]),
     # The dialogs and the More screen hold the toolkit's alert, action sheet,
     # address and history directly: the framework wraps none of them.
     ("app", ["Classes/"], ["core", "os2x", "kernel", "base", "syslib", *TOOLKIT_FOR_APP]),
@@ -57,12 +60,12 @@ LAYERS = [
 # Third-party headers by the folder they are included from, and the layers
 # that link the library.
 THIRD_PARTY = {
-    "boost/": ["toolkit", "display"],
-    "nlohmann/": ["display"],
+    "boost/": ["toolkit", "server", "display"],
+    "nlohmann/": ["server", "display"],
     "libxml/": ["core"],
     "stb/": ["toolkit"],
-    "openssl/": ["display"],
-    "qrencode.h": ["display"],
+    "openssl/": ["server"],
+    "qrencode.h": ["server"],
 }
 
 CHECKED_FOLDERS = ["SysLib", "Platform", "iPhoneLib", "Classes"]

@@ -7,18 +7,18 @@ namespace display {
 
 namespace {
 
-ResourceResolver mountFolders(const DisplayFolders& folders)
+server::ResourceResolver mountFolders(const DisplayFolders& folders)
 {
-    ResourceResolver files;
+    server::ResourceResolver files;
     files.mount("/", folders.client);
     for (std::size_t i = 0; i < folders.resources.size(); ++i)
-        files.mount(std::string(RequestRouter::kResourcePrefix) + std::to_string(i) + "/", folders.resources[i]);
+        files.mount(std::string(server::RequestRouter::kResourcePrefix) + std::to_string(i) + "/", folders.resources[i]);
     return files;
 }
 
 }  // namespace
 
-Display::Display(toolkit::RunLoop& runLoop, AccessToken token, const DisplayFolders& folders, ServerSettings settings)
+Display::Display(toolkit::RunLoop& runLoop, server::AccessToken token, const DisplayFolders& folders, server::ServerSettings settings)
     : m_files(mountFolders(folders)),
       m_screen(m_files),
       m_server(runLoop.ioContext(), m_screen, m_files, std::move(token), std::move(settings))

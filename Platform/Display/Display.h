@@ -3,8 +3,8 @@
 // loop, the client and resource folders it serves, and a batch of changes
 // sent after every turn of the run loop that changed something.
 
-#include "Platform/Display/DisplayServer.h"
-#include "Platform/Display/ResourceResolver.h"
+#include "Platform/Server/ScreenServer.h"
+#include "Platform/Server/ResourceResolver.h"
 #include "Platform/Display/ToolkitScreen.h"
 
 #include <filesystem>
@@ -23,7 +23,7 @@ struct DisplayFolders {
 
 class Display {
 public:
-    Display(toolkit::RunLoop& runLoop, AccessToken token, const DisplayFolders& folders, ServerSettings settings);
+    Display(toolkit::RunLoop& runLoop, server::AccessToken token, const DisplayFolders& folders, server::ServerSettings settings);
     ~Display();
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
@@ -33,9 +33,9 @@ public:
     std::string address() const { return m_server.address(); }
 
 private:
-    ResourceResolver m_files;
+    server::ResourceResolver m_files;
     ToolkitScreen m_screen;
-    DisplayServer m_server;
+    server::ScreenServer m_server;
 };
 
 }  // namespace display

@@ -5,24 +5,26 @@
 // and input the toolkit refuses (not on the screen, covered, disabled,
 // behind a dialog) changes nothing: a browser's message is never trusted.
 
-#include "Platform/Display/InputEvent.h"
-#include "Platform/Display/PageAddresses.h"
+#include "Platform/Server/InputEvent.h"
+#include "Platform/Server/PageAddresses.h"
+
+namespace server {
+class ResourceResolver;
+}
 
 namespace display {
 
-class ResourceResolver;
-
 class InputDispatcher {
 public:
-    explicit InputDispatcher(const ResourceResolver& resources) : m_addresses(resources) {}
+    explicit InputDispatcher(const server::ResourceResolver& resources) : m_addresses(resources) {}
 
     // Returns whether the toolkit took the input.
-    bool dispatch(const InputEvent& event);
+    bool dispatch(const server::InputEvent& event);
 
 private:
-    bool dispatchToView(const InputEvent& event);
+    bool dispatchToView(const server::InputEvent& event);
 
-    PageAddresses m_addresses;
+    server::PageAddresses m_addresses;
 };
 
 }  // namespace display

@@ -1,14 +1,14 @@
 #include "Platform/Display/Launcher.h"
 
-#include "Platform/Display/AccessGuard.h"
-#include "Platform/Display/BrowserOpener.h"
-#include "Platform/Display/CertificateStore.h"
-#include "Platform/Display/HostAddresses.h"
-#include "Platform/Display/MetricsServer.h"
-#include "Platform/Display/QrCode.h"
-#include "Platform/Display/ServiceSocket.h"
-#include "Platform/Display/StandardStreams.h"
-#include "Platform/Display/TokenFile.h"
+#include "Platform/Server/AccessGuard.h"
+#include "Platform/Server/BrowserOpener.h"
+#include "Platform/Server/CertificateStore.h"
+#include "Platform/Server/HostAddresses.h"
+#include "Platform/Server/MetricsServer.h"
+#include "Platform/Server/QrCode.h"
+#include "Platform/Server/ServiceSocket.h"
+#include "Platform/Server/StandardStreams.h"
+#include "Platform/Server/TokenFile.h"
 #include "Platform/Files/CheckedFile.h"
 
 #include "Platform/Toolkit/Accelerometer.h"
@@ -28,34 +28,34 @@ namespace display {
 namespace {
 
 struct ScreenCredentials {
-    base::Result<TlsCredentials> result;
+    base::Result<server::TlsCredentials> result;
     std::string note;  // where a self-made certificate is kept, and why it changed
 };
 
 // What a self-made certificate must name: the machine's names and every
 // address a listener that speaks TLS answers on.
-CertificateNames certificateNames(const LaunchOptions& options)
+server::CertificateNames certificateNames(const server::LaunchOptions& options)
 {
     std::vector<std::string> addresses;
-    if (servesTls(options))
-        addresses = listenedAddresses(options.listenAddress);
-    if (metricsServesTls(options)) {
-        auto metrics = listenedAddresses(options.metricsListen->address);
+    if (server::servesTls(options))
+        addresses = server::listenedAddresses(options.listenAddress);
+    if (server::metricsServesTls(options)) {
+        auto metrics = server::listenedAddresses(options.metricsListen->address);
         addresses.insert(addresses.end(), metrics.begin(), metrics.end());
     }
-    return CertificateNames::of(machineNames(), std::move(addresses));
+    return server::CertificateNames::of(server::machineNames(), std::move(addresses));
 }
 
 // The user's certificate, or the program's own, made on first start, made
 // anew when what it must name changed, and named after the program's title.
-ScreenCredentials screenCredentials(const LaunchOptions& options, const std::string& title)
+ScreenCredentials screenCredentials(const server::LaunchOptions& options, const std::string& title)
 {
     if (!options.certificateFile.empty())
-        return {readCredentialFiles(options.certificateFile, options.keyFile), {}};
-    auto folder = configFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+        return {server::readCredentialFiles(options.certificateFile, options.keyFile), {}};
+    auto folder = server::configFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (folder.empty())
         return {base::Error{0, "no folder for the screen's certificate: set XDG_CONFIG_HOME or HOME, or give --cert and --key"}, {}};
-    auto stored = storedCredentials(folder, certificateNames(options), title + " screen");
+    auto stored = server::storedCredentials(folder, certificateNames(options), title + " screen");
     std::string note = " (" + std::string(stored.made ? "new, kept in " : "kept in ") + stored.file.string() +
                        (stored.change.empty() ? "" : "; the fingerprint changed: " + stored.change) + ")";
     return {std::move(stored.result), std::move(note)};
@@ -64,7 +64,7 @@ ScreenCredentials screenCredentials(const LaunchOptions& options, const std::str
 // The scraper's token file: the one the options name, or else the
 // credential "metrics-token" that systemd passes the service
 // (LoadCredential=), when it passes one; empty for neither.
-std::filesystem::path metricsTokenPath(const LaunchOptions& options)
+std::filesystem::path metricsTokenPath(const server::LaunchOptions& options)
 {
     if (!options.metricsTokenFile.empty())
         return options.metricsTokenFile;
@@ -80,7 +80,7 @@ std::filesystem::path metricsTokenPath(const LaunchOptions& options)
 }
 
 // Said on every start, so nobody runs this way by accident unawares.
-void warnInsecure(const std::string& program, const LaunchOptions& options)
+void warnInsecure(const std::string& program, const server::LaunchOptions& options)
 {
     std::cerr << program << ": warning: --insecure-http serves the screen as plain HTTP on " << options.listenAddress
               << ": anyone who can watch the network sees the screen, and anyone who can change its traffic can take"
@@ -88,7 +88,7 @@ void warnInsecure(const std::string& program, const LaunchOptions& options)
               << (::geteuid() == 0 ? " as root" : " as this user") << "\n";
 }
 
-void warnInsecureMetrics(const std::string& program, const ListenPoint& metrics)
+void warnInsecureMetrics(const std::string& program, const server::ListenPoint& metrics)
 {
     std::cerr << program << ": warning: --insecure-http serves /metrics as plain HTTP on " << metrics.address
               << ": anyone who can watch the network sees the scraper's token and the machine's processes\n";
@@ -96,16 +96,16 @@ void warnInsecureMetrics(const std::string& program, const ListenPoint& metrics)
 
 // Starts the listener of --metrics-listen in `server`, over HTTPS with
 // `tls`; the address of its /metrics.
-base::Result<std::string> startMetricsListener(std::optional<MetricsServer>& server, toolkit::RunLoop& runLoop,
-                                               const MetricsEndpoint& endpoint, const ListenPoint& where,
-                                               const TlsCredentials* tls)
+base::Result<std::string> startMetricsListener(std::optional<server::MetricsServer>& server, toolkit::RunLoop& runLoop,
+                                               const server::MetricsEndpoint& endpoint, const server::ListenPoint& where,
+                                               const server::TlsCredentials* tls)
 {
     server.emplace(runLoop.ioContext(), endpoint);
     auto port = server->start(where.address, where.port, tls);
     if (!port)
         return port.error();
     const std::string host = where.address.find(':') != std::string::npos ? "[" + where.address + "]" : where.address;
-    return std::string(tls ? "https://" : "http://") + host + ":" + std::to_string(*port) + std::string(MetricsEndpoint::kPath);
+    return std::string(tls ? "https://" : "http://") + host + ":" + std::to_string(*port) + std::string(server::MetricsEndpoint::kPath);
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ namespace {
 constexpr std::size_t kMaxConfigBytes = 64 * 1024;
 
 struct Launch {
-    std::optional<LaunchOptions> options;  // nothing: end with `status`
+    std::optional<server::LaunchOptions> options;  // nothing: end with `status`
     int status = 0;
 };
 
@@ -138,7 +138,7 @@ int refuse(const std::string& program, const std::string& error, int status)
 Launch readOptions(const std::string& program, const std::vector<std::string>& arguments)
 {
     const std::string hint = "\nTry '" + program + " --help' for more information.";
-    auto parse = parseLaunchOptions(arguments);
+    auto parse = server::parseLaunchOptions(arguments);
     if (!parse)
         return {std::nullopt, refuse(program, parse.error().text + hint, 2)};
     if (parse->helpRequested || parse->versionRequested || parse->configFile.empty())
@@ -149,29 +149,29 @@ Launch readOptions(const std::string& program, const std::vector<std::string>& a
     auto text = files::readCheckedFile(file, files::FileTrust::Settings, kMaxConfigBytes);
     if (!text)
         return {std::nullopt, refuse(program, "cannot read the configuration: " + text.error().text, 2)};
-    auto fromFile = configArguments(*text);
+    auto fromFile = server::configArguments(*text);
     if (!fromFile)
         return {std::nullopt, refuse(program, file + ":" + fromFile.error().text, 2)};
     fromFile->insert(fromFile->end(), arguments.begin(), arguments.end());
-    parse = parseLaunchOptions(*fromFile);
+    parse = server::parseLaunchOptions(*fromFile);
     if (!parse)
         return {std::nullopt, refuse(program, file + " and the command line: " + parse.error().text, 2)};
     return {*parse};
 }
 
 // The kept token, or a new one for this run only.
-base::Result<AccessToken> tokenFor(const LaunchOptions& options)
+base::Result<server::AccessToken> tokenFor(const server::LaunchOptions& options)
 {
     if (options.tokenFile.empty())
-        return AccessToken::generate();
-    return loadTokenFile(options.tokenFile, options.printAddress ? TokenUse::Print : TokenUse::Serve);
+        return server::AccessToken::generate();
+    return server::loadTokenFile(options.tokenFile, options.printAddress ? server::TokenUse::Print : server::TokenUse::Serve);
 }
 
 // The address as the start-up line shows it. A kept secret (a service's
 // token file) is left out where standard output is no terminal: there it is
 // a journal or a log that others may read, and the secret outlives the run.
 // Its owner prints the whole address with --print-address.
-std::string shownAddress(const std::string& address, const LaunchOptions& options)
+std::string shownAddress(const std::string& address, const server::LaunchOptions& options)
 {
     if (options.tokenFile.empty() || ::isatty(STDOUT_FILENO) == 1)
         return address;
@@ -181,15 +181,15 @@ std::string shownAddress(const std::string& address, const LaunchOptions& option
 
 // The socket the service manager holds for the screen, which must be the
 // one the options name: --print-address prints the address from them.
-base::Result<int> handedSocket(const LaunchOptions& options)
+base::Result<int> handedSocket(const server::LaunchOptions& options)
 {
-    auto handed = serviceSocket();
+    auto handed = server::serviceSocket();
     if (!handed)
         return handed.error();
     if (!*handed)
         return -1;
-    const ServiceSocket& socket = **handed;
-    if (!sameAddress(socket.address, options.listenAddress) || (options.port != 0 && options.port != socket.port))
+    const server::ServiceSocket& socket = **handed;
+    if (!server::sameAddress(socket.address, options.listenAddress) || (options.port != 0 && options.port != socket.port))
         return base::Error{EINVAL, "the service manager's socket listens on " + socket.address + " port " +
                                        std::to_string(socket.port) + ", the options say " + options.listenAddress +
                                        " port " + std::to_string(options.port) +
@@ -199,7 +199,7 @@ base::Result<int> handedSocket(const LaunchOptions& options)
 
 }  // namespace
 
-Launcher::Launcher(ProgramNames names, DisplayFolders folders, ApplicationSetup setup, MetricsSource* metrics)
+Launcher::Launcher(ProgramNames names, DisplayFolders folders, ApplicationSetup setup, server::MetricsSource* metrics)
     : m_names(std::move(names)), m_folders(std::move(folders)), m_setup(std::move(setup)), m_metrics(metrics)
 {
 }
@@ -208,16 +208,16 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
                      toolkit::ApplicationDelegate* delegate) const
 {
     // Programs whose main opens nothing before this need nothing else.
-    if (auto streams = openClosedStandardStreams(); !streams)
+    if (auto streams = server::openClosedStandardStreams(); !streams)
         return refuse(m_names.name, streams.error().text, 1);
     const std::string program =
         argc > 0 && *argv[0] ? std::filesystem::path(argv[0]).filename().string() : m_names.name;
     const Launch launch = readOptions(program, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     if (!launch.options)
         return launch.status;
-    const LaunchOptions& options = *launch.options;
+    const server::LaunchOptions& options = *launch.options;
     if (options.helpRequested) {
-        std::cout << launchUsage(program, m_names.title);
+        std::cout << server::launchUsage(program, m_names.title);
         return 0;
     }
     if (options.versionRequested) {
@@ -234,18 +234,18 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
     if (!token)
         return refuse(program, token.error().text, 1);
     if (options.printAddress) {
-        const AccessGuard guard(std::move(*token), options.listenAddress, options.port,
-                                servesTls(options) ? Scheme::Https : Scheme::Http);
-        std::cout << guard.startAddress(shownHost(options.listenAddress)) << "\n";
+        const server::AccessGuard guard(std::move(*token), options.listenAddress, options.port,
+                                server::servesTls(options) ? server::Scheme::Https : server::Scheme::Http);
+        std::cout << guard.startAddress(server::shownHost(options.listenAddress)) << "\n";
         return std::cout.flush() ? 0 : 1;
     }
 
     // The scraper's token is read once, before anything is served.
-    std::optional<MetricsEndpoint> metricsEndpoint;
+    std::optional<server::MetricsEndpoint> metricsEndpoint;
     if (const auto tokenPath = metricsTokenPath(options); !tokenPath.empty()) {
         if (!m_metrics)
             return refuse(program, "this program has no metrics to serve", 2);
-        auto metricsToken = readBearerTokenFile(tokenPath);
+        auto metricsToken = server::readBearerTokenFile(tokenPath);
         if (!metricsToken)
             return refuse(program, metricsToken.error().text, 1);
         metricsEndpoint.emplace(std::move(*metricsToken), *m_metrics);
@@ -261,19 +261,19 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
     if (m_setup)
         m_setup(options);
 
-    const bool beyondLoopback = !isLoopbackAddress(options.listenAddress);
-    std::optional<TlsCredentials> credentials;
+    const bool beyondLoopback = !server::isLoopbackAddress(options.listenAddress);
+    std::optional<server::TlsCredentials> credentials;
     std::string certificateNote;
-    if (servesTls(options) || metricsServesTls(options)) {
+    if (server::servesTls(options) || server::metricsServesTls(options)) {
         auto made = screenCredentials(options, m_names.title);
         if (!made.result)
             return refuse(program, made.result.error().text, 1);
         certificateNote = made.result->fingerprint + made.note;
         credentials = std::move(*made.result);
     }
-    if (beyondLoopback && !servesTls(options))
+    if (beyondLoopback && !server::servesTls(options))
         warnInsecure(program, options);
-    if (options.metricsListen && !metricsServesTls(options) && !isLoopbackAddress(options.metricsListen->address))
+    if (options.metricsListen && !server::metricsServesTls(options) && !server::isLoopbackAddress(options.metricsListen->address))
         warnInsecureMetrics(program, *options.metricsListen);
 
     toolkit::RunLoop runLoop;
@@ -284,18 +284,18 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
     // normally: whoever read the address may stop the program at once.
     runLoop.handleTerminationSignals({});
     // With a listener of its own, /metrics is served there only.
-    std::optional<MetricsServer> metricsServer;
+    std::optional<server::MetricsServer> metricsServer;
     std::string metricsAddress;
     if (options.metricsListen) {
         auto started = startMetricsListener(metricsServer, runLoop, *metricsEndpoint, *options.metricsListen,
-                                            metricsServesTls(options) ? &*credentials : nullptr);
+                                            server::metricsServesTls(options) ? &*credentials : nullptr);
         if (!started)
             return refuse(program, "/metrics: " + started.error().text, 1);
         metricsAddress = std::move(*started);
     }
-    ServerSettings settings{options.listenAddress, options.port, {},
+    server::ServerSettings settings{options.listenAddress, options.port, {},
                             metricsEndpoint && !metricsServer ? &*metricsEndpoint : nullptr, {}, *handed};
-    if (servesTls(options))
+    if (server::servesTls(options))
         settings.tls = std::move(credentials);
     Display display(runLoop, std::move(*token), m_folders, std::move(settings));
     auto listening = display.start();
@@ -305,8 +305,8 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
     }
     // Opened before the address is printed, so that the address stays the
     // last line on the terminal whatever the opener has to say.
-    BrowserOpener opener;
-    if (options.openBrowser == BrowserLaunch::Yes) {
+    server::BrowserOpener opener;
+    if (options.openBrowser == server::BrowserLaunch::Yes) {
         if (auto opened = opener.open(display.address(), m_names.title); !opened)
             std::cerr << program << ": " << opened.error().text << "; open the address below by hand\n";
     }
@@ -316,7 +316,7 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
     // the last line and stays in view below the code.
     errno = 0;
     if (!certificateNote.empty())
-        std::cout << m_names.title << (servesTls(options) ? " screen" : " metrics") << " certificate: " << certificateNote
+        std::cout << m_names.title << (server::servesTls(options) ? " screen" : " metrics") << " certificate: " << certificateNote
                   << "\n";
     // On standard error, as the application's own notes: the screen's
     // address stays the one address line of standard output.
@@ -324,8 +324,8 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
         std::cerr << m_names.title << " metrics: " << metricsAddress << "\n";
     // In a terminal only: written to a log or a pipe, the blocks are noise.
     if (beyondLoopback && options.showQrCode && ::isatty(STDOUT_FILENO) == 1) {
-        if (auto code = encodeQr(display.address())) {
-            for (const auto& line : drawQr(*code))
+        if (auto code = server::encodeQr(display.address())) {
+            for (const auto& line : server::drawQr(*code))
                 std::cout << line << "\n";
         }
     }

@@ -4,8 +4,8 @@
 // to open and, when asked, opens it in the desktop's browser.
 
 #include "Platform/Display/Display.h"
-#include "Platform/Display/LaunchOptions.h"
-#include "Platform/Display/MetricsEndpoint.h"
+#include "Platform/Server/LaunchOptions.h"
+#include "Platform/Server/MetricsEndpoint.h"
 
 #include "Platform/Toolkit/Ref.h"
 #include "Platform/Toolkit/ScreenLauncher.h"
@@ -17,7 +17,7 @@ namespace display {
 
 // Called with the options once they are read, before the screen starts,
 // so the application can take what is meant for it.
-using ApplicationSetup = std::function<void(const LaunchOptions&)>;
+using ApplicationSetup = std::function<void(const server::LaunchOptions&)>;
 
 // What the screen calls the program that serves it.
 struct ProgramNames {
@@ -40,7 +40,7 @@ class Launcher final : public toolkit::ScreenLauncher {
 public:
     // `metrics` is what /metrics serves when the options name a token file
     // for it.
-    Launcher(ProgramNames names, DisplayFolders folders, ApplicationSetup setup = {}, MetricsSource* metrics = nullptr);
+    Launcher(ProgramNames names, DisplayFolders folders, ApplicationSetup setup = {}, server::MetricsSource* metrics = nullptr);
 
     int launch(int argc, char** argv, toolkit::Ref<toolkit::Application> application,
                toolkit::ApplicationDelegate* delegate) const override;
@@ -49,7 +49,7 @@ private:
     ProgramNames m_names;
     DisplayFolders m_folders;
     ApplicationSetup m_setup;
-    MetricsSource* m_metrics;
+    server::MetricsSource* m_metrics;
 };
 
 // The folder of the running program, where its web client and resources lie.

@@ -1,7 +1,7 @@
 #include "Platform/Display/PropertyEncoder.h"
 
 #include "Platform/Base/JsonWriter.h"
-#include "Platform/Display/ResourceResolver.h"
+#include "Platform/Server/ResourceResolver.h"
 
 #include <cmath>
 #include <initializer_list>

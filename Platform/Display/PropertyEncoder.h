@@ -13,13 +13,15 @@ namespace base {
 class JsonWriter;
 }
 
-namespace display {
-
+namespace server {
 class ResourceResolver;
+}
+
+namespace display {
 
 class PropertyEncoder {
 public:
-    explicit PropertyEncoder(const ResourceResolver& resources) : m_resources(resources) {}
+    explicit PropertyEncoder(const server::ResourceResolver& resources) : m_resources(resources) {}
 
     // Writes one property's value by its type; nothing (std::monostate) is null.
     void write(base::JsonWriter& out, const toolkit::PropertyValue& value) const;
@@ -32,7 +34,7 @@ private:
     // That URL, or null.
     void writeImageUrl(base::JsonWriter& out, const std::string& path) const;
 
-    const ResourceResolver& m_resources;
+    const server::ResourceResolver& m_resources;
 };
 
 }  // namespace display

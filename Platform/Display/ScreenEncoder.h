@@ -12,7 +12,7 @@
 
 #include "Platform/Display/HeldViews.h"
 #include "Platform/Display/ObjectList.h"
-#include "Platform/Display/PageAddresses.h"
+#include "Platform/Server/PageAddresses.h"
 #include "Platform/Display/PropertyEncoder.h"
 
 #include "Platform/Toolkit/ChangeTracker.h"
@@ -37,7 +37,7 @@ namespace display {
 
 class ScreenEncoder {
 public:
-    explicit ScreenEncoder(const ResourceResolver& resources) : m_properties(resources), m_addresses(resources) {}
+    explicit ScreenEncoder(const server::ResourceResolver& resources) : m_properties(resources), m_addresses(resources) {}
 
     // Every view from `root` down; `root` may be null before launching ends.
     std::string treeMessage(const toolkit::View* root);
@@ -84,7 +84,7 @@ private:
     std::uint64_t valueHash(const toolkit::PropertyValue& value);
 
     PropertyEncoder m_properties;
-    PageAddresses m_addresses;
+    server::PageAddresses m_addresses;
     std::uint64_t m_sequence = 0;
     // Reused for every object inspected. A message's objects are not kept
     // between messages: a long list's text runs to megabytes, which the

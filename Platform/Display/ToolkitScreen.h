@@ -4,16 +4,16 @@
 
 #include "Platform/Display/InputDispatcher.h"
 #include "Platform/Display/ScreenEncoder.h"
-#include "Platform/Display/ScreenSource.h"
+#include "Platform/Server/ScreenSource.h"
 
 namespace display {
 
-class ToolkitScreen final : public ScreenSource {
+class ToolkitScreen final : public server::ScreenSource {
 public:
-    explicit ToolkitScreen(const ResourceResolver& resources) : m_encoder(resources), m_input(resources) {}
+    explicit ToolkitScreen(const server::ResourceResolver& resources) : m_encoder(resources), m_input(resources) {}
 
     std::string encodeTree() override;
-    void deliver(const InputEvent& event) override { m_input.dispatch(event); }
+    void deliver(const server::InputEvent& event) override { m_input.dispatch(event); }
 
     std::string encodeChanges(const toolkit::ChangeBatch& batch) { return m_encoder.changesMessage(batch); }
 

@@ -6,7 +6,7 @@
 #include "RawWebSocket.h"
 
 #include "Platform/Display/Display.h"
-#include "Platform/Display/ScreenHandshake.h"
+#include "Platform/Server/ScreenHandshake.h"
 
 #include "Platform/Toolkit/Label.h"
 #include "Platform/Toolkit/RunLoop.h"
@@ -67,7 +67,7 @@ void BM_InputToLastByteOfBatch(benchmark::State& state)
     toolkit::RunLoop loop;
     loop.makeMain();
     ProcessScreen screen;
-    display::Display display(loop, display::AccessToken::fromText(kToken), {VELMARK_WEB_CLIENT_DIR, {}}, {});
+    display::Display display(loop, server::AccessToken::fromText(kToken), {VELMARK_WEB_CLIENT_DIR, {}}, {});
     auto listening = display.start();
     display::bench::RawWebSocket browser;
     if (!listening || !browser.open(*listening) || !browser.prove(kToken, [&] { loop.runUntilIdle(); })) {
@@ -98,7 +98,7 @@ void BM_FullTreeMessage(benchmark::State& state)
     toolkit::RunLoop loop;
     loop.makeMain();
     ProcessScreen screen;
-    display::ResourceResolver resources;
+    server::ResourceResolver resources;
     display::ToolkitScreen source(resources);
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -117,15 +117,15 @@ BENCHMARK(BM_FullTreeMessage)->Unit(benchmark::kMillisecond);
 // random source and three HMACs, two of them its own.
 void BM_SocketHandshake(benchmark::State& state)
 {
-    const auto token = display::AccessToken::fromText(kToken);
+    const auto token = server::AccessToken::fromText(kToken);
     const std::string clientNonce(32, 'a');
     const std::string hello = R"({"type":"hello","nonce":")" + clientNonce + "\"}";
     for (auto _ : state) {
-        display::ScreenHandshake handshake(token);
+        server::ScreenHandshake handshake(token);
         const std::string welcome = handshake.take(hello).reply;
         const std::string serverNonce = welcome.substr(welcome.find(R"("nonce":")") + 9, 32);
-        const auto step = handshake.take(R"({"type":"proof","proof":")" + display::clientProof(token, serverNonce, clientNonce) + "\"}");
-        if (step.outcome != display::GateStep::Outcome::Admitted)
+        const auto step = handshake.take(R"({"type":"proof","proof":")" + server::clientProof(token, serverNonce, clientNonce) + "\"}");
+        if (step.outcome != server::GateStep::Outcome::Admitted)
             state.SkipWithError("the handshake failed");
     }
 }

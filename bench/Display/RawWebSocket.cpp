@@ -1,6 +1,6 @@
 #include "RawWebSocket.h"
 
-#include "Platform/Display/ScreenHandshake.h"
+#include "Platform/Server/ScreenHandshake.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -62,7 +62,7 @@ bool RawWebSocket::prove(const std::string& token, const std::function<void()>& 
     if (at == std::string::npos)
         return false;
     const std::string serverNonce = welcome->substr(at + key.size(), 32);
-    const std::string proof = clientProof(AccessToken::fromText(token), serverNonce, clientNonce);
+    const std::string proof = server::clientProof(server::AccessToken::fromText(token), serverNonce, clientNonce);
     return sendText(R"({"type":"proof","proof":")" + proof + "\"}");
 }
 

@@ -25,7 +25,7 @@ PARTS = [
     ("malloc", r"(_int_(malloc|free|realloc)|(__libc_)?(malloc|free|cfree|calloc|realloc)|malloc_consolidate"
                r"|unlink_chunk|operator (new|delete)|sysmalloc|systrim|tcache_|_mid_memalign|aligned_alloc)\b"),
     ("send", r"(boost::beast::|boost::asio::detail::(reactive_socket_send_op|write_op|initiate_async_write"
-             r"|socket_ops::send)|display::(WebServer|DisplayServer|WebSocketSession)"
+             r"|socket_ops::send)|server::(WebServer|ScreenServer|WebSocketSession)"
              r"|(__libc_|__GI___|__)?(write|writev|sendmsg|sendto|send)\b|SSL_write|ssl3_write)"),
     ("encode", r"(display::(ScreenEncoder|PropertyEncoder|ObjectList|ToolkitScreen)|base::JsonWriter"
                r"|toolkit::[\w:]*inspect\b|toolkit::PropertyList)"),

@@ -42,7 +42,13 @@ class CheckLayersTest(unittest.TestCase):
              "kernel may not use <boost/asio.hpp>"),
             ("Platform/Kernel/ProcText.cpp", "#include <Platform/Base/Result.h>", None),
             ("Classes/VelmarkApp.cpp", '#include "Platform/Toolkit/AlertView.h"', None),
+            ("Platform/Server/WebServer.cpp", '#include "Platform/Toolkit/RunLoop.h"',
+             'server may not include toolkit ("Platform/Toolkit/RunLoop.h")'),
+            ("Platform/Server/WebServer.cpp", "#include <Platform/Display/Display.h>",
+             "server may not include display (<Platform/Display/Display.h>)"),
             ("Platform/Display/Display.cpp", "#include <Platform/Toolkit/View.h>", None),
+            ("Platform/Display/Display.cpp", '#include "Platform/Server/ScreenServer.h"', None),
+            ("Platform/Display/Display.cpp", "#include <openssl/ssl.h>", "display may not use <openssl/ssl.h>"),
             ("Platform/Display/Display.cpp", "#include <vector>", None),
         ]
         for file, line, expected in rows:

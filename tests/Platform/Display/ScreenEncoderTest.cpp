@@ -1,6 +1,6 @@
 #include "Platform/Display/ScreenEncoder.h"
 
-#include "Platform/Display/ResourceResolver.h"
+#include "Platform/Server/ResourceResolver.h"
 
 #include "Platform/Toolkit/BasicAnimation.h"
 #include "Platform/Toolkit/Button.h"
@@ -86,7 +86,7 @@ protected:
     }
 
     toolkit::RunLoop m_loop{std::make_unique<toolkit::TestClock>()};
-    ResourceResolver m_resources;
+    server::ResourceResolver m_resources;
     ScreenEncoder m_encoder{m_resources};
     toolkit::Ref<toolkit::Window> m_window;
     toolkit::Ref<toolkit::View> m_root;

@@ -5,7 +5,7 @@
 // step the turn's changes, the tree a browser joining after it gets, and
 // each view of that tree encoded alone in full (no `like`).
 
-#include "Platform/Display/ResourceResolver.h"
+#include "Platform/Server/ResourceResolver.h"
 #include "Platform/Display/ScreenEncoder.h"
 
 #include "Platform/Toolkit/ChangeTracker.h"
@@ -147,7 +147,7 @@ private:
     }
 
     toolkit::RunLoop m_loop{std::make_unique<toolkit::TestClock>()};
-    display::ResourceResolver m_resources;
+    server::ResourceResolver m_resources;
     display::ScreenEncoder m_encoder{m_resources};
     Ref<toolkit::Window> m_window = makeRef<toolkit::Window>();
     Ref<toolkit::View> m_root = makeRef<toolkit::View>(toolkit::Rect{0, 20, 320, 460});

@@ -1,0 +1,50 @@
+#pragma once
+// The files behind the screen's TLS: the user's own certificate and key, or
+// the certificate the program makes for itself on first start and keeps in
+// its configuration folder, readable by its owner only, for later starts.
+
+#include "Platform/Base/Result.h"
+#include "Platform/Server/TlsCredentials.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace server {
+
+// The user's certificate (with any chain) and key, from PEM files; both must
+// be readable regular files and the key the certificate's.
+base::Result<TlsCredentials> readCredentialFiles(const std::filesystem::path& certificate, const std::filesystem::path& key);
+
+// "$XDG_CONFIG_HOME/velmark", or "$HOME/.config/velmark" when that is unset
+// or not absolute; empty when neither says where.
+std::filesystem::path configFolder(const char* xdgConfigHome, const char* home);
+
+// The one file the store keeps, key and certificate together, so that a
+// reader never sees a key of one run with the certificate of another.
+inline constexpr const char* kStoredCredentialsName = "screen.pem";
+
+struct StoredCredentials {
+    base::Result<TlsCredentials> result;
+    std::filesystem::path file;
+    bool made = false;  // this start made the certificate
+    // Why the stored certificate was replaced ("it now also names ...; it
+    // no longer names ..."); empty when none was.
+    std::string change;
+};
+
+// The stored certificate when it names exactly `names`; otherwise a new one
+// for them, subject `commonName`, which takes the place of the old one: a
+// certificate that leaves out a name the server answers to fails the
+// clients that use it, and one that names an address the machine gave up
+// vouches for whoever has it now.
+// The folder is made with mode 0700 and the file with 0600; a folder or
+// file that is not the user's own, or that others may read, is refused
+// rather than used or replaced.
+StoredCredentials storedCredentials(const std::filesystem::path& folder, const CertificateNames& names,
+                                    const std::string& commonName);
+
+// What `now` names that `before` did not, and the other way round, in words.
+std::string describeChange(const CertificateNames& before, const CertificateNames& now);
+
+}  // namespace server
