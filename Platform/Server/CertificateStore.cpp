@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <iterator>
 
 namespace server {
@@ -118,6 +119,17 @@ std::string listed(const std::vector<std::string>& items)
     return text;
 }
 
+// "it expired on 2027-01-02" or "it expires on 2027-01-02", in UTC.
+std::string validityChange(std::chrono::system_clock::time_point notAfter, std::chrono::system_clock::time_point now)
+{
+    const std::time_t end = std::chrono::system_clock::to_time_t(notAfter);
+    std::tm day{};
+    char date[16] = "";
+    if (::gmtime_r(&end, &day) != nullptr)
+        std::strftime(date, sizeof date, "%Y-%m-%d", &day);
+    return std::string(notAfter <= now ? "it expired on " : "it expires on ") + date;
+}
+
 }  // namespace
 
 std::string describeChange(const CertificateNames& before, const CertificateNames& now)
@@ -137,7 +149,7 @@ std::string describeChange(const CertificateNames& before, const CertificateName
 }
 
 StoredCredentials storedCredentials(const std::filesystem::path& folder, const CertificateNames& names,
-                                    const std::string& commonName)
+                                    const std::string& commonName, std::chrono::system_clock::time_point now)
 {
     const auto file = folder / kStoredCredentialsName;
     auto fail = [&](base::Error error) { return StoredCredentials{std::move(error), file, false, {}}; };
@@ -163,9 +175,14 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const C
         if (!read && read.error().code == 0)
             return fail(base::Error{0, read.error().text + "; not using it"});
         auto stored = fromStoredText(read, file);
-        if (!stored || stored->names == names)
+        if (!stored)
             return StoredCredentials{std::move(stored), file, false, {}};
-        change = describeChange(stored->names, names);
+        if (stored->names != names)
+            change = describeChange(stored->names, names);
+        else if (stored->notAfter - now < kRenewBefore)
+            change = validityChange(stored->notAfter, now);
+        else
+            return StoredCredentials{std::move(stored), file, false, {}};
     }
 
     auto made = makeSelfSigned(names, commonName);
@@ -194,7 +211,7 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const C
     if (!replacing || !placed)
         ::unlinkat(directory.get(), partName.c_str(), 0);
     if (!placed && !replacing && placeError == EEXIST)
-        return storedCredentials(folder, names, commonName);  // another start made one: use that
+        return storedCredentials(folder, names, commonName, now);  // another start made one: use that
     if (!placed)
         return fail(base::errnoError(placeError, file.string() + ": cannot write"));
     ::fsync(directory.get());

@@ -6,6 +6,7 @@
 #include "Platform/Base/Result.h"
 #include "Platform/Server/TlsCredentials.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,20 +30,25 @@ struct StoredCredentials {
     std::filesystem::path file;
     bool made = false;  // this start made the certificate
     // Why the stored certificate was replaced ("it now also names ...; it
-    // no longer names ..."); empty when none was.
+    // no longer names ...", "it expired on 2027-01-02"); empty when none was.
     std::string change;
 };
 
-// The stored certificate when it names exactly `names`; otherwise a new one
-// for them, subject `commonName`, which takes the place of the old one: a
-// certificate that leaves out a name the server answers to fails the
-// clients that use it, and one that names an address the machine gave up
-// vouches for whoever has it now.
+// The stored certificate when it names exactly `names` and is still valid
+// for a while at `now`; otherwise a new one for them, subject `commonName`,
+// which takes the place of the old one: a certificate that leaves out a name
+// the server answers to fails the clients that use it, one that names an
+// address the machine gave up vouches for whoever has it now, and an expired
+// one is refused by every browser. One that expires within
+// `kRenewBefore` is made anew too, so a service restarted now and then never
+// serves an expired one.
 // The folder is made with mode 0700 and the file with 0600; a folder or
 // file that is not the user's own, or that others may read, is refused
 // rather than used or replaced.
+inline constexpr std::chrono::hours kRenewBefore{30 * 24};
 StoredCredentials storedCredentials(const std::filesystem::path& folder, const CertificateNames& names,
-                                    const std::string& commonName);
+                                    const std::string& commonName,
+                                    std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 // What `now` names that `before` did not, and the other way round, in words.
 std::string describeChange(const CertificateNames& before, const CertificateNames& now);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -141,6 +142,16 @@ CertificateNames namesOf(X509* certificate)
     return CertificateNames::of(std::move(hostNames), std::move(addresses));
 }
 
+// The certificate's end of validity; the epoch when it cannot be read, so
+// that such a certificate counts as expired.
+std::chrono::system_clock::time_point notAfterOf(const X509* certificate)
+{
+    std::tm end{};
+    if (ASN1_TIME_to_tm(X509_get0_notAfter(certificate), &end) != 1)
+        return {};
+    return std::chrono::system_clock::from_time_t(::timegm(&end));
+}
+
 }  // namespace
 
 CertificateNames CertificateNames::of(std::vector<std::string> hostNames, std::vector<std::string> ipAddresses)
@@ -198,7 +209,8 @@ base::Result<TlsCredentials> credentialsFromPem(const std::string& certificatePe
     auto fingerprint = fingerprintOf(leaf.get());
     if (!keyPemText || fingerprint.empty())
         return lastError("cannot encode the certificate");
-    return TlsCredentials{textOf(chain.get()), std::move(*keyPemText), std::move(fingerprint), namesOf(leaf.get())};
+    return TlsCredentials{textOf(chain.get()), std::move(*keyPemText), std::move(fingerprint), namesOf(leaf.get()),
+                          notAfterOf(leaf.get())};
 }
 
 base::Result<TlsCredentials> makeSelfSigned(const CertificateNames& names, const std::string& commonName)
@@ -246,7 +258,7 @@ base::Result<TlsCredentials> makeSelfSigned(const CertificateNames& names, const
     if (!certificateOut || PEM_write_bio_X509(certificateOut.get(), certificate.get()) != 1 || !keyPemText)
         return lastError("cannot encode the certificate");
     return TlsCredentials{textOf(certificateOut.get()), std::move(*keyPemText), fingerprintOf(certificate.get()),
-                          namesOf(certificate.get())};
+                          namesOf(certificate.get()), notAfterOf(certificate.get())};
 }
 
 }  // namespace server

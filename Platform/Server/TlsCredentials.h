@@ -6,6 +6,7 @@
 
 #include "Platform/Base/Result.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,8 @@ struct TlsCredentials {
     std::string fingerprint;
     // What the server's own certificate names (wildcard names left out).
     CertificateNames names;
+    // When the server's own certificate stops being valid.
+    std::chrono::system_clock::time_point notAfter;
 };
 
 // Reads a certificate (and any chain after it) and an unencrypted private

@@ -44,7 +44,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_home); }
 
-    StoredCredentials store(const CertificateNames& names = CertificateNames::of({"mybox", "mybox.local"}, {"192.0.2.2"}))
+    static CertificateNames names() { return CertificateNames::of({"mybox", "mybox.local"}, {"192.0.2.2"}); }
+    StoredCredentials store(const CertificateNames& names = CertificateStoreTest::names())
     {
         return storedCredentials(m_folder, names, "Test screen");
     }
@@ -100,6 +101,43 @@ TEST_F(CertificateStoreTest, ANewCertificateReplacesOneForOtherNamesAndSaysWhatC
     ASSERT_TRUE(renamed.result);
     EXPECT_EQ(renamed.change, "it now also names otherbox and otherbox.local; it no longer names 192.0.2.7, "
                               "2001:db8::5, mybox and mybox.local");
+}
+
+// A kept certificate is judged at the start's time: one that has expired, or
+// will within kRenewBefore, is made anew and the start says so; one that is
+// good for longer is kept.
+TEST_F(CertificateStoreTest, ACertificateNearItsEndIsMadeAnewAndTheStartSaysWhen)
+{
+    auto first = store();
+    ASSERT_TRUE(first.result) << first.result.error().text;
+    const auto end = first.result->notAfter;
+    const auto made = std::chrono::system_clock::now();
+    EXPECT_GT(end - made, std::chrono::hours(24 * (kSelfSignedDays - 1)));
+    EXPECT_LT(end - made, std::chrono::hours(24 * (kSelfSignedDays + 1)));
+
+    const struct {
+        std::chrono::system_clock::time_point at;
+        bool renewed;
+        const char* change;  // how the change begins
+    } rows[] = {
+        {end - kRenewBefore - std::chrono::hours(1), false, ""},
+        {end - kRenewBefore + std::chrono::hours(1), true, "it expires on "},
+        {end + std::chrono::hours(24 * 400), true, "it expired on "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.change);
+        fs::remove_all(m_folder);
+        ASSERT_TRUE(store().result);
+        const std::string kept = contentsOf(m_folder / kStoredCredentialsName);
+        auto judged = storedCredentials(m_folder, names(), "Test screen", row.at);
+        ASSERT_TRUE(judged.result) << judged.result.error().text;
+        EXPECT_EQ(judged.made, row.renewed);
+        EXPECT_EQ(contentsOf(judged.file) != kept, row.renewed);
+        EXPECT_EQ(judged.change.rfind(row.change, 0), 0u) << judged.change;
+        if (row.renewed) {
+            EXPECT_EQ(judged.change.size(), std::string(row.change).size() + 10) << "a date: " << judged.change;
+        }
+    }
 }
 
 // What is not private to this user is refused, and left as it was.
