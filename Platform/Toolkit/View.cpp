@@ -69,6 +69,7 @@ void View::inspect(PropertyList& properties) const
     properties.add("tag", m_tag);
     properties.add("accessibilityLabel", accessibilityLabel());
     properties.add("accessibilityHint", accessibilityHint());
+    properties.add("accessibilityAnnounced", isAccessibilityAnnounced());
     properties.addMade("transform", [this] { return m_layer.transform(); });
     properties.addMade("animations", [this] { return m_layer.animationInfos(); });
     properties.add("displayList", m_displayList);
@@ -304,6 +305,21 @@ void View::setAccessibilityLabel(std::string label)
 void View::setAccessibilityHint(std::string hint)
 {
     setAccessibilityText(&AccessibilityTexts::hint, std::move(hint), "accessibilityHint");
+}
+
+bool View::isAccessibilityAnnounced() const
+{
+    return m_accessibility && m_accessibility->announced;
+}
+
+void View::setAccessibilityAnnounced(bool announced)
+{
+    if (!m_accessibility) {
+        if (!announced)
+            return;
+        m_accessibility = std::make_unique<AccessibilityTexts>();
+    }
+    updateProperty(m_accessibility->announced, announced, "accessibilityAnnounced");
 }
 
 void View::setAccessibilityText(std::string AccessibilityTexts::*member, std::string text, std::string_view name)

@@ -84,6 +84,11 @@ public:
     void setAccessibilityLabel(std::string label);
     const std::string& accessibilityHint() const;
     void setAccessibilityHint(std::string hint);
+    // Whether assistive technology reads the view out as soon as it shows,
+    // wherever the user is: for a view that says what the program is
+    // doing meanwhile. Starts false.
+    bool isAccessibilityAnnounced() const;
+    void setAccessibilityAnnounced(bool announced);
 
     Layer& layer() { return m_layer; }
     const Layer& layer() const { return m_layer; }
@@ -163,10 +168,11 @@ private:
     bool m_hidden = false;
     bool m_userInteractionEnabled = true;
     std::shared_ptr<const DisplayList> m_displayList;
-    // Few views carry these texts; the others keep one empty pointer.
+    // Few views carry these; the others keep one empty pointer.
     struct AccessibilityTexts {
         std::string label;
         std::string hint;
+        bool announced = false;
     };
     std::unique_ptr<AccessibilityTexts> m_accessibility;
     void setAccessibilityText(std::string AccessibilityTexts::*member, std::string text, std::string_view name);

@@ -21,7 +21,12 @@ stateLabel.textContent = text('connecting');
 screen.setAttribute('aria-label', text('screen'));
 
 let connection;
-const scene = new Scene({ screen, overlays, send: (message) => { busy.sent(message); connection.send(message); } });
+const scene = new Scene({
+  screen,
+  overlays,
+  send: (message) => { busy.sent(message); connection.send(message); },
+  announcements: document.getElementById('announcements'),
+});
 
 connection = new Connection({
   onMessage(message) {

@@ -8,11 +8,13 @@ import { renamedState, resolveLikes, takeOvers } from './likes.js';
 import { movedFar, shownSubviews, unseenSubviews } from './placement.js';
 import { inReadingOrder } from './readingorder.js';
 import { FocusKeeper } from './focus.js';
+import { Announcer } from './announcer.js';
 import { relabel } from './views/overlaid.js';
 import { text, useTexts } from './texts.js';
 
 export class Scene {
-  constructor({ screen, overlays, send }) {
+  // `announcements`: the status line that reads out announced views, if any.
+  constructor({ screen, overlays, send, announcements = null }) {
     this.screen = screen;
     this.overlays = overlays;
     this.send = send;
@@ -20,6 +22,7 @@ export class Scene {
     this.rootId = null;
     this.clockOffset = 0; // display clock minus local clock, in seconds
     this.focusKeeper = new FocusKeeper(screen);
+    this.announcer = new Announcer(announcements);
   }
 
   // The display's clock now, so animations that began before this browser
@@ -36,6 +39,7 @@ export class Scene {
     this.screen.setAttribute('aria-label', text('screen'));
     for (const { element } of this.nodes.values()) element?.remove();
     this.nodes.clear();
+    this.announcer.clear();
     this.rootId = message.root;
     this.applyChanges(message);
     this.focusKeeper.after();
@@ -78,6 +82,7 @@ export class Scene {
       playAnimations(node.element, state.animations ?? [], this.displayNow(), node.snapshot);
       node.snapshot = null;
     }
+    this.announcer.changed(objects, message.removed ?? [], (id) => this.nodes.get(id));
   }
 
   // Views made in place of views the page shows take over their elements
@@ -91,6 +96,7 @@ export class Scene {
       this.nodes.delete(from);
       node.state = renamedState(node.state, renamed);
       this.nodes.set(to, node);
+      this.announcer.renamed(from, to);
       if (node.element) renameElement(node.element, from, to);
       states.push(node.state);
     }

@@ -43,8 +43,10 @@ PProgressHUD::PProgressHUD(toolkit::Rect frame)
                                                                  toolkit::ActivityIndicatorStyle::WhiteLarge))
 {
     setBackgroundColor(toolkit::Color::white(1, 0));
-    // It only shows that work goes on: a tap reaches what lies under it.
+    // It only shows that work goes on: a tap reaches what lies under it, and
+    // a screen reader says its text as it shows.
     setUserInteractionEnabled(false);
+    setAccessibilityAnnounced(true);
     addSubview(*indicator);
 }
 
