@@ -139,9 +139,12 @@ public:
 
 private:
     nlohmann::json tree() { return nlohmann::json::parse(m_encoder.treeMessage(toolkit::Window::keyWindow())); }
+    // Each view in full: the first object of a tree from it, which has no
+    // earlier one to be written like, from an encoder that holds nothing.
     void addFull(const toolkit::View& view, nlohmann::json& full)
     {
-        full.push_back(m_encoder.encodeObject(view));
+        display::ScreenEncoder alone{m_resources};
+        full.push_back(nlohmann::json::parse(alone.treeMessage(&view)).at("objects").at(0));
         for (const auto& subview : view.subviews())
             addFull(*subview, full);
     }
