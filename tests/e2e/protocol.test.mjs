@@ -117,8 +117,11 @@ test('a refresh that changes a few texts takes every view over and sends little 
   assert.ok(reused.length >= 49, `${reused.length} views taken over`);
   assert.deepEqual(changes.removed, [], 'nothing is removed that was taken over');
   const differences = changes.objects.filter((object) => object.kind === undefined);
-  const texts = differences.filter((object) => 'text' in object);
-  assert.ok(texts.length >= 8, `${texts.length} texts`);
+  // Five rows list another process than before (rows 0, 2 and 11 a new
+  // one, 1 and 7 the one of two refreshes ago): each says its name and id.
+  const texts = differences.filter((object) => 'text' in object).map((object) => object.text);
+  assert.deepEqual(texts.filter((text) => text.startsWith('process-')), ['process-0*', 'process-1', 'process-2*', 'process-7', 'process-11*']);
+  assert.equal(texts.length, 10, texts.join(', '));
   const size = JSON.stringify(changes).length;
   const whole = JSON.stringify(tree).length;
   assert.ok(size < whole / 5, `the refresh took ${size} bytes against the tree's ${whole}`);
