@@ -61,7 +61,7 @@ LAYERS = [
 # that link the library.
 THIRD_PARTY = {
     "boost/": ["toolkit", "server", "display"],
-    "nlohmann/": ["server", "display"],
+    "nlohmann/": ["server"],
     "libxml/": ["core"],
     "stb/": ["toolkit"],
     "openssl/": ["server"],

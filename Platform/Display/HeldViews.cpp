@@ -64,10 +64,13 @@ bool HeldViews::shown(toolkit::ObjectId id) const
     return false;
 }
 
+// Gives the memory back too: a long list's records run to megabytes. (An
+// assignment of `{}` would pick the initializer-list overload, which keeps
+// the capacity.)
 void HeldViews::clear()
 {
-    m_views = {};
-    m_hashes = {};
+    m_views = std::vector<View>();
+    m_hashes = std::vector<std::uint64_t>();
 }
 
 // The records are rebuilt end to end, the kept ones and the new ones merged

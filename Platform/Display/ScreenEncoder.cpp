@@ -12,8 +12,6 @@
 
 #include "Platform/Base/JsonWriter.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -26,8 +24,6 @@
 #include <vector>
 
 namespace display {
-
-using nlohmann::json;
 
 namespace {
 
@@ -305,7 +301,7 @@ private:
 class ScreenEncoder::PropertySink {
 public:
     PropertySink(ScreenEncoder& encoder, ObjectList& objects, const toolkit::Object& object,
-                 const toolkit::PropertyNames& names, HeldViews::Record* record, Base base)
+                 const toolkit::PropertyNames& names, HeldViews::Record& record, Base base)
         : m_encoder(encoder), m_objects(objects), m_object(object), m_names(names), m_record(record), m_base(base)
     {
     }
@@ -326,12 +322,8 @@ public:
 
     void keep(unsigned index, std::string_view name)
     {
-        if (!m_record) {
-            m_objects.keepValue(name);
-            return;
-        }
         const std::uint64_t hash = HeldViews::hash(m_objects.pendingValue());
-        m_record->add(index, hash);
+        m_record.add(index, hash);
         if (m_base.view && m_encoder.m_held.holds(*m_base.view, index, heldHash(name, hash)))
             m_objects.dropValue();
         else
@@ -344,14 +336,14 @@ public:
             return;
         // What the display adds is written afresh each time.
         const toolkit::PropertyMask written = m_base.read | ~m_names.all();
-        for (auto lacking = m_base.view->present & written & ~m_record->present(); lacking != 0; lacking &= lacking - 1) {
+        for (auto lacking = m_base.view->present & written & ~m_record.present(); lacking != 0; lacking &= lacking - 1) {
             const auto index = static_cast<unsigned>(std::countr_zero(lacking));
             m_objects.valueWriter().null();
             m_objects.keepValue(propertyName(m_names, index));
         }
         for (auto kept = m_base.view->present & ~written; kept != 0; kept &= kept - 1) {
             const auto index = static_cast<unsigned>(std::countr_zero(kept));
-            m_record->add(index, m_encoder.m_held.hashOf(*m_base.view, index));
+            m_record.add(index, m_encoder.m_held.hashOf(*m_base.view, index));
         }
     }
 
@@ -370,7 +362,7 @@ private:
     ObjectList& m_objects;
     const toolkit::Object& m_object;
     const toolkit::PropertyNames& m_names;
-    HeldViews::Record* m_record;
+    HeldViews::Record& m_record;
     Base m_base;
 };
 
@@ -403,17 +395,7 @@ std::uint64_t ScreenEncoder::valueHash(const toolkit::PropertyValue& value)
     return HeldViews::hash(m_scratch);
 }
 
-json ScreenEncoder::encodeObject(const toolkit::Object& object)
-{
-    std::string text;
-    base::JsonWriter out(text);
-    ObjectList objects(out);
-    collect(object, objects, nullptr, Base{});
-    objects.finish();
-    return json::parse(text).at(0);
-}
-
-void ScreenEncoder::collect(const toolkit::Object& object, ObjectList& objects, Recording* recording, Base base)
+void ScreenEncoder::collect(const toolkit::Object& object, ObjectList& objects, Recording& recording, Base base)
 {
     const toolkit::PropertyNames& names = toolkit::PropertyNames::of(object);
     const toolkit::View* view = object.asView();
@@ -427,10 +409,8 @@ void ScreenEncoder::collect(const toolkit::Object& object, ObjectList& objects, 
         objects.beginDifference(object.id());
     else
         objects.beginObject(object.id(), names.kind(), parentId(view));
-    std::optional<HeldViews::Record> record;
-    if (recording)
-        record.emplace(names, parentId(view), recording->fields);
-    PropertySink sink(*this, objects, object, names, record ? &*record : nullptr, base);
+    HeldViews::Record record(names, parentId(view), recording.fields);
+    PropertySink sink(*this, objects, object, names, record, base);
     const bool leaveOutBounds = boundsFollowFrame(view);
     for (const auto& property : m_inspected.all()) {
         if (property.name == "bounds" && leaveOutBounds)
@@ -443,12 +423,12 @@ void ScreenEncoder::collect(const toolkit::Object& object, ObjectList& objects, 
     sink.finish();
     if (base.view)
         objects.dropObjectIfEmpty();
-    if (!recording || !view)
+    if (!view)
         return;
-    recording->records.emplace_back(object.id(), *record);
+    recording.records.emplace_back(object.id(), record);
     std::uint32_t position = 0;
     for (const auto& subview : view->subviews())
-        recording->positions.emplace_back(subview->id(), position++);
+        recording.positions.emplace_back(subview->id(), position++);
 }
 
 // A cell does not know its row, nor whether its row may be deleted; its
@@ -491,7 +471,7 @@ void ScreenEncoder::addWhatTheClientNeeds(const toolkit::Object& object, const t
 
 void ScreenEncoder::collectSubtree(const toolkit::View& view, ObjectList& objects, Recording& recording)
 {
-    collect(view, objects, &recording, Base{});
+    collect(view, objects, recording, Base{});
     for (const auto& subview : view.subviews())
         collectSubtree(*subview, objects, recording);
 }
@@ -544,7 +524,7 @@ public:
     void add(const toolkit::View& view, const toolkit::ObjectChange* change)
     {
         if (firstTime(view.id()))
-            m_encoder.collect(view, m_objects, &m_recording, baseFor(view, change));
+            m_encoder.collect(view, m_objects, m_recording, baseFor(view, change));
     }
 
     void addSubtree(const toolkit::View& view)

@@ -18,8 +18,6 @@
 #include "Platform/Toolkit/ChangeTracker.h"
 #include "Platform/Toolkit/PropertyList.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -42,11 +40,6 @@ public:
     // Every view from `root` down; `root` may be null before launching ends.
     std::string treeMessage(const toolkit::View* root);
     std::string changesMessage(const toolkit::ChangeBatch& batch);
-
-    // The one-object JSON value, for callers that need a value rather than
-    // a message's text: the object in full, as a message without `like`
-    // would carry it (read back from the text the messages are written with).
-    nlohmann::json encodeObject(const toolkit::Object& object);
 
     // What the browsers hold after the last message, as the display keeps it.
     const HeldViews& held() const { return m_held; }
@@ -73,7 +66,7 @@ private:
     };
     class PropertySink;
 
-    void collect(const toolkit::Object& object, ObjectList& objects, Recording* recording, Base base);
+    void collect(const toolkit::Object& object, ObjectList& objects, Recording& recording, Base base);
     void collectSubtree(const toolkit::View& view, ObjectList& objects, Recording& recording);
     void addWhatTheClientNeeds(const toolkit::Object& object, const toolkit::PropertyNames& names,
                                PropertySink& sink) const;

@@ -84,6 +84,18 @@ protected:
         return positions;
     }
 
+    // launchd, the program and its companion, configd, dispatcher and
+    // SpringBoard, in that order of memory.
+    void addSixTasks()
+    {
+        fake.addTask(makeTask(10, "launchd", 9));
+        fake.addTask(makeTask(11, "VELMARK_1", 8));
+        fake.addTask(makeTask(12, "brixserver", 7));
+        fake.addTask(makeTask(13, "configd", 6));
+        fake.addTask(makeTask(14, "dispatcher", 2));
+        fake.addTask(makeTask(15, "SpringBoard", 1));
+    }
+
     std::unique_ptr<ProcessInfoView> m_page;
 };
 
@@ -110,37 +122,58 @@ TEST_F(ProcessInfoViewTest, RowsShowNameOwnerMemoryAndCpuInTheirPlaces)
     EXPECT_EQ(table().rowHeight(), 50);
 }
 
-TEST_F(ProcessInfoViewTest, ProgramAndCompanionAreHiddenUnlessTheMarkerExists)
+// Which processes the page lists, and in what order: by memory or by name
+// (in any case), those whose name holds the search text (in any case), and
+// the program and its companion only while the marker file exists.
+TEST_F(ProcessInfoViewTest, ListedProcessesFollowTheOrderTheSearchAndTheMarker)
 {
-    fake.addTask(makeTask(10, "launchd", 9));
-    fake.addTask(makeTask(11, "VELMARK_1", 8));
-    fake.addTask(makeTask(12, "brixserver", 7));
-    fake.addTask(makeTask(13, "configd", 6));
-
-    page().updatProcList();
-    EXPECT_EQ(names(), (std::vector<std::string>{"launchd", "configd"}));
-    // Rows are numbered without gaps; the one after the hidden two carries
-    // its own position in the memory order.
-    EXPECT_EQ(rowPositions(), (std::vector<unsigned>{0, 3}));
-
-    m_page.reset();
-    page(procListPath().getData()).updatProcList();  // any existing file is the marker
-    EXPECT_EQ(names(), (std::vector<std::string>{"launchd", "VELMARK_1", "brixserver", "configd"}));
+    struct Case {
+        const char* name;
+        bool marker;
+        SORTTYPE order;
+        const char* search; // null: the whole list
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {"by memory", false, SORT_BY_MEM, nullptr, {"launchd", "configd", "dispatcher", "SpringBoard"}},
+        {"with the marker", true, SORT_BY_MEM, nullptr, {"launchd", "VELMARK_1", "brixserver", "configd", "dispatcher", "SpringBoard"}},
+        {"by name", false, SORT_BY_NAME, nullptr, {"configd", "dispatcher", "launchd", "SpringBoard"}},
+        {"searched", false, SORT_BY_MEM, "SP", {"dispatcher", "SpringBoard"}},
+        {"searched by name, marker", true, SORT_BY_NAME, "r", {"brixserver", "dispatcher", "SpringBoard", "VELMARK_1"}},
+    };
+    addSixTasks();
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        m_page.reset();
+        // Any existing file is the marker.
+        ProcessInfoView& shown = row.marker ? page(procListPath().getData()) : page();
+        shown.setSortType(row.order);
+        if (row.search) {
+            shown.SetSearchStr(row.search);
+            shown.showSearchResult();
+        } else {
+            shown.updatProcList();
+        }
+        EXPECT_EQ(names(), row.listed);
+    }
 }
 
-TEST_F(ProcessInfoViewTest, SortAndSearch)
+TEST_F(ProcessInfoViewTest, RowsLeftOutLeaveNoGapsAndEachCarriesItsProcesssPosition)
 {
-    fake.addTask(makeTask(10, "SpringBoard", 1));
-    fake.addTask(makeTask(11, "launchd", 3));
-    fake.addTask(makeTask(12, "dispatcher", 2));
-    fake.addTask(makeTask(13, "configd", 4));
+    addSixTasks();
     page().updatProcList();
-    EXPECT_EQ(names(), (std::vector<std::string>{"configd", "launchd", "dispatcher", "SpringBoard"}));
+    // The row after the hidden two carries its own position in the memory order.
+    EXPECT_EQ(rowPositions(), (std::vector<unsigned>{0, 3, 4, 5}));
+}
 
-    page().setSortType(SORT_BY_NAME);
-    EXPECT_EQ(names().front(), "configd") << "the order changes at the next rebuild";
+TEST_F(ProcessInfoViewTest, AnOrderOrASearchTakesEffectAtTheNextRebuild)
+{
+    addSixTasks();
     page().updatProcList();
-    EXPECT_EQ(names(), (std::vector<std::string>{"configd", "dispatcher", "launchd", "SpringBoard"}));
+    page().setSortType(SORT_BY_NAME);
+    EXPECT_EQ(names().front(), "launchd") << "the order changes at the next rebuild";
+    page().updatProcList();
+    EXPECT_EQ(names().front(), "configd");
 
     toolkit::TestDriver::typeText(searchBar(), "SP");
     page().SetSearchStr("SP");

@@ -132,13 +132,36 @@ TEST_F(SysInfoTest, NamesAreCutToTheirFieldsAndSizesOf4GBDoNotWrap)
     EXPECT_FLOAT_EQ(entry->virtualSize, 40960.0f);
 }
 
-TEST_F(SysInfoTest, CpuLoadIsEachShareOfTheSumOfCpuFigures)
+// On the first refresh each process's load is its share of the sum of
+// their times.
+TEST(SysInfoFirstRefresh, CpuLoadIsEachShareOfTheSumOfCpuFigures)
 {
-    fake.addTask(makeTask(1, "launchd", 1, 300));
-    fake.addTask(makeTask(2, "configd", 1, 100));
-    sysInfo().updateInfo();
-    EXPECT_FLOAT_EQ(entryOf(1)->cpuLoad, 75);
-    EXPECT_FLOAT_EQ(entryOf(2)->cpuLoad, 25);
+    struct Row {
+        const char* name;
+        std::vector<int> cpuMs; // of processes 1, 2, ...
+        std::vector<float> loads;
+    };
+    const Row rows[] = {
+        {"shares of the sum", {300, 100}, {75, 25}},
+        {"one process alone", {250}, {100}},
+        // A fresh private pid namespace: a share of a zero sum is nothing,
+        // not zero divided by zero.
+        {"no process used the processor", {0, 0}, {0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        kernel::FakeKernel fake;
+        fake.accounts = {{0, "root"}};
+        for (std::size_t i = 0; i < row.cpuMs.size(); ++i)
+            fake.addTask(makeTask(static_cast<kernel::Pid>(i + 1), "task", 1, row.cpuMs[i]));
+        SysInfo sysInfo(fake, StringData(""));
+        sysInfo.updateInfo();
+        for (std::size_t i = 0; i < row.loads.size(); ++i) {
+            const ProcessInfo* entry = entryOf(sysInfo, static_cast<kernel::Pid>(i + 1));
+            ASSERT_NE(entry, nullptr);
+            EXPECT_FLOAT_EQ(entry->cpuLoad, row.loads[i]) << "process " << i + 1;
+        }
+    }
 }
 
 TEST_F(SysInfoTest, CpuLoadIsEachShareOfTheTimeUsedSinceTheLastRefresh)
@@ -169,17 +192,6 @@ TEST_F(SysInfoTest, CpuLoadIsEachShareOfTheTimeUsedSinceTheLastRefresh)
     sysInfo().updateInfo();
     for (const kernel::Pid pid : {1, 2, 3, 4})
         EXPECT_FLOAT_EQ(entryOf(pid)->cpuLoad, 0) << pid;
-}
-
-TEST_F(SysInfoTest, CpuLoadIsNothingWhenNoProcessUsedTheProcessor)
-{
-    // A fresh private pid namespace: a share of a zero sum is nothing, not
-    // zero divided by zero.
-    fake.addTask(makeTask(1, "sleep", 1, 0));
-    fake.addTask(makeTask(2, "sh", 1, 0));
-    sysInfo().updateInfo();
-    EXPECT_FLOAT_EQ(entryOf(1)->cpuLoad, 0);
-    EXPECT_FLOAT_EQ(entryOf(2)->cpuLoad, 0);
 }
 
 TEST_F(SysInfoTest, TheTablePersistsAcrossRefreshesAndLosesEndedProcesses)

@@ -1,66 +1,111 @@
 // The encoder and the client agree: messages the real encoder wrote for a
 // few screens (velmark-protocol-fixture), applied by the client's own
-// likes.js as the page applies them, leave every browser, whenever it
-// joined, holding exactly what a fresh tree of the same screen holds.
+// scene.js in a real page, leave every browser, whenever it joined, holding
+// exactly what a fresh tree of the same screen holds.
 
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { readFile } from 'node:fs/promises';
 import path from 'node:path';
-import { test } from 'node:test';
-import { buildDir } from './harness.mjs';
-import { renamedState, resolveLikes, takeOvers } from '../../Platform/web/likes.js';
+import { after, before, test } from 'node:test';
+import { buildDir, launchBrowser } from './harness.mjs';
+import { takeOvers } from '../../Platform/web/likes.js';
 
 const scenarios = execFileSync(path.join(buildDir, 'tests', 'e2e', 'velmark-protocol-fixture'), { encoding: 'utf8' })
   .trim().split('\n').map((line) => JSON.parse(line));
 
-// What a page holds, kept as scene.js keeps it: a tree replaces everything;
-// changes first hand views over to the views that take them over, then put
-// each object's resolved state in place, then forget the removed ones.
-class Browser {
-  constructor(tree) {
-    this.states = new Map();
-    this.receive(tree);
-  }
+// The client's files, served to the page by the test itself under a name
+// that never reaches the network; the page holds a scene per browser.
+const CLIENT = path.resolve(import.meta.dirname, '../../Platform/web');
+const ORIGIN = 'http://protocol.velmark.test';
+const PAGE = `<!doctype html><html><head><link rel="stylesheet" href="style.css"></head><body>
+<script type="module">
+import { Scene } from './scene.js';
+// One scene for each browser, each on a screen of its own, as the page's
+// main.js makes it: a tree replaces everything, changes are applied.
+window.browsers = [];
+window.join = (tree) => {
+  const device = document.createElement('div');
+  device.className = 'device';
+  device.innerHTML = '<div class="screen"></div><div class="overlay-layer"></div>';
+  document.body.append(device);
+  const scene = new Scene({ screen: device.firstChild, overlays: device.lastChild, send() {} });
+  scene.replaceAll(tree);
+  window.browsers.push(scene);
+};
+// Every view a change hands over must be one the browser holds, or the
+// view taking it over would lack what the message leaves out.
+window.receive = (changes, renamed) => window.browsers.map((scene) => {
+  const missing = renamed.filter((id) => !scene.nodes.has(id));
+  scene.apply(changes);
+  return missing;
+});
+// The states each page draws: the root and what its subviews reach.
+window.shown = () => window.browsers.map((scene) => {
+  const shown = [];
+  const add = (id) => {
+    const state = scene.nodes.get(id)?.state;
+    if (!state) return;
+    shown.push(state);
+    for (const subview of state.subviews ?? []) add(subview);
+  };
+  add(scene.rootId);
+  return shown.sort((a, b) => a.id - b.id);
+});
+window.ready = true;
+</script></body></html>`;
+const TYPES = { '.js': 'text/javascript', '.css': 'text/css' };
 
-  receive(message) {
-    if (message.type === 'tree') this.states.clear();
-    if (message.root) this.root = message.root;
-    const renamed = takeOvers(message.reused);
-    const moved = [...renamed].filter(([from]) => this.states.has(from)).map(([from, to]) => [to, renamedState(this.states.get(from), renamed)]);
-    assert.equal(moved.length, renamed.size, 'every view taken over is one the browser holds');
-    for (const [from] of renamed) this.states.delete(from);
-    for (const [id, state] of moved) this.states.set(id, state);
-    for (const state of resolveLikes(message.objects, (id) => this.states.get(id))) this.states.set(state.id, state);
-    for (const id of message.removed ?? []) this.states.delete(id);
-  }
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
 
-  // The states the page draws: the root and what its subviews reach.
-  shown() {
-    const shown = new Map();
-    const add = (id) => {
-      const state = this.states.get(id);
-      if (!state) return;
-      shown.set(id, state);
-      for (const subview of state.subviews ?? []) add(subview);
-    };
-    add(this.root);
-    return shown;
-  }
+async function clientPage() {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error));
+  page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
+  await page.route(`${ORIGIN}/**`, async (route) => {
+    const { pathname } = new URL(route.request().url());
+    if (pathname === '/') return route.fulfill({ contentType: 'text/html', body: PAGE });
+    const file = path.join(CLIENT, pathname);
+    if (!file.startsWith(`${CLIENT}${path.sep}`)) return route.fulfill({ status: 404 });
+    try {
+      return route.fulfill({ contentType: TYPES[path.extname(file)] ?? 'application/octet-stream', body: await readFile(file) });
+    } catch {
+      return route.fulfill({ status: 404 });
+    }
+  });
+  await page.goto(`${ORIGIN}/`);
+  await page.waitForFunction(() => window.ready === true, null, { timeout: 20000 });
+  page.problems = problems;
+  return page;
 }
 
+const byId = (states) => [...states].sort((a, b) => a.id - b.id);
+
 for (const scenario of scenarios) {
-  test(scenario.name, () => {
-    const browsers = [new Browser(scenario.first)];
-    scenario.steps.forEach(({ changes, tree, full }, step) => {
-      for (const browser of browsers) browser.receive(changes);
-      browsers.push(new Browser(tree));
-      const fresh = new Browser(tree).shown();
+  test(scenario.name, async () => {
+    const page = await clientPage();
+    await page.evaluate((tree) => window.join(tree), scenario.first);
+    for (const [step, { changes, tree, full }] of scenario.steps.entries()) {
+      const missing = await page.evaluate(([message, renamed]) => window.receive(message, renamed),
+        [changes, [...takeOvers(changes.reused).keys()]]);
+      missing.forEach((ids, joined) => assert.deepEqual(ids, [], `step ${step}: browser ${joined} holds every view taken over`));
+      // The last two join now: one to be checked here against the views in
+      // full, the other to go on receiving.
+      await page.evaluate((message) => { window.join(message); window.join(message); }, tree);
+      const pages = await page.evaluate(() => window.shown());
+      const fresh = pages.pop();
       // A tree's `like` objects resolve to each view as encoded alone.
-      assert.deepEqual(new Map(full.map((state) => [state.id, state])), fresh, `step ${step}: the tree resolves to the views in full`);
-      browsers.forEach((browser, joined) => {
-        assert.deepEqual(browser.shown(), fresh, `step ${step}, browser that joined before step ${joined}`);
+      assert.deepEqual(fresh, byId(full), `step ${step}: the tree resolves to the views in full`);
+      pages.forEach((shown, joined) => {
+        assert.deepEqual(shown, fresh, `step ${step}, browser that joined before step ${joined}`);
       });
-    });
+      await page.evaluate(() => { window.browsers.pop().screen.parentNode.remove(); });
+    }
+    assert.deepEqual(page.problems, []);
+    await page.close();
   });
 }
 
@@ -72,8 +117,11 @@ test('a refresh that changes a few texts takes every view over and sends little 
   assert.ok(reused.length >= 49, `${reused.length} views taken over`);
   assert.deepEqual(changes.removed, [], 'nothing is removed that was taken over');
   const differences = changes.objects.filter((object) => object.kind === undefined);
-  const texts = differences.filter((object) => 'text' in object);
-  assert.ok(texts.length >= 8, `${texts.length} texts`);
+  // Five rows list another process than before (rows 0, 2 and 11 a new
+  // one, 1 and 7 the one of two refreshes ago): each says its name and id.
+  const texts = differences.filter((object) => 'text' in object).map((object) => object.text);
+  assert.deepEqual(texts.filter((text) => text.startsWith('process-')), ['process-0*', 'process-1', 'process-2*', 'process-7', 'process-11*']);
+  assert.equal(texts.length, 10, texts.join(', '));
   const size = JSON.stringify(changes).length;
   const whole = JSON.stringify(tree).length;
   assert.ok(size < whole / 5, `the refresh took ${size} bytes against the tree's ${whole}`);

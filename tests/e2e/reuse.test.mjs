@@ -51,10 +51,24 @@ function rowsInViewPlaced(target) {
   }, ROW_HEIGHT, WAIT);
 }
 
+// The list's labels in the page.
+const LABELS = '[data-kind="table"] .table-content > [data-kind="label"]';
+
 // Each label's text in document order.
 function texts(target) {
-  return target.evaluate(() => [...document.querySelectorAll('[data-kind="table"] .table-content > [data-kind="label"]')]
-    .map((label) => label.textContent));
+  return target.evaluate((selector) => [...document.querySelectorAll(selector)].map((label) => label.textContent), LABELS);
+}
+
+// Resolves once `target` shows the labels' texts `expected`; fails with
+// what it shows instead when it does not come to them.
+async function showsTexts(target, expected) {
+  try {
+    await target.waitForFunction(({ selector, wanted }) => JSON.stringify([...document.querySelectorAll(selector)]
+      .map((label) => label.textContent)) === wanted, { selector: LABELS, wanted: JSON.stringify(expected) }, WAIT);
+  } catch (error) {
+    if (error.name !== 'TimeoutError') throw error;
+  }
+  assert.deepEqual(await texts(target), expected);
 }
 
 describe('a refreshed process list', () => {
@@ -62,12 +76,12 @@ describe('a refreshed process list', () => {
     await page.getByRole('tab', { name: 'Processes', exact: true }).click();
     await page.getByRole('button', { name: 'End process' }).waitFor();
     await rowsInViewPlaced(page);
-    const marked = await page.evaluate(() => {
-      const labels = document.querySelectorAll('[data-kind="table"] .table-content > [data-kind="label"]');
+    const marked = await page.evaluate((selector) => {
+      const labels = document.querySelectorAll(selector);
       for (const label of labels) label.velmarkBeforeRefresh = true;
       document.querySelector('[data-kind="table"]').velmarkBeforeRefresh = true;
       return labels.length;
-    });
+    }, LABELS);
     assert.ok(marked >= 4 * 8, `${marked} labels`);
 
     const oldTable = await page.locator('[data-kind="table"]').getAttribute('data-id');
@@ -75,29 +89,25 @@ describe('a refreshed process list', () => {
     await page.getByRole('button', { name: 'Refresh' }).click();
     await page.waitForFunction((old) => document.querySelector('[data-kind="table"]')?.dataset.id !== old, oldTable, WAIT);
     await rowsInViewPlaced(page);
-    const kept = await page.evaluate(() => {
-      const labels = [...document.querySelectorAll('[data-kind="table"] .table-content > [data-kind="label"]')];
+    const kept = await page.evaluate((selector) => {
+      const labels = [...document.querySelectorAll(selector)];
       return {
         table: document.querySelector('[data-kind="table"]').velmarkBeforeRefresh === true,
         labels: labels.length,
         kept: labels.filter((label) => label.velmarkBeforeRefresh).length,
       };
-    });
+    }, LABELS);
     assert.equal(kept.table, true, 'the table keeps its element');
     // Rows the refresh added (a process started meanwhile) come new.
     assert.ok(kept.kept >= Math.min(marked, kept.labels) - 8, `${kept.kept} of ${kept.labels} labels kept their elements`);
 
     // The screen is a mirror: a browser opening it now shows the same texts.
+    // Its tree is the program's screen after the refresh, which the first
+    // page shows once it has applied every change it was sent before.
     const fresh = await openScreen(browser, program);
     await fresh.getByRole('tab', { name: 'Processes', exact: true }).waitFor();
     await rowsInViewPlaced(fresh);
-    let mine = await texts(page);
-    let theirs = await texts(fresh);
-    for (let tries = 0; tries < 50 && JSON.stringify(mine) !== JSON.stringify(theirs); tries++) {
-      await page.waitForTimeout(100);
-      [mine, theirs] = [await texts(page), await texts(fresh)];
-    }
-    assert.deepEqual(mine, theirs);
+    await showsTexts(page, await texts(fresh));
     assert.deepEqual(fresh.problems, []);
     await page.screenshot({ path: path.join(import.meta.dirname, 'artifacts', 'reuse-after-refresh.png') });
 

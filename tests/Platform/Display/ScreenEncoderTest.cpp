@@ -85,6 +85,10 @@ protected:
         return nullptr;
     }
 
+    // The view as a browser that opens the screen now is sent it. A view
+    // with no sibling of its kind goes in full, never `like` another.
+    json sentInTree(const toolkit::View& view) { return objectById(json::parse(m_encoder.treeMessage(m_window.get())), view.id()); }
+
     toolkit::RunLoop m_loop{std::make_unique<toolkit::TestClock>()};
     server::ResourceResolver m_resources;
     ScreenEncoder m_encoder{m_resources};
@@ -157,8 +161,10 @@ TEST_F(ScreenEncoderTest, ChangesCarryOnlyWhatChangedAndWhatWentAway)
 TEST_F(ScreenEncoderTest, PropertiesTheClientAssumesAreLeftOutOnlyAtThatValue)
 {
     auto label = toolkit::makeRef<toolkit::Label>(toolkit::Rect{0, 0, 50, 20});
+    m_root->addSubview(*label);
     label->setUserInteractionEnabled(true);
-    json plain = m_encoder.encodeObject(*label);
+    json plain = sentInTree(*label);
+    ASSERT_EQ(plain["kind"], "Label");
     for (const char* name : {"alpha", "hidden", "userInteractionEnabled", "tag", "accessibilityLabel",
                              "accessibilityHint", "textAlignment", "numberOfLines"})
         EXPECT_FALSE(plain.contains(name)) << name;
@@ -173,7 +179,7 @@ TEST_F(ScreenEncoderTest, PropertiesTheClientAssumesAreLeftOutOnlyAtThatValue)
     label->setAccessibilityHint("On the white list: cannot be ended");
     label->setTextAlignment(toolkit::TextAlignment::Right);
     label->setNumberOfLines(0);
-    json changed = m_encoder.encodeObject(*label);
+    json changed = sentInTree(*label);
     EXPECT_EQ(changed["alpha"], 0);
     EXPECT_EQ(changed["hidden"], true);
     EXPECT_EQ(changed["userInteractionEnabled"], false);
@@ -184,11 +190,11 @@ TEST_F(ScreenEncoderTest, PropertiesTheClientAssumesAreLeftOutOnlyAtThatValue)
     EXPECT_EQ(changed["numberOfLines"], 0);
 
     label->setBounds({0, 5, 50, 20});
-    EXPECT_EQ(m_encoder.encodeObject(*label)["bounds"], json::array({0, 5, 50, 20}));
+    EXPECT_EQ(sentInTree(*label)["bounds"], json::array({0, 5, 50, 20}));
 
     // A hint taken back is left out again, which the client reads as none.
     label->setAccessibilityHint("");
-    EXPECT_FALSE(m_encoder.encodeObject(*label).contains("accessibilityHint"));
+    EXPECT_FALSE(sentInTree(*label).contains("accessibilityHint"));
 }
 
 TEST_F(ScreenEncoderTest, RunningAnimationsTravelWithTheirStartTime)
@@ -299,9 +305,9 @@ TEST(ValuesTheClientAssumes, AreTheClientsDeclaredDefaults)
     EXPECT_EQ(display, client);
 }
 
-// An image goes to the browser as the address it is served under, by its
-// type and whatever its property is called, and never as a path on this
-// machine; a text that merely looks like a path stays text.
+// An image goes to the browser as the address it is served under, whatever
+// its property is called, and never as a path on this machine; a text that
+// merely looks like a path stays text.
 TEST_F(ScreenEncoderTest, ImageFilesGoAsServedAddressesNeverAsPaths)
 {
     auto served = toolkit::Image::fromFile((kData / "dot.png").string());
@@ -315,15 +321,19 @@ TEST_F(ScreenEncoderTest, ImageFilesGoAsServedAddressesNeverAsPaths)
     bar->setItems({toolkit::makeRef<toolkit::TabBarItem>("a", served, 1), toolkit::makeRef<toolkit::TabBarItem>("b", outside, 2),
                    toolkit::makeRef<toolkit::TabBarItem>("c", nullptr, 3)},
                   toolkit::Animated::No);
+    m_root->addSubview(*button);
+    m_root->addSubview(*bar);
+    const json tree = json::parse(m_encoder.treeMessage(m_window.get()));
 
-    const json encodedButton = m_encoder.encodeObject(*button);
-    EXPECT_EQ(encodedButton["image"], "/res/0/dot.png");
-    EXPECT_FALSE(encodedButton.contains("backgroundImage"));
-    EXPECT_EQ(encodedButton["title"], outsidePath().string());
-    EXPECT_EQ(m_encoder.encodeObject(*bar)["itemImages"], json::array({"/res/0/dot.png", nullptr, nullptr}));
-    // Even an image object's own path property.
-    EXPECT_EQ(m_encoder.encodeObject(*served)["path"], "/res/0/dot.png");
-    EXPECT_FALSE(m_encoder.encodeObject(*outside).contains("path"));
+    const json sentButton = objectById(tree, button->id());
+    EXPECT_EQ(sentButton["image"], "/res/0/dot.png");
+    EXPECT_FALSE(sentButton.contains("backgroundImage"));
+    EXPECT_EQ(sentButton["title"], outsidePath().string());
+    EXPECT_EQ(objectById(tree, bar->id())["itemImages"], json::array({"/res/0/dot.png", nullptr, nullptr}));
+    // The outside file's path is in the message only as the title's text.
+    const std::string text = tree.dump();
+    const std::string path = outsidePath().string();
+    EXPECT_EQ(text.find(path), text.rfind(path));
 }
 
 // A list rebuilt in one turn, as the process page rebuilds its table: the

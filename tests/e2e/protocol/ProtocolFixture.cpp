@@ -1,13 +1,17 @@
-// Messages the real encoder writes for a few screens, for the client's own
-// code to apply under node (protocol.test.mjs). Prints one JSON object a
-// line, one per scenario: {"name", "steps": [{"changes", "tree", "full"}, ...],
-// "first": TREE}: the tree a browser gets before the first step, then per
-// step the turn's changes, the tree a browser joining after it gets, and
-// each view of that tree encoded alone in full (no `like`).
+// Messages the real encoder writes for a few screens of the real process
+// page, on a fake kernel, for the client's own code to apply in a page
+// (protocol.test.mjs). Prints one JSON object a line, one per scenario:
+// {"name", "steps": [{"changes", "tree", "full"}, ...], "first": TREE}: the
+// tree a browser gets before the first step, then per step the turn's
+// changes, the tree a browser joining after it gets, and each view of that
+// tree encoded alone in full (no `like`).
+
+#include "Classes/ProcessInfoView.h"
 
 #include "Platform/Server/ResourceResolver.h"
 #include "Platform/Display/ScreenEncoder.h"
 
+#include "Platform/Kernel/Testing/FakeKernel.h"
 #include "Platform/Toolkit/ChangeTracker.h"
 #include "Platform/Toolkit/Label.h"
 #include "Platform/Toolkit/RunLoop.h"
@@ -19,6 +23,8 @@
 
 #include <functional>
 #include <iostream>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,61 +33,69 @@ namespace {
 using toolkit::makeRef;
 using toolkit::Ref;
 
-// A list as the process page builds it: a table whose rows come from its
-// data source, with four labels a row laid over the table itself.
-class List : public toolkit::TableViewDataSource {
+// The process page on a kernel whose processes are named as a step says.
+// A name not running before is a new process (the page reads a process's
+// name once); each row's process has less memory than the row before, so
+// the page lists them in the step's order.
+class Processes {
 public:
-    explicit List(toolkit::View& page) : m_page(page) {}
-
-    // Replaces the whole list with a new one showing `rows`.
-    void rebuild(const std::vector<std::string>& rows)
+    explicit Processes(toolkit::View& page)
     {
-        m_rows = rows;
-        m_labels.clear();
-        if (m_table) {
-            while (!m_table->subviews().empty())
-                m_table->subviews().back()->removeFromSuperview();
-            m_table->removeFromSuperview();
-        }
-        m_table = makeRef<toolkit::TableView>(toolkit::Rect{0, 100, 320, 300});
-        m_table->setRowHeight(50);
-        m_table->setDataSource(this);
-        m_page.addSubview(*m_table);
-        for (std::size_t row = 0; row < rows.size(); ++row) {
-            for (int column = 0; column < 4; ++column) {
-                auto label = makeRef<toolkit::Label>(
-                    toolkit::Rect{5.0f + 80.0f * static_cast<float>(column), 50.0f * static_cast<float>(row) + 5, 75, 20});
-                label->setText(column == 0 ? rows[row] : rows[row] + "/" + std::to_string(column));
-                label->setFont(toolkit::Font::system(column % 2 == 0 ? 16 : 12));
-                if (column >= 2)
-                    label->setTextAlignment(toolkit::TextAlignment::Right);
-                // The later rows lack the tag of the first two, so a label
-                // written like one of those says null for it.
-                if (row < 2)
-                    label->setTag(7);
-                m_table->addSubview(*label);
-                m_labels.push_back(label);
-            }
-        }
-        m_table->reloadData();
+        m_kernel.accounts = {{0, "root"}};
+        m_kernel.physicalBytes = 2048ull << 20;
+        m_page.create({0, 0, 320, 367}, nullptr);
+        page.addSubview(*m_page.getView());
     }
 
-    toolkit::TableView& table() { return *m_table; }
-    toolkit::Label& label(std::size_t index) { return *m_labels.at(index); }
-
-    std::size_t numberOfRows(toolkit::TableView&) override { return m_rows.size(); }
-    Ref<toolkit::TableViewCell> cellForRow(toolkit::TableView&, std::size_t row) override
+    // Runs the processes `names` and refreshes the page, which builds its
+    // list anew.
+    void rebuild(const std::vector<std::string>& names)
     {
-        auto cell = makeRef<toolkit::TableViewCell>();
-        cell->setText(row % 3 == 0 ? "" : m_rows[row]);
-        return cell;
+        std::map<std::string, kernel::Pid> running;
+        for (std::size_t row = 0; row < names.size(); ++row) {
+            auto known = m_running.find(names[row]);
+            kernel::TaskInfo task;
+            task.pid = known != m_running.end() ? known->second : m_nextPid++;
+            task.startTime = static_cast<std::uint64_t>(task.pid);
+            task.shortName = names[row];
+            task.residentBytes = (1000 - row) << 20;
+            task.virtualBytes = task.residentBytes * 4;
+            m_kernel.addTask(task);
+            running.emplace(names[row], task.pid);
+        }
+        for (const auto& [name, pid] : m_running) {
+            if (!running.contains(name))
+                m_kernel.removeTask(pid);
+        }
+        m_running = std::move(running);
+        m_page.updatProcList();
+    }
+
+    toolkit::TableView& table()
+    {
+        for (const auto& child : m_page.getView()->subviews()) {
+            if (auto* table = dynamic_cast<toolkit::TableView*>(child.get()))
+                return *table;
+        }
+        throw std::logic_error("the process page has no list");
+    }
+    // The list's labels, four a row, in the order the page made them.
+    toolkit::Label& label(std::size_t index)
+    {
+        std::size_t seen = 0;
+        for (const auto& child : table().subviews()) {
+            auto* label = dynamic_cast<toolkit::Label*>(child.get());
+            if (label && seen++ == index)
+                return *label;
+        }
+        throw std::out_of_range("no label " + std::to_string(index));
     }
 
 private:
-    toolkit::View& m_page;
-    Ref<toolkit::TableView> m_table;
-    std::vector<Ref<toolkit::Label>> m_labels;
-    std::vector<std::string> m_rows;
+    kernel::FakeKernel m_kernel;
+    ProcessInfoView m_page{m_kernel, VELMARK_LISTS_FILE, "/nonexistent/velmark-show-all"};
+    std::map<std::string, kernel::Pid> m_running; // by name
+    kernel::Pid m_nextPid = 100;
 };
 
 std::vector<std::string> names(int count, const std::string& prefix = "process")
@@ -118,7 +132,7 @@ public:
         std::cout << scenario.dump() << '\n';
     }
 
-    List& list() { return m_list; }
+    Processes& list() { return m_list; }
     // A second window with a little content, not yet the key one.
     toolkit::Window& otherWindow()
     {
@@ -139,9 +153,12 @@ public:
 
 private:
     nlohmann::json tree() { return nlohmann::json::parse(m_encoder.treeMessage(toolkit::Window::keyWindow())); }
+    // Each view in full: the first object of a tree from it, which has no
+    // earlier one to be written like, from an encoder that holds nothing.
     void addFull(const toolkit::View& view, nlohmann::json& full)
     {
-        full.push_back(m_encoder.encodeObject(view));
+        display::ScreenEncoder alone{m_resources};
+        full.push_back(nlohmann::json::parse(alone.treeMessage(&view)).at("objects").at(0));
         for (const auto& subview : view.subviews())
             addFull(*subview, full);
     }
@@ -153,7 +170,7 @@ private:
     Ref<toolkit::View> m_root = makeRef<toolkit::View>(toolkit::Rect{0, 20, 320, 460});
     std::vector<Ref<toolkit::View>> m_pages{makeRef<toolkit::View>(toolkit::Rect{0, 0, 320, 460}),
                                             makeRef<toolkit::View>(toolkit::Rect{0, 0, 320, 460})};
-    List m_list{*m_pages[0]};
+    Processes m_list{*m_pages[0]};
     Ref<toolkit::Window> m_other;
 };
 
