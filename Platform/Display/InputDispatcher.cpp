@@ -19,6 +19,10 @@
 
 namespace display {
 
+using server::InputEvent;
+using server::InputType;
+using server::PageAddresses;
+
 namespace {
 
 using toolkit::UserInput;
@@ -49,7 +53,7 @@ bool editSearch(std::uint64_t id, const char* action, Edit edit)
     return on<toolkit::SearchBar>(id, [&](auto& bar) { return UserInput::canOperate(bar, action) && edit(bar); });
 }
 
-toolkit::Point point(const server::InputEvent& event) { return {static_cast<float>(event.x), static_cast<float>(event.y)}; }
+toolkit::Point point(const InputEvent& event) { return {static_cast<float>(event.x), static_cast<float>(event.y)}; }
 
 std::optional<toolkit::DeviceOrientation> orientationNamed(const std::string& name)
 {
@@ -69,7 +73,7 @@ std::optional<toolkit::DeviceOrientation> orientationNamed(const std::string& na
 // Reports of a load count only for the page the web view is loading now:
 // a late report from a browser that was still on the previous page is not
 // taken for the new one.
-bool isCurrentLoad(const toolkit::WebView& view, const server::PageAddresses& addresses, const std::string& shown)
+bool isCurrentLoad(const toolkit::WebView& view, const PageAddresses& addresses, const std::string& shown)
 {
     if (!view.isLoading() || !view.request())
         return false;
@@ -79,13 +83,13 @@ bool isCurrentLoad(const toolkit::WebView& view, const server::PageAddresses& ad
 
 }  // namespace
 
-bool InputDispatcher::dispatch(const server::InputEvent& event)
+bool InputDispatcher::dispatch(const InputEvent& event)
 {
     switch (event.type) {
-    case server::InputType::Acceleration:
+    case InputType::Acceleration:
         UserInput::deliverAcceleration(event.x, event.y, event.z);
         return true;
-    case server::InputType::Orientation:
+    case InputType::Orientation:
         if (auto orientation = orientationNamed(event.text)) {
             UserInput::changeOrientation(*orientation);
             return true;
@@ -96,71 +100,71 @@ bool InputDispatcher::dispatch(const server::InputEvent& event)
     }
 }
 
-bool InputDispatcher::dispatchToView(const server::InputEvent& event)
+bool InputDispatcher::dispatchToView(const InputEvent& event)
 {
     const auto id = event.id;
     const auto index = event.index;
     switch (event.type) {
-    case server::InputType::Tap:
+    case InputType::Tap:
         return on<toolkit::View>(id, [&](auto& view) { return UserInput::tap(view, point(event)); });
-    case server::InputType::Press:
+    case InputType::Press:
         return on<toolkit::Button>(id, [](auto& button) { return UserInput::pressButton(button); });
-    case server::InputType::Toggle:
+    case InputType::Toggle:
         // The browser says which way it saw the switch go; a switch already
         // there (another browser was quicker) is left alone.
         return on<toolkit::Switch>(id, [&](auto& control) { return control.isOn() != event.on && UserInput::toggleSwitch(control); });
-    case server::InputType::SelectTab:
+    case InputType::SelectTab:
         return index >= 0 && on<toolkit::TabBar>(id, [&](auto& bar) { return UserInput::selectTab(bar, static_cast<std::size_t>(index)); });
-    case server::InputType::Back:
+    case InputType::Back:
         return on<toolkit::NavigationBar>(id, [](auto& bar) { return UserInput::pressBackButton(bar); });
-    case server::InputType::SelectRow:
+    case InputType::SelectRow:
         return index >= 0 && on<toolkit::TableView>(id, [&](auto& table) { return UserInput::selectRow(table, static_cast<std::size_t>(index)); });
-    case server::InputType::DeleteRow:
+    case InputType::DeleteRow:
         return index >= 0 && on<toolkit::TableView>(id, [&](auto& table) { return UserInput::swipeDeleteRow(table, static_cast<std::size_t>(index)); });
-    case server::InputType::Scroll:
+    case InputType::Scroll:
         return on<toolkit::ScrollView>(id, [&](auto& view) { return UserInput::scroll(view, point(event)); });
-    case server::InputType::SearchText:
+    case InputType::SearchText:
         return editSearch(id, "searchText", [&](auto& bar) {
             bar.userEditText({event.base, event.text, event.source, event.edit});
             return true;
         });
-    case server::InputType::SearchEnd:
+    case InputType::SearchEnd:
         return editSearch(id, "searchEnd", [](auto& bar) {
             bar.resignFirstResponder();
             return true;
         });
-    case server::InputType::SearchButton:
+    case InputType::SearchButton:
         return editSearch(id, "searchButton", [](auto& bar) {
             bar.userPressSearch();
             return true;
         });
-    case server::InputType::SearchCancel:
+    case InputType::SearchCancel:
         return editSearch(id, "searchCancel", [](auto& bar) { return bar.userPressCancel(); });
-    case server::InputType::SearchBookmark:
+    case InputType::SearchBookmark:
         return editSearch(id, "searchBookmark", [](auto& bar) { return bar.userPressBookmark(); });
-    case server::InputType::SelectSegment:
+    case InputType::SelectSegment:
         return on<toolkit::SegmentedControl>(id, [&](auto& control) { return UserInput::pickSegment(control, index); });
-    case server::InputType::DialogButton:
+    case InputType::DialogButton:
         return on<toolkit::ButtonDialog>(id, [&](auto& dialog) { return UserInput::pressDialogButton(dialog, index); });
     // A load report is the web view's own news, not the user's doing: it
     // counts while the view is on the screen, dialog or not.
-    case server::InputType::LoadFinished:
+    case InputType::LoadFinished:
         return on<toolkit::WebView>(id, [&](auto& view) {
             return toolkit::isOnScreen(view) && isCurrentLoad(view, m_addresses, event.text) &&
                    view.pageFinishedLoading({static_cast<float>(event.x), static_cast<float>(event.y)});
         });
-    case server::InputType::LoadFailed:
+    case InputType::LoadFailed:
         return on<toolkit::WebView>(id, [&](auto& view) {
             return toolkit::isOnScreen(view) && isCurrentLoad(view, m_addresses, event.text) &&
                    view.pageFailedLoading("the page could not be shown");
         });
-    case server::InputType::Navigate:
+    case InputType::Navigate:
         return on<toolkit::WebView>(id, [&](auto& view) {
             auto address = m_addresses.programAddress(event.text);
             return address && UserInput::followLink(view, *address);
         });
-    case server::InputType::Acceleration:
-    case server::InputType::Orientation:
+    case InputType::Acceleration:
+    case InputType::Orientation:
         break;
     }
     return false;

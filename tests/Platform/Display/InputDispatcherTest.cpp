@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 
 namespace display {
+
+using server::InputEvent;
+using server::InputType;
+using server::ResourceResolver;
 namespace {
 
 // A screen with one of each kind of target, counting what reaches it.
@@ -64,9 +68,9 @@ protected:
     void alertViewClickedButtonAtIndex(toolkit::AlertView&, int index) override { m_alertButtons.push_back(index); }
     void actionSheetClickedButtonAtIndex(toolkit::ActionSheet&, int index) override { m_alertButtons.push_back(index); }
 
-    server::InputEvent event(server::InputType type, toolkit::ObjectId id, int index = 0)
+    InputEvent event(InputType type, toolkit::ObjectId id, int index = 0)
     {
-        server::InputEvent input;
+        InputEvent input;
         input.type = type;
         input.id = id;
         input.index = index;
@@ -74,7 +78,7 @@ protected:
     }
 
     toolkit::RunLoop m_loop{std::make_unique<toolkit::TestClock>()};
-    server::ResourceResolver m_resources;
+    ResourceResolver m_resources;
     InputDispatcher m_dispatcher{m_resources};
     toolkit::Ref<toolkit::Window> m_window;
     toolkit::Ref<toolkit::Button> m_button;
@@ -91,12 +95,12 @@ protected:
 
 TEST_F(InputDispatcherTest, InputForWhatIsOnScreenReachesIt)
 {
-    EXPECT_TRUE(m_dispatcher.dispatch(event(server::InputType::Press, m_button->id())));
+    EXPECT_TRUE(m_dispatcher.dispatch(event(InputType::Press, m_button->id())));
     EXPECT_EQ(m_presses, 1);
-    EXPECT_TRUE(m_dispatcher.dispatch(event(server::InputType::SelectRow, m_table->id(), 2)));
+    EXPECT_TRUE(m_dispatcher.dispatch(event(InputType::SelectRow, m_table->id(), 2)));
     EXPECT_EQ(m_selected, std::vector<std::size_t>{2});
 
-    auto toggle = event(server::InputType::Toggle, m_switch->id());
+    auto toggle = event(InputType::Toggle, m_switch->id());
     toggle.on = true;
     EXPECT_TRUE(m_dispatcher.dispatch(toggle));
     EXPECT_TRUE(m_switch->isOn());
@@ -108,10 +112,10 @@ TEST_F(InputDispatcherTest, InputForWhatIsOnScreenReachesIt)
     alert->addButton("OK");
     alert->show();
     m_loop.runUntilIdle();
-    EXPECT_TRUE(m_dispatcher.dispatch(event(server::InputType::DialogButton, alert->id(), 0)));
+    EXPECT_TRUE(m_dispatcher.dispatch(event(InputType::DialogButton, alert->id(), 0)));
     EXPECT_EQ(m_alertButtons, std::vector<int>{0});
     // Once closed, its buttons cannot be pressed again.
-    EXPECT_FALSE(m_dispatcher.dispatch(event(server::InputType::DialogButton, alert->id(), 0)));
+    EXPECT_FALSE(m_dispatcher.dispatch(event(InputType::DialogButton, alert->id(), 0)));
 }
 
 // The fault this guards against: with the confirmation sheet open, a tap
@@ -123,12 +127,12 @@ TEST_F(InputDispatcherTest, WhileASheetIsShownOnlyItsButtonsWorkAndOnce)
     sheet->showInView(*m_window);
     m_loop.runUntilIdle();
 
-    auto tap = event(server::InputType::Tap, m_button->id());
+    auto tap = event(InputType::Tap, m_button->id());
     tap.x = 10;
     tap.y = 10;
-    auto toggle = event(server::InputType::Toggle, m_switch->id());
+    auto toggle = event(InputType::Toggle, m_switch->id());
     toggle.on = true;
-    for (const auto& input : {tap, toggle, event(server::InputType::Press, m_button->id()), event(server::InputType::SelectRow, m_table->id(), 0)}) {
+    for (const auto& input : {tap, toggle, event(InputType::Press, m_button->id()), event(InputType::SelectRow, m_table->id(), 0)}) {
         SCOPED_TRACE(static_cast<int>(input.type));
         EXPECT_FALSE(m_dispatcher.dispatch(input));
     }
@@ -136,27 +140,27 @@ TEST_F(InputDispatcherTest, WhileASheetIsShownOnlyItsButtonsWorkAndOnce)
     EXPECT_FALSE(m_switch->isOn());
     EXPECT_TRUE(m_selected.empty());
 
-    EXPECT_TRUE(m_dispatcher.dispatch(event(server::InputType::DialogButton, sheet->id(), 0)));
+    EXPECT_TRUE(m_dispatcher.dispatch(event(InputType::DialogButton, sheet->id(), 0)));
     // The same press again, queued from a second browser, or the other button.
-    EXPECT_FALSE(m_dispatcher.dispatch(event(server::InputType::DialogButton, sheet->id(), 0)));
-    EXPECT_FALSE(m_dispatcher.dispatch(event(server::InputType::DialogButton, sheet->id(), 1)));
+    EXPECT_FALSE(m_dispatcher.dispatch(event(InputType::DialogButton, sheet->id(), 0)));
+    EXPECT_FALSE(m_dispatcher.dispatch(event(InputType::DialogButton, sheet->id(), 1)));
     EXPECT_EQ(m_alertButtons, std::vector<int>{0});
-    EXPECT_TRUE(m_dispatcher.dispatch(event(server::InputType::Press, m_button->id())));
+    EXPECT_TRUE(m_dispatcher.dispatch(event(InputType::Press, m_button->id())));
 }
 
 TEST_F(InputDispatcherTest, ImpossibleInputIsDropped)
 {
-    const server::InputEvent dropped[] = {
-        event(server::InputType::Press, 999999),                  // no such object
-        event(server::InputType::Press, m_table->id()),           // not a button
-        event(server::InputType::Press, m_hiddenButton->id()),    // inside a hidden view
-        event(server::InputType::Press, m_detached->id()),        // not on the screen
-        event(server::InputType::Press, m_disabled->id()),        // disabled
-        event(server::InputType::SelectRow, m_table->id(), 3),    // beyond the last row
-        event(server::InputType::SelectRow, m_table->id(), -1),
-        event(server::InputType::SelectSegment, m_button->id(), 0),
-        event(server::InputType::DialogButton, m_button->id(), 0),
-        event(server::InputType::LoadFinished, m_button->id()),
+    const InputEvent dropped[] = {
+        event(InputType::Press, 999999),                  // no such object
+        event(InputType::Press, m_table->id()),           // not a button
+        event(InputType::Press, m_hiddenButton->id()),    // inside a hidden view
+        event(InputType::Press, m_detached->id()),        // not on the screen
+        event(InputType::Press, m_disabled->id()),        // disabled
+        event(InputType::SelectRow, m_table->id(), 3),    // beyond the last row
+        event(InputType::SelectRow, m_table->id(), -1),
+        event(InputType::SelectSegment, m_button->id(), 0),
+        event(InputType::DialogButton, m_button->id(), 0),
+        event(InputType::LoadFinished, m_button->id()),
     };
     for (const auto& input : dropped) {
         SCOPED_TRACE(static_cast<int>(input.type));
@@ -164,7 +168,7 @@ TEST_F(InputDispatcherTest, ImpossibleInputIsDropped)
     }
     EXPECT_EQ(m_presses, 0);
     EXPECT_TRUE(m_selected.empty());
-    auto orientation = event(server::InputType::Orientation, 0);
+    auto orientation = event(InputType::Orientation, 0);
     orientation.text = "sideways";
     EXPECT_FALSE(m_dispatcher.dispatch(orientation));
 }
