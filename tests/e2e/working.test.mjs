@@ -1,7 +1,7 @@
 // While the program ends a process or cleans, it goes on serving everyone:
-// a second browser's taps and plain requests are answered while the work
-// goes on, and every screen shows that it works, and tells a screen reader
-// so, until the result is on screen. The
+// a second browser's taps and plain requests are answered within 250 ms,
+// and every screen shows that it works, and tells a screen reader so, until
+// the result is on screen. The
 // program runs in a pid namespace of this test's own, beside its children.
 
 import assert from 'node:assert/strict';
@@ -13,6 +13,7 @@ import { launchBrowser, openScreen } from './harness.mjs';
 import { rowReading } from './processlist.mjs';
 import { runs, startInPidNamespace } from './pidns.mjs';
 
+const ANSWER_LIMIT_MS = 250;
 const artifacts = path.join(import.meta.dirname, 'artifacts');
 const unique = uniqueSuffix();
 const victim = `vmkend${unique}`;
@@ -42,17 +43,33 @@ after(async () => {
 
 const overlay = (on, text) => on.getByRole('img', { name: text, exact: true });
 
-const cellOf = (on, row) => on.locator(`[data-kind="cell"][data-row="${row}"]`);
-
-// A plain request to the server, answered in full.
-async function request() {
-  const response = await fetch(`${program.origin}/`, { signal: AbortSignal.timeout(5000) });
-  await response.arrayBuffer();
-  return response.status;
-}
-
 // What the screen reader's status line says.
 const announced = (on) => on.locator('#announcements').textContent();
+
+const cellOf = (on, row) => on.locator(`[data-kind="cell"][data-row="${row}"]`);
+
+// Plain requests to the server, one after another until `stop` is set;
+// resolves to the slowest answer's time.
+async function slowestAnswer(stop) {
+  let slowest = 0;
+  // The first request goes out at once, whatever the test does meanwhile.
+  await null;
+  while (!stop.done) {
+    const start = performance.now();
+    const response = await fetch(`${program.origin}/`, { signal: AbortSignal.timeout(5000) });
+    await response.arrayBuffer();
+    slowest = Math.max(slowest, performance.now() - start);
+  }
+  return slowest;
+}
+
+// How long `tap` on `on` takes to show its answer (`answered` holds in its page).
+async function tapAnswerTime(on, tap, answered, argument) {
+  const start = performance.now();
+  await tap();
+  await on.waitForFunction(answered, argument, { timeout: 5000 });
+  return performance.now() - start;
+}
 
 describe('the program works while it ends a process and while it cleans', () => {
   test('ending a process: the overlay shows, the second browser is answered, the process ends', async () => {
@@ -62,26 +79,26 @@ describe('the program works while it ends a process and while it cleans', () => 
     await page.getByRole('button', { name: 'End process' }).click();
     const sheet = page.getByRole('alertdialog').filter({ hasText: 'End the selected process?' });
     await sheet.getByRole('button', { name: 'OK' }).waitFor({ timeout: 5000 });
-    const row = await rowReading(second, bystander);
 
+    const requests = { done: false };
     await sheet.getByRole('button', { name: 'OK' }).click();
+    const slowest = slowestAnswer(requests);
     await overlay(page, 'Ending…').waitFor({ timeout: 2000 });
     await overlay(second, 'Ending…').waitFor({ timeout: 2000 });
     assert.equal(await announced(second), 'Ending…', 'a screen reader is told');
     await page.screenshot({ path: path.join(artifacts, 'working-kill.png') });
 
-    // While the program waits out the second after the signal, it still
-    // answers: a request and a tap sent under the overlay are answered
-    // before the overlay goes.
-    assert.equal(await request(), 200);
-    assert.ok(await overlay(second, 'Ending…').isVisible(), 'the request was answered while the program waited');
-    await cellOf(second, row).click();
-    await second.waitForFunction((at) => document.querySelector(`[data-kind="cell"][data-row="${at}"]`)?.getAttribute('aria-selected') === 'true',
-      row, { timeout: 5000 });
+    const row = await rowReading(second, bystander);
+    const tapTime = await tapAnswerTime(second, () => cellOf(second, row).click(),
+      (at) => document.querySelector(`[data-kind="cell"][data-row="${at}"]`)?.getAttribute('aria-selected') === 'true', row);
     assert.ok(await overlay(second, 'Ending…').isVisible(), 'the tap was answered while the program waited');
+    assert.ok(tapTime < ANSWER_LIMIT_MS, `a tap during the kill took ${tapTime.toFixed(0)} ms`);
 
     await overlay(page, 'Ending…').waitFor({ state: 'detached', timeout: 5000 });
     assert.equal(await announced(page), '', 'the status line empties when the overlay goes');
+    requests.done = true;
+    const slowestMs = await slowest;
+    assert.ok(slowestMs < ANSWER_LIMIT_MS, `the slowest request during the kill took ${slowestMs.toFixed(0)} ms`);
     assert.equal(runs(victim), false, 'the chosen process ended');
     assert.equal(runs(bystander), true);
     const listed = await page.locator('[data-kind="table"] [data-kind="label"]').allTextContents();
@@ -94,20 +111,24 @@ describe('the program works while it ends a process and while it cleans', () => 
     const sheet = page.getByRole('alertdialog');
     await sheet.getByRole('button', { name: 'OK' }).waitFor({ timeout: 5000 });
 
+    const requests = { done: false };
     await sheet.getByRole('button', { name: 'OK' }).click();
+    const slowest = slowestAnswer(requests);
     await overlay(second, 'Cleaning…').waitFor({ timeout: 2000 });
     await page.screenshot({ path: path.join(artifacts, 'working-clean.png') });
 
-    assert.equal(await request(), 200);
-    assert.ok(await overlay(second, 'Cleaning…').isVisible(), 'the request was answered while the program worked');
-    await second.getByRole('tab', { name: 'Processes', exact: true }).click();
-    await second.waitForFunction(() => document.querySelector('[role="tab"][aria-selected="true"]')?.textContent.includes('Processes'),
-      null, { timeout: 5000 });
+    const tab = second.getByRole('tab', { name: 'Processes', exact: true });
+    const tapTime = await tapAnswerTime(second, () => tab.click(),
+      () => document.querySelector('[role="tab"][aria-selected="true"]')?.textContent.includes('Processes'));
     assert.ok(await overlay(second, 'Cleaning…').isVisible(), 'the tap was answered while the program worked');
+    assert.ok(tapTime < ANSWER_LIMIT_MS, `a tap during the clean took ${tapTime.toFixed(0)} ms`);
 
     const result = page.getByRole('alertdialog');
     await result.waitFor({ timeout: 10000 });
     assert.equal(await overlay(page, 'Cleaning…').count(), 0, 'the overlay goes when the result shows');
+    requests.done = true;
+    const slowestMs = await slowest;
+    assert.ok(slowestMs < ANSWER_LIMIT_MS, `the slowest request during the clean took ${slowestMs.toFixed(0)} ms`);
     assert.equal(runs(cleaned), false, 'the black-listed process ended');
     assert.equal(runs(bystander), true);
     await result.getByRole('button').last().click();
