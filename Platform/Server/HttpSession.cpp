@@ -62,12 +62,18 @@ http::response<http::string_body> toBeast(const HttpResponse& response, unsigned
     return reply;
 }
 
+SessionStream streamOf(const ServerState& server, tcp::socket socket)
+{
+    if (server.m_tls)
+        return tlsSessionStream(std::move(socket), *server.m_tls);
+    return plainSessionStream(std::move(socket));
+}
+
 }  // namespace
 
 void startSession(const std::shared_ptr<ServerState>& server, tcp::socket socket)
 {
-    SessionStream stream = server->m_tls ? tlsSessionStream(std::move(socket), *server->m_tls) : plainSessionStream(std::move(socket));
-    std::make_shared<HttpSession>(server, std::move(stream))->start();
+    std::make_shared<HttpSession>(server, streamOf(*server, std::move(socket)))->start();
 }
 
 HttpSession::HttpSession(std::shared_ptr<ServerState> server, SessionStream&& stream)

@@ -1,4 +1,5 @@
-// The sessions' stream over TLS over TCP.
+// The sessions' stream over TLS over TCP. Its WebSocket teardown sends the
+// close alert before the TCP connection ends.
 #include "Platform/Server/SessionStream.h"
 
 #include <boost/asio/ssl.hpp>
@@ -9,36 +10,14 @@ namespace server {
 
 namespace {
 
-class TlsTransport final : public Transport {
+class TlsTransport final : public StreamTransport<boost::beast::ssl_stream<TcpStream>> {
 public:
-    TlsTransport(asio::ip::tcp::socket socket, asio::ssl::context& context) : m_stream(std::move(socket), context) {}
-
-    TcpStream& tcp() override { return m_stream.next_layer(); }
+    using StreamTransport::StreamTransport;
 
     void asyncHandshake(DoneHandler handler) override
     {
-        m_stream.async_handshake(asio::ssl::stream_base::server, onStreamExecutor(tcp(), std::move(handler)));
+        m_stream.async_handshake(asio::ssl::stream_base::server, onStreamExecutor(std::move(handler)));
     }
-
-    void asyncReadSome(const ReadBuffers& buffers, TransferHandler handler) override
-    {
-        m_stream.async_read_some(buffers, onStreamExecutor(tcp(), std::move(handler)));
-    }
-
-    void asyncWriteSome(const WriteBuffers& buffers, TransferHandler handler) override
-    {
-        m_stream.async_write_some(buffers, onStreamExecutor(tcp(), std::move(handler)));
-    }
-
-    // The close alert, then the TCP connection's own ending.
-    void asyncTeardown(boost::beast::role_type role, DoneHandler handler) override
-    {
-        using boost::beast::websocket::async_teardown;
-        async_teardown(role, m_stream, onStreamExecutor(tcp(), std::move(handler)));
-    }
-
-private:
-    boost::beast::ssl_stream<TcpStream> m_stream;
 };
 
 }  // namespace
