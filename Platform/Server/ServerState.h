@@ -1,8 +1,6 @@
 // What the web server's units share: the server's state, the places its
 // connections take, and how a connection just accepted is handed to a
-// session. The sessions are written once over their stream (WebSessions.h)
-// and made in two units, one for plain TCP and one for TLS over TCP, so
-// that neither instantiation of the network library waits for the other.
+// session (HttpSession.cpp).
 #pragma once
 
 #include "Platform/Server/WebServer.h"
@@ -133,10 +131,8 @@ private:
     PlaceKind m_kind = PlaceKind::None;
 };
 
-
-// Start serving a connection just accepted: as plain HTTP, or as HTTPS with
-// the server's TLS context (PlainSessions.cpp, TlsSessions.cpp).
-void startPlainSession(const std::shared_ptr<ServerState>& server, tcp::socket socket);
-void startTlsSession(const std::shared_ptr<ServerState>& server, tcp::socket socket);
+// Start serving a connection just accepted: as plain HTTP, or as HTTPS when
+// the server has a TLS context.
+void startSession(const std::shared_ptr<ServerState>& server, tcp::socket socket);
 
 }  // namespace server

@@ -1,6 +1,6 @@
 // The web server's listener: accepting, the caps on connections and the
 // places they take, and the open sockets the program writes to. The
-// sessions themselves are made in PlainSessions.cpp and TlsSessions.cpp.
+// sessions themselves are in HttpSession.cpp and WebSocketSession.cpp.
 
 #include "Platform/Server/ServerState.h"
 
@@ -150,13 +150,7 @@ void ServerState::accept()
     });
 }
 
-void ServerState::onAccepted(tcp::socket socket)
-{
-    if (m_tls)
-        startTlsSession(shared_from_this(), std::move(socket));
-    else
-        startPlainSession(shared_from_this(), std::move(socket));
-}
+void ServerState::onAccepted(tcp::socket socket) { startSession(shared_from_this(), std::move(socket)); }
 
 // A newcomer needs one of the places open to anyone; the connection that has
 // waited longest for its client gives way, once it has had its time. The

@@ -1,8 +1,8 @@
 #pragma once
 // An HTTP and WebSocket server on a caller's io_context. It runs on that
 // context's thread only, so its handler needs no locks. All of the network
-// library stays inside WebServer.cpp; callers see only the records of
-// HttpExchange.h.
+// library stays inside the server's own units; callers see only the records
+// of HttpExchange.h.
 
 #include "Platform/Base/Result.h"
 #include "Platform/Server/HttpExchange.h"
