@@ -14,6 +14,7 @@
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -142,7 +143,10 @@ private:
         m_ended = true;
         if (error == SSL_ERROR_ZERO_RETURN) {
             m_closeNotified = true;
-            SSL_shutdown(m_connection.get());  // our own alert back, as a browser sends it
+            // Our own alert back and the end of our side, as a browser
+            // does; the server waits for both before it lets go.
+            SSL_shutdown(m_connection.get());
+            ::shutdown(m_socket, SHUT_WR);
             return;
         }
         char text[256];
@@ -248,12 +252,15 @@ protected:
 
     // A client whose handshake is done and whose upgrade was answered, with
     // the answer's headers taken off what it received.
+    // On a failure the test has it recorded and goes no further.
     std::unique_ptr<TlsClient> openWebSocket()
     {
         auto client = std::make_unique<TlsClient>(port, credentials->certificatePem);
         client->send(kUpgrade);
-        const bool answered = pumpUntil(*client, [&] { return client->received().find("\r\n\r\n") != std::string::npos; });
-        EXPECT_TRUE(answered) << "no answer to the upgrade; " << client->failure();
+        if (!pumpUntil(*client, [&] { return client->received().find("\r\n\r\n") != std::string::npos; })) {
+            ADD_FAILURE() << "no answer to the upgrade; " << client->failure();
+            return client;
+        }
         EXPECT_EQ(client->received().rfind("HTTP/1.1 101 ", 0), 0u) << client->received();
         client->received().erase(0, client->received().find("\r\n\r\n") + 4);
         EXPECT_TRUE(runUntil(runLoop, [&] { return handler.opened.has_value(); })) << "the handler never saw the socket open";
