@@ -1,5 +1,6 @@
-// A test's side of a loopback connection to the server, and the bounded wait
-// that turns the server's run loop until the test sees what it waits for.
+// A test's side of a loopback connection to the server (the socket, a
+// WebSocket upgrade and a client's frame), and the bounded wait that turns
+// the server's run loop until the test sees what it waits for.
 #pragma once
 
 #include "Platform/Toolkit/RunLoop.h"
@@ -35,6 +36,18 @@ inline int connectToLoopback(std::uint16_t port, std::optional<int> receiveBuffe
     }
     ::fcntl(socket, F_SETFL, O_NONBLOCK);
     return socket;
+}
+
+inline const std::string kUpgrade = "GET /socket HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                    "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+
+// A client's frame of a short payload (under 126 bytes), a text message
+// unless told; a zero mask keeps the payload as it is.
+inline std::string clientFrame(const std::string& payload, int opcode = 0x1)
+{
+    std::string frame{static_cast<char>(0x80 | opcode), static_cast<char>(0x80 | payload.size())};
+    frame.append(4, '\0');
+    return frame + payload;
 }
 
 // A plain loopback connection that sends what it is told and tells whether

@@ -194,18 +194,6 @@ std::optional<Frame> takeFrame(std::string& bytes)
     return frame;
 }
 
-// A client's frame of a short payload (under 126 bytes); a zero mask keeps
-// the payload as it is.
-std::string clientFrame(int opcode, const std::string& payload)
-{
-    std::string frame{static_cast<char>(0x80 | opcode), static_cast<char>(0x80 | payload.size())};
-    frame.append(4, '\0');
-    return frame + payload;
-}
-
-const std::string kUpgrade = "GET /socket HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-
 // How often `text` occurs in `within`.
 std::size_t occurrences(const std::string& within, const std::string& text)
 {
@@ -301,7 +289,7 @@ TEST_F(TlsServer, CarriesWebSocketMessagesBothWaysLargeOnesAcrossManyRecords)
     auto client = openWebSocket();
     ASSERT_FALSE(HasFailure());
 
-    client->send(clientFrame(0x1, "hello over TLS"));
+    client->send(clientFrame("hello over TLS"));
     EXPECT_TRUE(pumpUntil(*client, [&] { return !handler.messages.empty(); })) << client->failure();
     EXPECT_EQ(handler.messages, (std::vector<std::string>{"hello over TLS"}));
 
@@ -341,7 +329,7 @@ TEST_F(TlsServer, AClosingServerSendsTheCloseFrameThenTheCloseAlert)
 
     // The client answers the close as a browser does; the server then ends
     // TLS with its alert before the TCP connection goes.
-    client->send(clientFrame(0x8, closing->payload.substr(0, 2)));
+    client->send(clientFrame(closing->payload.substr(0, 2), 0x8));
     EXPECT_TRUE(pumpUntil(*client, [&] { return client->closeNotified(); })) << "no close alert; " << client->failure();
     EXPECT_TRUE(client->received().empty()) << "bytes after the close frame: " << client->received().size();
     EXPECT_TRUE(runUntil(runLoop, [&] { return handler.closed; })) << "the handler was not told the socket closed";

@@ -44,10 +44,7 @@ class SlowClient {
 public:
     explicit SlowClient(std::uint16_t port) : m_socket(connectToLoopback(port, 4096))
     {
-        const std::string upgrade = "GET /socket HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
-                                    "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                                    "Sec-WebSocket-Version: 13\r\n\r\n";
-        m_connected = m_socket >= 0 && ::write(m_socket, upgrade.data(), upgrade.size()) == static_cast<ssize_t>(upgrade.size());
+        m_connected = m_socket >= 0 && ::write(m_socket, kUpgrade.data(), kUpgrade.size()) == static_cast<ssize_t>(kUpgrade.size());
     }
     ~SlowClient() { ::close(m_socket); }
 
@@ -283,17 +280,6 @@ public:
 
     std::vector<ConnectionId> opened;
 };
-
-const std::string kUpgrade = "GET /socket HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-
-// A client's text frame; a zero mask keeps the payload as it is.
-std::string clientFrame(const std::string& text)
-{
-    std::string frame{static_cast<char>(0x81), static_cast<char>(0x80 | text.size())};
-    frame.append(4, '\0');
-    return frame + text;
-}
 
 }  // namespace
 
