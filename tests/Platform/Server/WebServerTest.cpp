@@ -6,16 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "LoopbackClient.h"
 #include "LoopbackListener.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -46,21 +42,9 @@ public:
 // with a small receive buffer so that the server's output backs up soon.
 class SlowClient {
 public:
-    explicit SlowClient(std::uint16_t port)
+    explicit SlowClient(std::uint16_t port) : m_socket(connectToLoopback(port, 4096))
     {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        const int receiveBuffer = 4096;
-        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = ::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        const std::string upgrade = "GET /socket HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
-                                    "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                                    "Sec-WebSocket-Version: 13\r\n\r\n";
-        m_connected = m_connected && ::write(m_socket, upgrade.data(), upgrade.size()) == static_cast<ssize_t>(upgrade.size());
-        ::fcntl(m_socket, F_SETFL, O_NONBLOCK);
+        m_connected = m_socket >= 0 && ::write(m_socket, kUpgrade.data(), kUpgrade.size()) == static_cast<ssize_t>(kUpgrade.size());
     }
     ~SlowClient() { ::close(m_socket); }
 
@@ -124,58 +108,6 @@ TEST(WebServer, ABrowserThatStopsReadingIsDroppedAndWhatWasBeingWrittenStaysVali
     EXPECT_LT(client.received(), std::size_t{16} << 20);
     server.stop();
     runLoop.runUntilIdle();
-}
-
-// A plain loopback connection that sends what it is told and tells whether
-// the server has closed it.
-class IdleClient {
-public:
-    explicit IdleClient(std::uint16_t port)
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = ::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        ::fcntl(m_socket, F_SETFL, O_NONBLOCK);
-    }
-    ~IdleClient() { ::close(m_socket); }
-    IdleClient(const IdleClient&) = delete;
-    IdleClient& operator=(const IdleClient&) = delete;
-
-    bool connected() const { return m_connected; }
-    void send(const std::string& text) { m_connected = ::write(m_socket, text.data(), text.size()) == static_cast<ssize_t>(text.size()); }
-    // Reads what has come; true once the server has closed the connection.
-    bool closedByServer()
-    {
-        char chunk[4096];
-        for (;;) {
-            const ssize_t got = ::read(m_socket, chunk, sizeof chunk);
-            if (got > 0) {
-                m_answer.append(chunk, static_cast<std::size_t>(got));
-                continue;
-            }
-            return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
-        }
-    }
-    const std::string& answer() const { return m_answer; }
-
-private:
-    int m_socket = -1;
-    bool m_connected = false;
-    std::string m_answer;
-};
-
-template <typename Done>
-bool runUntil(toolkit::RunLoop& runLoop, Done done)
-{
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (!done() && Clock::now() < deadline) {
-        runLoop.runUntilIdle();
-        std::this_thread::yield();
-    }
-    return done();
 }
 
 // A server on a loopback port whose plain HTTP connections have `places`.
@@ -348,17 +280,6 @@ public:
 
     std::vector<ConnectionId> opened;
 };
-
-const std::string kUpgrade = "GET /socket HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-
-// A client's text frame; a zero mask keeps the payload as it is.
-std::string clientFrame(const std::string& text)
-{
-    std::string frame{static_cast<char>(0x81), static_cast<char>(0x80 | text.size())};
-    frame.append(4, '\0');
-    return frame + text;
-}
 
 }  // namespace
 
