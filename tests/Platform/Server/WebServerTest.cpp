@@ -110,10 +110,11 @@ TEST(WebServer, ABrowserThatStopsReadingIsDroppedAndWhatWasBeingWrittenStaysVali
     runLoop.runUntilIdle();
 }
 
-// A server on a loopback port whose plain HTTP connections have `places`.
+// A server on a loopback port with `limits`, answering through a `Handler`.
+template <typename Handler = AcceptingHandler>
 struct LoopbackServer {
-    explicit LoopbackServer(std::size_t places)
-        : server(runLoop.ioContext(), handler, withPlaces(places)), listening(server.listen("127.0.0.1", 0))
+    explicit LoopbackServer(const ServerLimits& limits)
+        : server(runLoop.ioContext(), handler, limits), listening(server.listen("127.0.0.1", 0))
     {
     }
     ~LoopbackServer()
@@ -121,31 +122,30 @@ struct LoopbackServer {
         server.stop();
         runLoop.runUntilIdle();
     }
-    static ServerLimits withPlaces(std::size_t places)
-    {
-        ServerLimits limits;
-        limits.httpConnections = places;
-        return limits;
-    }
 
     toolkit::RunLoop runLoop;
-    AcceptingHandler handler;
+    Handler handler;
     WebServer server;
     base::Result<std::uint16_t> listening;
 };
+
+// Limits with `places` for plain HTTP connections and `sockets` for screens.
+ServerLimits withPlaces(std::size_t places, std::size_t sockets = ServerLimits{}.screenSockets)
+{
+    ServerLimits limits;
+    limits.httpConnections = places;
+    limits.screenSockets = sockets;
+    return limits;
+}
 
 }  // namespace
 
 TEST(WebServer, ConnectionsAreCappedAndTheLongestWaitingGivesWayToANewcomer)
 {
-    toolkit::RunLoop runLoop;
-    AcceptingHandler handler;
-    ServerLimits limits;
-    limits.screenSockets = 4;
-    limits.httpConnections = 4;
-    WebServer server(runLoop.ioContext(), handler, limits);
-    const auto listening = server.listen("127.0.0.1", 0);
-    ASSERT_TRUE(listening) << listening.error().text;
+    LoopbackServer served(withPlaces(4, 4));
+    ASSERT_TRUE(served.listening) << served.listening.error().text;
+    auto& runLoop = served.runLoop;
+    const auto& listening = served.listening;
 
     // Thirty connections that never send a request: all but the last four go.
     std::vector<std::unique_ptr<IdleClient>> idle;
@@ -168,9 +168,7 @@ TEST(WebServer, ConnectionsAreCappedAndTheLongestWaitingGivesWayToANewcomer)
     EXPECT_TRUE(runUntil(runLoop, [&] { page.closedByServer(); return page.answer().find("\r\n\r\nno") != std::string::npos; }));
     SlowClient browser(*listening);
     ASSERT_TRUE(browser.connected());
-    EXPECT_TRUE(runUntil(runLoop, [&] { return handler.opened.has_value(); }));
-    server.stop();
-    runLoop.runUntilIdle();
+    EXPECT_TRUE(runUntil(runLoop, [&] { return served.handler.opened.has_value(); }));
 }
 
 // A connection kept for a next request is the first to give way once the
@@ -178,7 +176,7 @@ TEST(WebServer, ConnectionsAreCappedAndTheLongestWaitingGivesWayToANewcomer)
 // a full server closes each connection after its answer instead.
 TEST(WebServer, AnAnswerKeepsItsConnectionOnlyWhileThereIsRoom)
 {
-    LoopbackServer served(4);
+    LoopbackServer served(withPlaces(4));
     ASSERT_TRUE(served.listening) << served.listening.error().text;
     auto& runLoop = served.runLoop;
     const auto& listening = served.listening;
@@ -210,7 +208,7 @@ TEST(WebServer, AnAnswerKeepsItsConnectionOnlyWhileThereIsRoom)
 // served.
 TEST(WebServer, AWaitingConnectionGivesWayOnlyAfterAMoment)
 {
-    LoopbackServer served(2);
+    LoopbackServer served(withPlaces(2));
     ASSERT_TRUE(served.listening) << served.listening.error().text;
     auto& runLoop = served.runLoop;
     const auto& listening = served.listening;
@@ -285,15 +283,14 @@ public:
 
 TEST(WebServer, ASocketOpensOnlyThroughItsGateAndThenKeepsItsPlace)
 {
-    toolkit::RunLoop runLoop;
-    GatedHandler handler;
-    ServerLimits limits;
-    limits.httpConnections = 2;
-    limits.screenSockets = 2;
+    ServerLimits limits = withPlaces(2, 2);
     limits.giveWayAfter = std::chrono::milliseconds(0);
-    WebServer server(runLoop.ioContext(), handler, limits);
-    const auto listening = server.listen("127.0.0.1", 0);
-    ASSERT_TRUE(listening) << listening.error().text;
+    LoopbackServer<GatedHandler> served(limits);
+    ASSERT_TRUE(served.listening) << served.listening.error().text;
+    auto& runLoop = served.runLoop;
+    const auto& listening = served.listening;
+    auto& handler = served.handler;
+    auto& server = served.server;
 
     IdleClient screen(*listening);
     screen.send(kUpgrade);
