@@ -335,7 +335,7 @@ void VelmarkApp::refreshLive()
 {
     // Nothing changes under a dialog, the More screen, a page on its way
     // in or the overlay of a kill or a clean; the next tick catches up.
-    if (m_bWorking || m_pMoreInfoView || isDialogShown() || m_pPageContainer->isAnimating())
+    if (m_bWorking || m_pMoreInfoView || isDialogShown() || m_pPageContainer->isTransitioning())
         return;
     if (m_nPage == 0)
         m_pSysInfoView->UpdateSysInfo();

@@ -30,11 +30,6 @@ bool CTransView::create(const TRECT& rect, CView* parent)
     return true;
 }
 
-bool CTransView::isAnimating() const
-{
-    return m_pTransView && m_pTransView->isAnimating();
-}
-
 bool CTransView::transToView(int kind, CView* page, bool keepFrame)
 {
     using toolkit::TransitionSubtype;

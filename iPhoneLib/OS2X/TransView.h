@@ -32,8 +32,6 @@ public:
     bool isTransitioning() const;
 
     CView* getCurPage() const { return m_pCurPage; }
-    // True while a transition runs (and touches are off).
-    bool isAnimating() const;
     CView* getPrevPage() const { return m_pPrevPage; }
 
 protected:

@@ -829,7 +829,7 @@ TEST_F(VelmarkLiveTest, NothingIsRefreshedUnderADialogMoreATransitionOrWork)
     tapTab(0);
     const int walksBefore = walks();
     m_loop.advanceBy(toolkit::seconds(0.1));
-    ASSERT_TRUE(m_velmark.getPageContainer()->isAnimating());
+    ASSERT_TRUE(m_velmark.getPageContainer()->isTransitioning());
     m_loop.advanceBy(toolkit::seconds(1.9));
     EXPECT_EQ(walks(), walksBefore) << "the tick came during the transition";
 
