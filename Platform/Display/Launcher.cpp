@@ -27,58 +27,6 @@ namespace display {
 
 namespace {
 
-struct ScreenCredentials {
-    base::Result<server::TlsCredentials> result;
-    std::string note;  // where a self-made certificate is kept, and why it changed
-};
-
-// What a self-made certificate must name: the machine's names and every
-// address a listener that speaks TLS answers on.
-server::CertificateNames certificateNames(const server::LaunchOptions& options)
-{
-    std::vector<std::string> addresses;
-    if (server::servesTls(options))
-        addresses = server::listenedAddresses(options.listenAddress);
-    if (server::metricsServesTls(options)) {
-        auto metrics = server::listenedAddresses(options.metricsListen->address);
-        addresses.insert(addresses.end(), metrics.begin(), metrics.end());
-    }
-    return server::CertificateNames::of(server::machineNames(), std::move(addresses));
-}
-
-// The user's certificate, or the program's own, made on first start, made
-// anew when what it must name changed, and named after the program's title.
-ScreenCredentials screenCredentials(const server::LaunchOptions& options, const std::string& title)
-{
-    if (!options.certificateFile.empty())
-        return {server::readCredentialFiles(options.certificateFile, options.keyFile), {}};
-    auto folder = server::configFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-    if (folder.empty())
-        return {base::Error{0, "no folder for the screen's certificate: set XDG_CONFIG_HOME or HOME, or give --cert and --key"}, {}};
-    auto stored = server::storedCredentials(folder, certificateNames(options), title + " screen");
-    std::string note = " (" + std::string(stored.made ? "new, kept in " : "kept in ") + stored.file.string() +
-                       (stored.change.empty() ? "" : "; the fingerprint changed: " + stored.change) + ")";
-    return {std::move(stored.result), std::move(note)};
-}
-
-// The scraper's token file: the one the options name, or else the
-// credential "metrics-token" that systemd passes the service
-// (LoadCredential=), when it passes one; empty for neither.
-std::filesystem::path metricsTokenPath(const server::LaunchOptions& options)
-{
-    if (!options.metricsTokenFile.empty())
-        return options.metricsTokenFile;
-    const char* credentials = std::getenv("CREDENTIALS_DIRECTORY");
-    if (!credentials || credentials[0] != '/')
-        return {};
-    const std::filesystem::path file = std::filesystem::path(credentials) / "metrics-token";
-    std::error_code error;
-    // A credential directory without this one: the service serves no
-    // /metrics. Any other trouble the token's reader reports.
-    const auto status = std::filesystem::symlink_status(file, error);
-    return status.type() == std::filesystem::file_type::not_found ? std::filesystem::path() : file;
-}
-
 // Said on every start, so nobody runs this way by accident unawares.
 void warnInsecure(const std::string& program, const server::LaunchOptions& options)
 {
@@ -242,7 +190,7 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
 
     // The scraper's token is read once, before anything is served.
     std::optional<server::MetricsEndpoint> metricsEndpoint;
-    if (const auto tokenPath = metricsTokenPath(options); !tokenPath.empty()) {
+    if (const auto tokenPath = server::metricsTokenPath(options, std::getenv("CREDENTIALS_DIRECTORY")); !tokenPath.empty()) {
         if (!m_metrics)
             return refuse(program, "this program has no metrics to serve", 2);
         auto metricsToken = server::readBearerTokenFile(tokenPath);
@@ -265,7 +213,8 @@ int Launcher::launch(int argc, char** argv, toolkit::Ref<toolkit::Application> a
     std::optional<server::TlsCredentials> credentials;
     std::string certificateNote;
     if (server::servesTls(options) || server::metricsServesTls(options)) {
-        auto made = screenCredentials(options, m_names.title);
+        auto made = server::screenCredentials(options, m_names.title + " screen", std::getenv("XDG_CONFIG_HOME"),
+                                              std::getenv("HOME"));
         if (!made.result)
             return refuse(program, made.result.error().text, 1);
         certificateNote = made.result->fingerprint + made.note;

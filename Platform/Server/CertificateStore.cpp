@@ -1,5 +1,7 @@
 #include "Platform/Server/CertificateStore.h"
 
+#include "Platform/Server/HostAddresses.h"
+
 #include "Platform/Files/CheckedFile.h"
 #include "Platform/Base/FileDescriptor.h"
 
@@ -216,6 +218,38 @@ StoredCredentials storedCredentials(const std::filesystem::path& folder, const C
         return fail(base::errnoError(placeError, file.string() + ": cannot write"));
     ::fsync(directory.get());
     return StoredCredentials{std::move(made), file, true, std::move(change)};
+}
+
+namespace {
+
+// What a self-made certificate must name: the machine's names and every
+// address a listener that speaks TLS answers on.
+CertificateNames certificateNames(const LaunchOptions& options)
+{
+    std::vector<std::string> addresses;
+    if (servesTls(options))
+        addresses = listenedAddresses(options.listenAddress);
+    if (metricsServesTls(options)) {
+        auto metrics = listenedAddresses(options.metricsListen->address);
+        addresses.insert(addresses.end(), metrics.begin(), metrics.end());
+    }
+    return CertificateNames::of(machineNames(), std::move(addresses));
+}
+
+}  // namespace
+
+ScreenCredentials screenCredentials(const LaunchOptions& options, const std::string& commonName, const char* xdgConfigHome,
+                                    const char* home)
+{
+    if (!options.certificateFile.empty())
+        return {readCredentialFiles(options.certificateFile, options.keyFile), {}};
+    auto folder = configFolder(xdgConfigHome, home);
+    if (folder.empty())
+        return {base::Error{0, "no folder for the screen's certificate: set XDG_CONFIG_HOME or HOME, or give --cert and --key"}, {}};
+    auto stored = storedCredentials(folder, certificateNames(options), commonName);
+    std::string note = " (" + std::string(stored.made ? "new, kept in " : "kept in ") + stored.file.string() +
+                       (stored.change.empty() ? "" : "; the fingerprint changed: " + stored.change) + ")";
+    return {std::move(stored.result), std::move(note)};
 }
 
 }  // namespace server

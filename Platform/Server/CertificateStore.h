@@ -4,6 +4,7 @@
 // its configuration folder, readable by its owner only, for later starts.
 
 #include "Platform/Base/Result.h"
+#include "Platform/Server/LaunchOptions.h"
 #include "Platform/Server/TlsCredentials.h"
 
 #include <chrono>
@@ -49,6 +50,19 @@ inline constexpr std::chrono::hours kRenewBefore{30 * 24};
 StoredCredentials storedCredentials(const std::filesystem::path& folder, const CertificateNames& names,
                                     const std::string& commonName,
                                     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+
+// The screen's credentials for `options`: the user's own files when they
+// name some, else the program's own certificate kept in the configuration
+// folder (see configFolder), made for the machine's names and every address
+// a listener that speaks TLS answers on, subject `commonName`.
+struct ScreenCredentials {
+    base::Result<TlsCredentials> result;
+    // " (kept in FILE)", " (new, kept in FILE; the fingerprint changed: ...)",
+    // or empty for the user's own.
+    std::string note;
+};
+ScreenCredentials screenCredentials(const LaunchOptions& options, const std::string& commonName, const char* xdgConfigHome,
+                                    const char* home);
 
 // What `now` names that `before` did not, and the other way round, in words.
 std::string describeChange(const CertificateNames& before, const CertificateNames& now);

@@ -285,4 +285,18 @@ std::string launchUsage(const std::string& program, const std::string& title)
     return usage;
 }
 
+std::filesystem::path metricsTokenPath(const LaunchOptions& options, const char* credentialsDirectory)
+{
+    if (!options.metricsTokenFile.empty())
+        return options.metricsTokenFile;
+    if (!credentialsDirectory || credentialsDirectory[0] != '/')
+        return {};
+    const std::filesystem::path file = std::filesystem::path(credentialsDirectory) / "metrics-token";
+    std::error_code error;
+    // A credential directory without this one: the service serves no
+    // /metrics. Any other trouble the token's reader reports.
+    const auto status = std::filesystem::symlink_status(file, error);
+    return status.type() == std::filesystem::file_type::not_found ? std::filesystem::path() : file;
+}
+
 }  // namespace server

@@ -59,6 +59,12 @@ bool servesTls(const LaunchOptions& options);
 // was asked for, since the scraper's token crosses the network each time.
 bool metricsServesTls(const LaunchOptions& options);
 
+// The scraper's token file: the one the options name, or else the
+// credential "metrics-token" in `credentialsDirectory` (systemd's
+// $CREDENTIALS_DIRECTORY, LoadCredential=) when it holds one; empty for
+// neither.
+std::filesystem::path metricsTokenPath(const LaunchOptions& options, const char* credentialsDirectory);
+
 // "ADDRESS:PORT" or "[IPv6]:PORT" read, or an error that says what is wrong.
 base::Result<ListenPoint> parseListenPoint(const std::string& text);
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 namespace server {
 namespace {
 
@@ -176,6 +181,27 @@ TEST(LaunchOptions, RefusesBadInputWithAMessage)
         ASSERT_FALSE(parse);
         EXPECT_FALSE(parse.error().text.empty());
     }
+}
+
+// The scraper's token: the option's file wins; else the service's
+// credential, when its folder is absolute and holds one.
+TEST(LaunchOptions, TheMetricsTokenIsTheOptionsFileElseTheServicesCredential)
+{
+    namespace fs = std::filesystem;
+    const fs::path credentials = fs::temp_directory_path() / ("velmark-credentials-" + std::to_string(::getpid()));
+    const fs::path empty = credentials / "empty";
+    fs::create_directories(empty);
+    std::ofstream(credentials / "metrics-token") << "token\n";
+    LaunchOptions named;
+    named.metricsTokenFile = "/etc/velmark/metrics-token";
+    const LaunchOptions plain;
+
+    EXPECT_EQ(metricsTokenPath(named, credentials.c_str()), named.metricsTokenFile);
+    EXPECT_EQ(metricsTokenPath(plain, credentials.c_str()), credentials / "metrics-token");
+    EXPECT_EQ(metricsTokenPath(plain, empty.c_str()), fs::path());
+    EXPECT_EQ(metricsTokenPath(plain, "relative"), fs::path());
+    EXPECT_EQ(metricsTokenPath(plain, nullptr), fs::path());
+    fs::remove_all(credentials);
 }
 
 TEST(LaunchOptions, LiveModeIsOffUnlessGivenSeconds)
